@@ -1,0 +1,101 @@
+#pragma once
+// The console services every other part of the program uses: the TextScreen and
+// the ConsoleStream drawing into one ScreenCells, the key poll, pauses counted in
+// clock ticks, the tone, and the end of a run. After each call that changes the
+// screen the terminal shows the result: the renderer's diff goes out in one write.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/ConsoleDevice.hpp"
+#include "console/KeyDecoder.hpp"
+#include "console/KeyString.hpp"
+#include "console/Platform.hpp"
+#include "console/Renderer.hpp"
+#include "console/ScreenCells.hpp"
+#include "console/TextScreen.hpp"
+#include "console/ToneQueue.hpp"
+
+namespace meriskad {
+
+// Thrown by endProgram once the terminal is restored; the driver turns it into
+// exit status 0. Nothing else catches it.
+struct ProgramEnded {};
+
+// A console operation used outside its rules (a second open, a write to a closed stream).
+struct ConsoleFailure {
+  const char* what;
+};
+
+class Console {
+ public:
+  explicit Console(Platform& platform);
+
+  // TextScreen
+  void moveCursor(int row, int column);
+  void setCursorVisible(bool visible);
+  void setColour(std::optional<int> foreground, std::optional<int> background = std::nullopt,
+                 std::optional<int> border = std::nullopt);
+  void writeText(std::string_view text);
+  void newLine();
+  void clearScreen();
+
+  // ConsoleStream
+  void openConsoleStream();
+  void streamWrite(std::string_view bytes);
+  void streamWriteLine(std::string_view bytes);
+  void closeConsoleStream();
+  void closeAllStreams();
+  bool streamOpen() const { return streamOpen_; }
+
+  // Keyboard: pollKey never waits. waitForKey blocks on the keyboard with no
+  // time limit, and carries out a pending stop at once, as a line editor must.
+  KeyString pollKey();
+  KeyString waitForKey();
+  // Waits for a key until `deadline` without taking it; true when one is waiting.
+  bool waitForKeyUntil(TimePoint deadline);
+
+  // Clock and speaker
+  void pauseSeconds(double seconds);
+  void playTone(int frequency, double durationTicks);
+  TimePoint now();
+  // Sleeps until `deadline`, repainting on resize and ending the run on SIGTERM meanwhile.
+  void sleepUntil(TimePoint deadline);
+
+  // The console's cursor follows the TextScreen cursor (the line editor's echo).
+  void moveStreamCursorToTextCursor();
+
+  [[noreturn]] void endProgram();
+
+  // Read-only views, for the parts that draw and for tests.
+  const ScreenCells& screen() const { return cells_; }
+  const TextScreen& textScreen() const { return text_; }
+  Position streamCursor() const { return device_.cursor(); }
+  bool stopPending() const { return stopPending_; }
+
+ private:
+  void serviceEvents();
+  void carryOutPendingStop();
+  void present();
+  void readKeyboard();
+  std::optional<KeyString> takeKey();
+  [[noreturn]] void finish(bool waitForTones);
+
+  Platform& platform_;
+  ScreenCells cells_;
+  ConsoleDevice device_;
+  TextScreen text_;
+  Renderer renderer_;
+  KeyDecoder keys_;
+  ToneQueue tones_;
+  std::string output_;
+  bool streamOpen_ = false;
+  bool stopPending_ = false;
+  // Until the first clearScreen the program writes plain lines at the shell's
+  // cursor; after it, the terminal shows the 80x25 model from its top-left.
+  bool fullScreen_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace meriskad

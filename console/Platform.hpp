@@ -1,0 +1,59 @@
+#pragma once
+// Everything the program needs from the machine: the clock, the keyboard bytes,
+// the terminal's output, its size, the signals and the speaker. The real one is
+// PosixPlatform; tests use SimulatedPlatform with a virtual clock.
+
+#include <chrono>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace meriskad {
+
+using SteadyClock = std::chrono::steady_clock;
+using TimePoint = SteadyClock::time_point;
+using Nanoseconds = std::chrono::nanoseconds;
+
+struct TerminalSize {
+  int rows = 25;
+  int columns = 80;
+  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+// What happened beside the flow of control since the last takeEvents().
+struct PlatformEvents {
+  bool stopRequested = false;  // Ctrl+C: our Ctrl+Break
+  bool terminate = false;      // SIGTERM, SIGHUP, SIGQUIT, or the keyboard input is gone
+  bool resized = false;        // SIGWINCH
+  bool resumed = false;        // back in the foreground after Ctrl+Z: repaint everything
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual TimePoint now() = 0;
+  // Sleeps until `deadline`; may return early when a signal arrives, so callers re-check.
+  virtual void sleepUntil(TimePoint deadline) = 0;
+  // Waits until keyboard bytes are readable, a signal arrives or `deadline` passes.
+  virtual void waitForInput(TimePoint deadline) = 0;
+  // Reads whatever keyboard bytes are waiting, without blocking; 0 when none.
+  virtual std::size_t readInput(std::span<char> buffer) = 0;
+  // Puts all of `bytes` on the terminal before returning.
+  virtual void writeOutput(std::string_view bytes) = 0;
+  virtual TerminalSize terminalSize() = 0;
+  virtual PlatformEvents takeEvents() = 0;
+
+  // Raw keys (signals kept), no echo. restoreTerminalModes puts back exactly what was found.
+  virtual void enterRawMode() = 0;
+  virtual void restoreTerminalModes() = 0;
+
+  // Whether the terminal says it draws 24-bit colour.
+  virtual bool supportsTrueColour() = 0;
+  // The PC speaker at `frequency` Hz until stopSpeaker(); false where there is none,
+  // so the caller rings the terminal bell instead.
+  virtual bool startSpeaker(int frequency) = 0;
+  virtual void stopSpeaker() = 0;
+};
+
+}  // namespace meriskad

@@ -1,0 +1,1 @@
+// Shared helpers for the in-process tests live beside this file.
