@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/ClockTicks.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/KeyDecoder.hpp"
 #include "console/KeyString.hpp"
@@ -63,8 +64,10 @@ class Console {
   // Sleeps until `deadline`, repainting on resize and ending the run on SIGTERM meanwhile.
   void sleepUntil(TimePoint deadline);
 
-  // The console's cursor follows the TextScreen cursor (the line editor's echo).
-  void moveStreamCursorToTextCursor();
+  // The line editor's echo: one cell at the TextScreen cursor, wrapping like newLine,
+  // and one cell left; the console's cursor follows the TextScreen cursor.
+  void echoCharacter(std::uint8_t glyph);
+  void echoCursorLeft();
 
   [[noreturn]] void endProgram();
 
@@ -79,7 +82,9 @@ class Console {
   void carryOutPendingStop();
   void present();
   void readKeyboard();
-  std::optional<KeyString> takeKey();
+  void serviceTones();
+  void sleepPlatformUntil(TimePoint deadline);
+  TimePoint earliestWake(TimePoint deadline) const;
   [[noreturn]] void finish(bool waitForTones);
 
   Platform& platform_;
@@ -89,6 +94,7 @@ class Console {
   Renderer renderer_;
   KeyDecoder keys_;
   ToneQueue tones_;
+  TickClock ticks_;
   std::string output_;
   bool streamOpen_ = false;
   bool stopPending_ = false;

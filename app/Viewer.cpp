@@ -1,0 +1,106 @@
+#include "app/Viewer.hpp"
+
+#include <exception>
+
+#include "app/ErrorMode.hpp"
+#include "app/Goodbye.hpp"
+#include "art/ArtLoader.hpp"
+#include "art/LoadPrompt.hpp"
+#include "art/PaceValue.hpp"
+#include "art/PacedDisplay.hpp"
+#include "art/RecordTable.hpp"
+#include "art/StatusBar.hpp"
+#include "console/Console.hpp"
+#include "title/Title.hpp"
+
+namespace meriskad {
+
+namespace {
+
+class Viewer {
+ public:
+  explicit Viewer(Console& console) : console_(console) {}
+
+  [[noreturn]] void run(std::string_view fileName) {
+    if (fileName.empty()) missingFileName(console_);
+    errorMode_ = ErrorMode::fatalLoadError;
+    guarded([&] {
+      loadArtFile(table_, fileName);
+      playTitle(console_);
+      pace_ = PaceValue(PaceValue::kStart);
+      console_.clearScreen();
+      showStatusBar(console_);
+    });
+    Step step = Step::replay;
+    for (;;) {
+      guarded([&] { step = perform(step); });
+      if (failed_) step = Step::prompt;
+      failed_ = false;
+    }
+  }
+
+ private:
+  enum class Step { replay, prompt };
+
+  Step perform(Step step) {
+    if (step == Step::prompt) {
+      promptForFile(console_, table_, errorMode_);
+      return Step::replay;
+    }
+    switch (replayArt(console_, table_, pace_)) {
+      case PassOutcome::loadFile: return Step::prompt;
+      case PassOutcome::quit: showGoodbye(console_);
+      case PassOutcome::completed: break;
+    }
+    switch (showEndMenu(console_)) {
+      case EndMenuChoice::again: return Step::replay;
+      case EndMenuChoice::loadFile: return Step::prompt;
+      case EndMenuChoice::quit: showGoodbye(console_);
+    }
+    return Step::replay;
+  }
+
+  // A failure abandons the work in progress and runs the handler the ErrorMode names.
+  template <typename Work>
+  void guarded(Work&& work) {
+    try {
+      work();
+      return;
+    } catch (const LoadFailure&) {
+    } catch (const ConsoleFailure&) {
+    } catch (const std::exception&) {
+    }
+    if (errorMode_ == ErrorMode::fatalLoadError) fatalLoadError(console_);
+    recoverableLoadError(console_);
+    failed_ = true;
+  }
+
+  Console& console_;
+  RecordTable table_;
+  PaceValue pace_;
+  ErrorMode errorMode_ = ErrorMode::fatalLoadError;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int runViewer(std::string_view fileName, Platform& platform) {
+  Console console(platform);
+  return runViewer(fileName, console);
+}
+
+int runViewer(std::string_view fileName, Console& console) {
+  try {
+    Viewer(console).run(fileName);
+  } catch (const ProgramEnded&) {
+  } catch (...) {
+    // Whatever escaped, the terminal is given back as it was found.
+    try {
+      console.endProgram();
+    } catch (const ProgramEnded&) {
+    }
+  }
+  return 0;
+}
+
+}  // namespace meriskad

@@ -1,0 +1,49 @@
+#include "art/LoadPrompt.hpp"
+
+#include "art/ArtLoader.hpp"
+#include "art/LineEditor.hpp"
+#include "console/Console.hpp"
+
+namespace meriskad {
+
+std::string fileNameFromAnswer(std::string_view answer) {
+  const std::size_t start = answer.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  answer.remove_prefix(start);
+  if (answer.front() == '"') {
+    answer.remove_prefix(1);
+    // An unclosed quote takes the rest of the answer.
+    return std::string(answer.substr(0, answer.find('"')));
+  }
+  return std::string(answer.substr(0, answer.find(',')));
+}
+
+void promptForFile(Console& console, RecordTable& table, ErrorMode& errorMode) {
+  console.setColour(15, 0);
+  console.moveCursor(24, 3);
+  const std::string name = fileNameFromAnswer(readLine(console, kFilenamePrompt));
+  if (name.empty()) {
+    console.closeAllStreams();
+    return;
+  }
+  errorMode = ErrorMode::recoverableLoadError;
+  console.moveCursor(24, 3);
+  console.writeText(std::string(40, ' '));
+  console.closeAllStreams();
+  loadArtFile(table, name);
+  console.moveCursor(1, 1);
+  console.setColour(0, 0);
+}
+
+void recoverableLoadError(Console& console) {
+  console.closeAllStreams();
+  console.setColour(4, 0);
+  console.moveCursor(24, 3);
+  console.writeText(kLoadErrorText);
+  console.playTone(110, 4);
+  console.pauseSeconds(4);
+  console.moveCursor(24, 3);
+  console.writeText(std::string(50, ' '));
+}
+
+}  // namespace meriskad

@@ -1,0 +1,30 @@
+#include "art/PaceValue.hpp"
+
+namespace meriskad {
+
+namespace {
+constexpr double kChange = 0.1;
+}
+
+void PaceValue::faster() {
+  const auto next = static_cast<float>(static_cast<double>(value_) - kChange);
+  value_ = next <= kFastest ? kFastest : next;
+}
+
+void PaceValue::slower() {
+  const auto next = static_cast<float>(static_cast<double>(value_) + kChange);
+  value_ = next >= kSlowest ? kSlowest : next;
+}
+
+int PaceValue::stepCount() const {
+  constexpr float kStep = 0.1F;
+  int steps = 0;
+  float counter = 1.0F;
+  while (!(counter > value_)) {
+    ++steps;
+    counter = counter + kStep;
+  }
+  return steps;
+}
+
+}  // namespace meriskad

@@ -1,0 +1,42 @@
+#pragma once
+// The paced replay: the art written to the console stream one character at a
+// time, one key poll and one pacing wait after each.
+
+#include <chrono>
+
+#include "console/Platform.hpp"
+
+namespace meriskad {
+
+class Console;
+class PaceValue;
+class RecordTable;
+
+enum class PassOutcome { completed, loadFile, quit };
+
+// One pacing step. The start pace (8 steps) gives 4 ms a character, about 250
+// characters a second: the speed of a 2400-baud modem line.
+inline constexpr Nanoseconds kPacingStep = std::chrono::microseconds(500);
+
+// Sleeps against a deadline kept from character to character, so the time spent
+// drawing a character is absorbed rather than added to its wait.
+class PacingClock {
+ public:
+  // Behind by more than this (Ctrl+Z, a slow terminal), the pace starts afresh
+  // instead of rushing through the characters it missed.
+  static constexpr Nanoseconds kStallLimit = std::chrono::milliseconds(20);
+
+  void restart(TimePoint now) { deadline_ = now; }
+  void wait(Console& console, int steps);
+
+ private:
+  TimePoint deadline_{};
+};
+
+PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace);
+
+// The redraw rule: after writing position p (1-based) of a record, the two
+// characters before it are "2" and "J".
+bool statusBarRedrawDue(std::string_view record, std::size_t position);
+
+}  // namespace meriskad

@@ -1,0 +1,259 @@
+#include "console/Console.hpp"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace meriskad {
+
+namespace {
+// The BEL of an art file: a short beep, dropped when the tone queue is already full.
+constexpr int kBellFrequency = 800;
+constexpr double kBellTicks = 2;
+constexpr double kLongestPause = 86400;
+
+ColourMode colourModeOf(Platform& platform) {
+  return platform.supportsTrueColour() ? ColourMode::trueColour : ColourMode::sixteen;
+}
+}  // namespace
+
+Console::Console(Platform& platform)
+    : platform_(platform),
+      device_(cells_),
+      text_(cells_),
+      renderer_(colourModeOf(platform), platform.terminalSize()),
+      ticks_(platform.now()) {
+  device_.setBellHandler([this] {
+    if (!tones_.full()) tones_.push(ToneQueue::makeTone(kBellFrequency, kBellTicks));
+  });
+  platform_.enterRawMode();
+}
+
+// ---- TextScreen ----
+
+void Console::moveCursor(int row, int column) {
+  if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns)
+    throw ConsoleFailure{"moveCursor out of range"};
+  text_.moveCursor({row, column});
+  present();
+}
+
+void Console::setCursorVisible(bool visible) {
+  text_.setCursorVisible(visible);
+  present();
+}
+
+void Console::setColour(std::optional<int> foreground, std::optional<int> background,
+                        std::optional<int> border) {
+  if (!text_.setColour(foreground, background, border))
+    throw ConsoleFailure{"setColour out of range"};
+}
+
+void Console::writeText(std::string_view text) {
+  serviceEvents();
+  carryOutPendingStop();
+  if (!fullScreen_) {
+    // Before the program owns the screen its messages are plain lines at the shell's cursor.
+    if (text_.cursor().column - 1 + static_cast<int>(text.size()) > kScreenColumns) newLine();
+    const Cell pen{' ', static_cast<std::uint8_t>(text_.foreground()),
+                   static_cast<std::uint8_t>(text_.background()), text_.blink()};
+    std::vector<Cell> line(text.size(), pen);
+    for (std::size_t i = 0; i < text.size(); ++i)
+      line[i].glyph = static_cast<std::uint8_t>(text[i]);
+    renderer_.appendPlainText(line, output_);
+  }
+  text_.writeText(text);
+  present();
+}
+
+void Console::newLine() {
+  if (!fullScreen_) output_ += "\r\n";
+  text_.newLine();
+  present();
+}
+
+void Console::clearScreen() {
+  if (!fullScreen_) {
+    fullScreen_ = true;
+    output_ += renderer_.enterSequence();
+    renderer_.invalidate();
+  }
+  text_.clearScreen();
+  present();
+}
+
+// ---- ConsoleStream ----
+
+void Console::openConsoleStream() {
+  if (streamOpen_) throw ConsoleFailure{"console stream already open"};
+  streamOpen_ = true;
+}
+
+void Console::streamWrite(std::string_view bytes) {
+  if (!streamOpen_) throw ConsoleFailure{"console stream not open"};
+  device_.write(bytes);
+  present();
+  serviceTones();
+}
+
+void Console::streamWriteLine(std::string_view bytes) {
+  streamWrite(bytes);
+  streamWrite("\r\n");
+}
+
+void Console::closeConsoleStream() { streamOpen_ = false; }
+
+// The art file's reader closes itself when its load ends, so the console stream is
+// the only stream left to close here.
+void Console::closeAllStreams() { closeConsoleStream(); }
+
+void Console::echoCharacter(std::uint8_t glyph) {
+  text_.putCharacter(glyph);
+  device_.setCursor(text_.cursor());
+  present();
+}
+
+void Console::echoCursorLeft() {
+  text_.cursorLeft();
+  device_.setCursor(text_.cursor());
+  present();
+}
+
+// ---- Keyboard ----
+
+void Console::readKeyboard() {
+  std::array<char, 256> buffer{};
+  for (;;) {
+    const std::size_t n = platform_.readInput(buffer);
+    if (n == 0) break;
+    keys_.feed(std::string_view(buffer.data(), n), platform_.now());
+  }
+  keys_.expire(platform_.now());
+}
+
+KeyString Console::pollKey() {
+  serviceEvents();
+  readKeyboard();
+  if (!keys_.hasKey()) return {};
+  carryOutPendingStop();
+  return keys_.take().value_or(KeyString{});
+}
+
+KeyString Console::waitForKey() {
+  for (;;) {
+    serviceEvents();
+    carryOutPendingStop();
+    readKeyboard();
+    if (keys_.hasKey()) return keys_.take().value_or(KeyString{});
+    platform_.waitForInput(earliestWake(TimePoint::max()));
+  }
+}
+
+bool Console::waitForKeyUntil(TimePoint deadline) {
+  for (;;) {
+    serviceEvents();
+    readKeyboard();
+    if (keys_.hasKey()) return true;
+    if (platform_.now() >= deadline) return false;
+    platform_.waitForInput(earliestWake(deadline));
+  }
+}
+
+// ---- Clock and speaker ----
+
+TimePoint Console::now() { return platform_.now(); }
+
+void Console::pauseSeconds(double seconds) {
+  if (!(seconds >= 0 && seconds <= kLongestPause)) throw ConsoleFailure{"pause out of range"};
+  const std::int64_t ticks = ticksForSeconds(seconds);
+  if (ticks == 0) return;
+  // Counting `ticks` changes of the tick count ends when tick (current + ticks) begins.
+  sleepUntil(ticks_.startOfTick(ticks_.tickAt(platform_.now()) + ticks));
+}
+
+void Console::sleepUntil(TimePoint deadline) {
+  while (platform_.now() < deadline) {
+    serviceEvents();
+    platform_.sleepUntil(earliestWake(deadline));
+  }
+  serviceEvents();
+}
+
+void Console::playTone(int frequency, double durationTicks) {
+  if (frequency < 37 || !(durationTicks > 0)) throw ConsoleFailure{"tone out of range"};
+  while (tones_.full()) sleepUntil(tones_.nextChange().value_or(platform_.now()));
+  tones_.push(ToneQueue::makeTone(frequency, durationTicks));
+  serviceTones();
+}
+
+TimePoint Console::earliestWake(TimePoint deadline) const {
+  TimePoint wake = deadline;
+  if (const auto toneChange = tones_.nextChange()) wake = std::min(wake, *toneChange);
+  if (const auto keyDeadline = keys_.expiryDeadline()) wake = std::min(wake, *keyDeadline);
+  return wake;
+}
+
+void Console::serviceTones() {
+  const ToneQueue::Action action = tones_.service(platform_.now());
+  if (action.stop) platform_.stopSpeaker();
+  if (action.start && !platform_.startSpeaker(*action.start)) {
+    // No PC speaker here: the terminal's bell stands in for each tone.
+    platform_.writeOutput(Renderer::bell);
+  }
+}
+
+// ---- Events beside the flow, and the end of a run ----
+
+void Console::serviceEvents() {
+  const PlatformEvents events = platform_.takeEvents();
+  if (events.terminate) finish(false);
+  if (events.stopRequested) stopPending_ = true;
+  if (events.resized) renderer_.resize(platform_.terminalSize());
+  if (events.resumed && fullScreen_) {
+    output_ += renderer_.enterSequence();
+    renderer_.invalidate();
+  }
+  if (events.resized || events.resumed) present();
+  serviceTones();
+}
+
+void Console::carryOutPendingStop() {
+  if (!stopPending_) return;
+  readKeyboard();
+  keys_.clear();
+  finish(true);
+}
+
+void Console::present() {
+  if (fullScreen_) renderer_.render(cells_, text_.cursor(), text_.cursorVisible(), output_);
+  if (output_.empty()) return;
+  platform_.writeOutput(output_);
+  output_.clear();
+}
+
+void Console::endProgram() { finish(true); }
+
+void Console::finish(bool waitForTones) {
+  if (ended_) throw ProgramEnded{};
+  ended_ = true;
+  if (waitForTones) {
+    while (!tones_.idle()) {
+      platform_.sleepUntil(tones_.nextChange().value_or(platform_.now()));
+      if (platform_.takeEvents().terminate) break;
+      serviceTones();
+    }
+  }
+  tones_.clear();
+  platform_.stopSpeaker();
+  closeAllStreams();
+  if (fullScreen_) {
+    renderer_.render(cells_, text_.cursor(), false, output_);
+    output_ += renderer_.leaveSequence(text_.cursor());
+  }
+  if (!output_.empty()) platform_.writeOutput(output_);
+  output_.clear();
+  platform_.restoreTerminalModes();
+  throw ProgramEnded{};
+}
+
+}  // namespace meriskad

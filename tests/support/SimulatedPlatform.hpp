@@ -1,0 +1,89 @@
+#pragma once
+// A Platform with a virtual clock, scripted keyboard bytes and signals, and an
+// in-memory terminal: the whole viewer runs against it in milliseconds.
+
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/Platform.hpp"
+
+namespace meriskad::testing {
+
+// Thrown when the program waits forever for input that the script will never send.
+struct SimulationStalled : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class SimulatedPlatform : public Platform {
+ public:
+  enum class Signal { interrupt, terminate, resize, resume };
+
+  SimulatedPlatform();
+
+  // Keyboard bytes that arrive `after` the start of the simulation (or at once).
+  void typeAt(Nanoseconds after, std::string bytes);
+  void type(std::string bytes) { typeAt(Nanoseconds(0), std::move(bytes)); }
+  void signalAt(Nanoseconds after, Signal signal);
+  // Keyboard bytes typed `after` the moment the program first waits past `now`:
+  // handy for "a key at the end menu" without knowing the replay's length.
+  void typeWhenIdle(std::string bytes) { idleInput_.push_back(std::move(bytes)); }
+
+  TimePoint start() const { return start_; }
+  Nanoseconds elapsed() const { return now_ - start_; }
+  const std::string& output() const { return output_; }
+  std::size_t writeCount() const { return writes_; }
+  int rawModeEntered() const { return rawEntered_; }
+  int modesRestored() const { return restored_; }
+  const std::vector<int>& speakerStarts() const { return speakerStarts_; }
+  bool speakerSounding() const { return speakerOn_; }
+  void setTerminalSize(TerminalSize size) { size_ = size; }
+  void setSpeakerAvailable(bool available) { speakerAvailable_ = available; }
+  void setTrueColour(bool on) { trueColour_ = on; }
+  // Every sleep and wait, as (start, end) in elapsed time.
+  const std::vector<std::pair<Nanoseconds, Nanoseconds>>& sleeps() const { return sleeps_; }
+
+  TimePoint now() override { return now_; }
+  void sleepUntil(TimePoint deadline) override;
+  void waitForInput(TimePoint deadline) override;
+  std::size_t readInput(std::span<char> buffer) override;
+  void writeOutput(std::string_view bytes) override;
+  TerminalSize terminalSize() override { return size_; }
+  PlatformEvents takeEvents() override;
+  void enterRawMode() override { ++rawEntered_; }
+  void restoreTerminalModes() override { ++restored_; }
+  bool supportsTrueColour() override { return trueColour_; }
+  bool startSpeaker(int frequency) override;
+  void stopSpeaker() override { speakerOn_ = false; }
+
+ private:
+  struct Event {
+    TimePoint at;
+    std::string bytes;        // keyboard bytes, when no signal
+    std::optional<Signal> signal;
+  };
+  void insert(Event event);
+  void advanceTo(TimePoint t);
+  TimePoint nextEventTime() const;
+
+  TimePoint start_;
+  TimePoint now_;
+  std::deque<Event> events_;  // in time order, not yet delivered
+  std::deque<std::string> idleInput_;
+  std::string input_;         // delivered keyboard bytes not yet read
+  PlatformEvents pending_;
+  std::string output_;
+  std::size_t writes_ = 0;
+  TerminalSize size_{25, 80};
+  int rawEntered_ = 0;
+  int restored_ = 0;
+  bool speakerAvailable_ = false;
+  bool speakerOn_ = false;
+  bool trueColour_ = false;
+  std::vector<int> speakerStarts_;
+  std::vector<std::pair<Nanoseconds, Nanoseconds>> sleeps_;
+};
+
+}  // namespace meriskad::testing

@@ -1,1 +1,0 @@
-// Shared helpers for the in-process tests live beside this file.

@@ -1,0 +1,110 @@
+#include "app/Viewer.hpp"
+
+#include <gtest/gtest.h>
+
+#include "art/StatusBar.hpp"
+#include "console/Console.hpp"
+#include "tests/support/SimulatedPlatform.hpp"
+#include "tests/support/TempFiles.hpp"
+
+namespace meriskad {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::SimulatedPlatform;
+
+class ViewerFlowTest : public ::testing::Test {
+ protected:
+  SimulatedPlatform platform;
+  Console console{platform};
+  testing::TempDirectory dir;
+
+  int run(std::string_view name) { return runViewer(name, console); }
+  std::string row(int r) const { return console.screen().rowText(r); }
+  std::string art(std::string_view bytes) { return dir.write("art.ans", bytes); }
+};
+
+TEST_F(ViewerFlowTest, NoFileNameIsOneRedLineAndTheEnd) {
+  EXPECT_EQ(run(""), 0);
+  const std::string& out = platform.output();
+  EXPECT_NE(out.find("ERROR: Must Include Filename."), std::string::npos);
+  EXPECT_NE(out.find("31m"), std::string::npos);
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);  // nothing cleared
+  EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
+  EXPECT_EQ(platform.modesRestored(), 1);
+}
+
+TEST_F(ViewerFlowTest, AFileThatCannotBeLoadedEndsBeforeTheTitle) {
+  for (const std::string name : {dir.path().string() + "/missing.ans", art(""), dir.path().string()}) {
+    SimulatedPlatform p;
+    Console c(p);
+    EXPECT_EQ(runViewer(name, c), 0);
+    EXPECT_NE(p.output().find("ERROR: Incorrect Filename."), std::string::npos) << name;
+    EXPECT_EQ(p.output().find("\x1b[2J"), std::string::npos) << name;
+    EXPECT_EQ(p.elapsed(), 0ns) << name;  // no title played
+  }
+}
+
+TEST_F(ViewerFlowTest, TitleThenReplayThenEndMenuThenGoodbye) {
+  const std::string name = art("\x1b[2JHello\r\n");
+  platform.typeWhenIdle(" ");     // ends the title's key wait
+  platform.typeWhenIdle("\x1b");  // quits from the end menu
+  EXPECT_EQ(run(name), 0);
+  EXPECT_EQ(row(1).substr(0, 28), "Any comments or suggestions?");
+  EXPECT_EQ(row(2).substr(0, 43), "Leave an E-Mail on Dunmoreth BBS for TAMRIK");
+  EXPECT_EQ(row(3).substr(0, kBoardContact.size() + 24),
+            std::string(kBoardContact) + " (N81 - Up To 2400 Baud)");
+  for (int r = 4; r <= 25; ++r) EXPECT_EQ(row(r), std::string(80, ' ')) << r;
+  EXPECT_EQ(console.textScreen().cursor(), (Position{8, 1}));
+  EXPECT_EQ(console.screen().at(1, 1).foreground, 7);
+  EXPECT_EQ(platform.modesRestored(), 1);
+  // The title's pauses (7.9 s) and notice (3 s) came first.
+  EXPECT_GT(platform.elapsed(), 10s);
+}
+
+TEST_F(ViewerFlowTest, TheFirstReplayRunsAtTheStartPace) {
+  const std::string name = art(std::string(100, 'x'));
+  platform.typeWhenIdle(" ");
+  platform.typeWhenIdle("\x1b");
+  run(name);
+  // 100 characters at 8 steps of 500 us each: 400 ms of pacing sleeps in a row.
+  int pacing = 0;
+  for (const auto& [from, to] : platform.sleeps()) pacing += (to - from) == 4ms ? 1 : 0;
+  EXPECT_EQ(pacing, 100);
+}
+
+TEST_F(ViewerFlowTest, ANonEmptyAnswerMakesFailuresRecoverable) {
+  const std::string good = art("first\r\n");
+  const std::string second = dir.write("second.ans", "second\r\n");
+  platform.typeWhenIdle(" ");           // title
+  platform.typeWhenIdle("L");           // end menu: load
+  platform.typeWhenIdle("nothing-here.ans\r");
+  platform.typeWhenIdle(second + "\r");  // after the error report, the prompt asks again
+  platform.typeWhenIdle("\x1b");         // end menu of the second art
+  EXPECT_EQ(run(good), 0);
+  EXPECT_EQ(row(1).substr(0, 28), "Any comments or suggestions?");
+  EXPECT_EQ(platform.speakerStarts(), std::vector<int>{110});
+}
+
+TEST_F(ViewerFlowTest, AnEmptyAnswerReplaysTheArtInMemory) {
+  const std::string name = art("once\r\n");
+  platform.typeWhenIdle(" ");
+  platform.typeWhenIdle("l");
+  platform.typeWhenIdle("\r");
+  platform.typeWhenIdle("\x1b");
+  EXPECT_EQ(run(name), 0);
+  EXPECT_EQ(platform.speakerStarts().size(), 0U);
+}
+
+TEST_F(ViewerFlowTest, CtrlCDuringTheTitleEndsTheRunWhenTheNoticeIsDue) {
+  const std::string name = art("art\r\n");
+  platform.signalAt(1s, SimulatedPlatform::Signal::interrupt);
+  EXPECT_EQ(run(name), 0);
+  // The animation ran to its end (7.9 s of pauses), the notice never appeared.
+  EXPECT_GT(platform.elapsed(), 7s);
+  EXPECT_EQ(row(25), std::string(80, ' '));
+  EXPECT_EQ(platform.modesRestored(), 1);
+}
+
+}  // namespace
+}  // namespace meriskad

@@ -1,0 +1,254 @@
+#include "console/Console.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/SimulatedPlatform.hpp"
+
+namespace meriskad {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::SimulatedPlatform;
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  SimulatedPlatform platform;
+  Console console{platform};
+
+  void fillRows(char glyph) {
+    console.clearScreen();
+    for (int row = 1; row <= 25; ++row) {
+      console.moveCursor(row, 1);
+      console.writeText(std::string(79, static_cast<char>(glyph + row - 1)));
+    }
+  }
+  std::string row(int r) const { return console.screen().rowText(r); }
+};
+
+TEST_F(ConsoleTest, WriteTextThatDoesNotFitStartsOnTheNextRow) {
+  console.clearScreen();
+  console.moveCursor(5, 75);
+  console.writeText("0123456789");
+  EXPECT_EQ(row(6).substr(0, 10), "0123456789");
+  EXPECT_EQ(row(5), std::string(80, ' '));
+  EXPECT_EQ(console.textScreen().cursor(), (Position{6, 11}));
+}
+
+TEST_F(ConsoleTest, KeyHelpLengthTextOnRow25ScrollsNothing) {
+  fillRows('A');
+  console.moveCursor(25, 2);
+  console.writeText(std::string(77, '*'));
+  EXPECT_EQ(row(25).substr(1, 77), std::string(77, '*'));
+  EXPECT_EQ(row(1).substr(0, 79), std::string(79, 'A'));
+  EXPECT_EQ(console.textScreen().cursor(), (Position{25, 79}));
+}
+
+TEST_F(ConsoleTest, TextEndingInColumn80OfRow24ScrollsRows1To24Only) {
+  fillRows('A');
+  console.moveCursor(24, 71);
+  console.writeText("0123456789");
+  EXPECT_EQ(row(1).substr(0, 79), std::string(79, 'B'));
+  EXPECT_EQ(row(23).substr(70, 10), "0123456789");
+  EXPECT_EQ(row(24), std::string(80, ' '));
+  EXPECT_EQ(row(25).substr(0, 79), std::string(79, 'Y'));
+  EXPECT_EQ(console.textScreen().cursor(), (Position{24, 1}));
+}
+
+TEST_F(ConsoleTest, NewLineOnRow25MovesToRow24AndScrollsAboveIt) {
+  fillRows('A');
+  console.moveCursor(25, 10);
+  console.newLine();
+  EXPECT_EQ(console.textScreen().cursor(), (Position{24, 1}));
+  EXPECT_EQ(row(23).substr(0, 79), std::string(79, 'X'));
+  EXPECT_EQ(row(25).substr(0, 79), std::string(79, 'Y'));
+}
+
+TEST_F(ConsoleTest, ClearScreenInBlackErasesRow25Too) {
+  fillRows('A');
+  console.setColour(0, 0, 0);
+  console.clearScreen();
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(row(r), std::string(80, ' '));
+    EXPECT_EQ(console.screen().at(r, 40).foreground, 0);
+  }
+  EXPECT_EQ(console.textScreen().cursor(), (Position{1, 1}));
+}
+
+TEST_F(ConsoleTest, TheTwoCursorsAndPensNeverFollowEachOther) {
+  console.clearScreen();
+  console.openConsoleStream();
+  console.streamWrite("\x1b[10;20H");
+  console.moveCursor(1, 1);
+  console.setColour(1, 3);
+  console.streamWrite("X");
+  EXPECT_EQ(console.screen().at(10, 20).glyph, 'X');
+  EXPECT_EQ(console.screen().at(10, 20).foreground, 7);  // the console's pen, not 1 on 3
+  EXPECT_EQ(console.screen().at(10, 20).background, 0);
+  console.streamWrite("\x1b[0;31m");
+  EXPECT_EQ(console.textScreen().foreground(), 1);
+  EXPECT_EQ(console.textScreen().background(), 3);
+  EXPECT_EQ(console.textScreen().cursor(), (Position{1, 1}));
+}
+
+TEST_F(ConsoleTest, SequenceSplitIntoSingleBytesActsAsOneWrite) {
+  console.clearScreen();
+  console.openConsoleStream();
+  console.streamWrite("junk");
+  for (char c : std::string("\x1b[2J")) console.streamWrite(std::string(1, c));
+  EXPECT_EQ(row(1), std::string(80, ' '));
+  EXPECT_EQ(console.streamCursor(), (Position{1, 1}));
+}
+
+TEST_F(ConsoleTest, StreamOperationsOutsideTheirRulesFail) {
+  EXPECT_THROW(console.streamWrite("x"), ConsoleFailure);
+  console.openConsoleStream();
+  EXPECT_THROW(console.openConsoleStream(), ConsoleFailure);
+  console.closeConsoleStream();
+  console.closeConsoleStream();  // closing a closed stream does nothing
+  console.closeAllStreams();
+  EXPECT_FALSE(console.streamOpen());
+  EXPECT_THROW(console.setColour(32), ConsoleFailure);
+  EXPECT_THROW(console.moveCursor(26, 1), ConsoleFailure);
+}
+
+TEST_F(ConsoleTest, EveryChangeIsOnTheTerminalInOneWriteBeforeTheCallReturns) {
+  console.clearScreen();
+  console.openConsoleStream();
+  const std::size_t writes = platform.writeCount();
+  console.streamWrite("A");
+  EXPECT_EQ(platform.writeCount(), writes + 1);
+  EXPECT_NE(platform.output().rfind('A'), std::string::npos);
+}
+
+TEST(ConsolePause, PausesCountClockTicks) {
+  struct Case {
+    double seconds;
+    int ticks;
+  };
+  for (const Case c : {Case{0.3, 5}, Case{0.5, 9}, Case{1.5, 27}, Case{3, 55}, Case{4, 73}}) {
+    SimulatedPlatform platform;
+    Console console(platform);
+    TickClock ticks(platform.now());
+    const auto startTick = ticks.tickAt(platform.now());
+    console.pauseSeconds(c.seconds);
+    EXPECT_EQ(ticks.tickAt(platform.now()) - startTick, c.ticks) << c.seconds;
+  }
+}
+
+TEST(ConsolePause, TicksRoundHalfToEven) {
+  EXPECT_EQ(ticksForSeconds(0), 0);
+  EXPECT_EQ(ticksForSeconds(0.5 / kTicksPerSecond), 0);  // exactly half a tick: down to even 0
+  EXPECT_EQ(ticksForSeconds(1.5 / kTicksPerSecond), 2);  // exactly one and a half: up to even 2
+  EXPECT_EQ(ticksForSeconds(2.5 / kTicksPerSecond), 2);
+}
+
+TEST(ConsolePause, AKeyTypedDuringAPauseWaitsForTheNextPoll) {
+  SimulatedPlatform platform;
+  platform.typeAt(100ms, "x");
+  Console console(platform);
+  console.pauseSeconds(1);
+  EXPECT_EQ(console.pollKey(), "x");
+  EXPECT_EQ(console.pollKey(), "");
+}
+
+TEST(ConsoleKeys, PollKeyNeverWaitsAndDecodesExtendedKeys) {
+  SimulatedPlatform platform;
+  Console console(platform);
+  EXPECT_EQ(console.pollKey(), "");
+  EXPECT_EQ(platform.elapsed(), 0ns);
+  platform.typeAt(0ms, "\x1bOP");
+  EXPECT_EQ(console.pollKey(), keys::kF1);
+}
+
+TEST(ConsoleKeys, ALoneEscapeIsReportedOnceTheEscapeDelayHasPassed) {
+  SimulatedPlatform platform;
+  platform.typeAt(0ms, "\x1b");
+  Console console(platform);
+  EXPECT_EQ(console.pollKey(), "");
+  EXPECT_EQ(console.waitForKey(), "\x1b");
+  EXPECT_GE(platform.elapsed(), KeyDecoder::kEscapeDelay);
+  EXPECT_LE(platform.elapsed(), 60ms);
+}
+
+TEST(ConsoleStop, APendingStopWaitsForTheNextTextWrite) {
+  SimulatedPlatform platform;
+  platform.signalAt(0ms, SimulatedPlatform::Signal::interrupt);
+  Console console(platform);
+  console.clearScreen();
+  console.openConsoleStream();
+  console.streamWrite("abc");   // stream writes leave it pending
+  console.pauseSeconds(0.3);    // and so do pauses
+  EXPECT_EQ(console.pollKey(), "");  // and a poll that finds no key
+  EXPECT_TRUE(console.stopPending());
+  EXPECT_THROW(console.writeText("x"), ProgramEnded);
+  EXPECT_EQ(console.screen().at(1, 1).glyph, ' ');  // the text was never written
+  EXPECT_EQ(platform.modesRestored(), 1);
+}
+
+TEST(ConsoleStop, APollThatFindsAKeyCarriesOutTheStopAndDiscardsTheKeys) {
+  SimulatedPlatform platform;
+  platform.signalAt(0ms, SimulatedPlatform::Signal::interrupt);
+  platform.typeAt(1ms, "ab");
+  Console console(platform);
+  EXPECT_EQ(console.pollKey(), "");
+  console.pauseSeconds(0.3);
+  EXPECT_THROW(console.pollKey(), ProgramEnded);
+}
+
+TEST(ConsoleStop, AKeyWaitCarriesOutAStopAtOnce) {
+  SimulatedPlatform platform;
+  platform.signalAt(2s, SimulatedPlatform::Signal::interrupt);
+  Console console(platform);
+  EXPECT_THROW(console.waitForKey(), ProgramEnded);
+  EXPECT_EQ(platform.elapsed(), 2s);
+}
+
+TEST(ConsoleEnd, TerminateEndsTheRunAtOnceFromAnySleep) {
+  SimulatedPlatform platform;
+  platform.signalAt(500ms, SimulatedPlatform::Signal::terminate);
+  Console console(platform);
+  console.clearScreen();
+  EXPECT_THROW(console.pauseSeconds(10), ProgramEnded);
+  EXPECT_EQ(platform.elapsed(), 500ms);
+  EXPECT_EQ(platform.modesRestored(), 1);
+}
+
+TEST(ConsoleEnd, EndProgramWaitsForTheToneAndSilencesTheSpeaker) {
+  SimulatedPlatform platform;
+  platform.setSpeakerAvailable(true);
+  Console console(platform);
+  console.playTone(110, 4);
+  EXPECT_EQ(platform.elapsed(), 0ns);  // queued, not waited for
+  EXPECT_TRUE(platform.speakerSounding());
+  EXPECT_EQ(platform.speakerStarts(), std::vector<int>{110});
+  EXPECT_THROW(console.endProgram(), ProgramEnded);
+  // 4 ticks = 128 steps of 1/32 tick: about 0.22 s.
+  EXPECT_NEAR(std::chrono::duration<double>(platform.elapsed()).count(), 4 / kTicksPerSecond, 1e-3);
+  EXPECT_FALSE(platform.speakerSounding());
+}
+
+TEST(ConsoleEnd, WithoutASpeakerEachToneRingsTheTerminalBell) {
+  SimulatedPlatform platform;
+  Console console(platform);
+  console.playTone(110, 4);
+  EXPECT_EQ(platform.output(), "\a");
+}
+
+TEST(ConsoleEnd, BeforeTheFirstClearMessagesArePlainLinesAtTheShellsCursor) {
+  SimulatedPlatform platform;
+  Console console(platform);
+  console.setColour(4);
+  console.writeText("ERROR");
+  console.newLine();
+  console.setColour(7);
+  EXPECT_THROW(console.endProgram(), ProgramEnded);
+  const std::string& out = platform.output();
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(out.find("\x1b[H"), std::string::npos);
+  EXPECT_NE(out.find("ERROR"), std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
+  EXPECT_NE(out.find("31m"), std::string::npos);  // red
+}
+
+}  // namespace
+}  // namespace meriskad
