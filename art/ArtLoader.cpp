@@ -36,6 +36,9 @@ ArtFileReader openArtFile(std::string_view name) {
 // Shared by the file and the in-memory path, so both split records the same way.
 RecordTable readAllRecords(ArtFileReader& reader) {
   RecordTable table;
+  // Growing by doubling would copy the text and hold up to twice the caps at once; a
+  // block reserved up front costs only the pages that get written.
+  table.reserve(kMaxRecords * kMaxRecordLength);
   // The caps are checked before reading ahead, so nothing past them is ever read.
   while (!table.full() && !reader.atEndOfFile())
     table.append(reader.readRecord());

@@ -21,6 +21,11 @@ void RecordTable::append(std::string_view record) {
   ends_.push_back(static_cast<std::uint32_t>(text_.size()));
 }
 
+void RecordTable::reserve(std::size_t bytes) {
+  text_.reserve(bytes);
+  ends_.reserve(kMaxRecords);
+}
+
 void RecordTable::shrinkToFit() {
   text_.shrink_to_fit();
   ends_.shrink_to_fit();

@@ -29,6 +29,9 @@ class RecordTable {
   // record is longer than kMaxRecordLength.
   void append(std::string_view record);
 
+  // Room for bytes of text and a full set of offsets, so filling never copies the text.
+  void reserve(std::size_t bytes);
+
   // Gives back the slack that growing the buffer left behind.
   void shrinkToFit();
 

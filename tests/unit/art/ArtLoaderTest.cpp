@@ -129,7 +129,8 @@ TEST_P(FailedLoad, ThrowsAndLeavesTheEarlierTableAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Causes, FailedLoad,
                          ::testing::Values("missing", "directory", "empty", "ctrlZFirst",
                                            "throughAFile", "embeddedNul", "readError", "emptyName",
-                                           "noPermission"));
+                                           "noPermission"),
+                         [](const auto& testInfo) { return std::string(testInfo.param); });
 
 TEST(ArtLoader, EndlessDeviceFillsTheCapsAndStops) {
   const auto start = std::chrono::steady_clock::now();
