@@ -39,7 +39,7 @@ RecordTable readAllRecords(ArtFileReader& reader) {
   // Growing by doubling would copy the text and hold up to twice the caps at once; a
   // block reserved up front costs only the pages that get written.
   table.reserve(kMaxRecords * kMaxRecordLength);
-  // The caps are checked before reading ahead, so nothing past them is ever read.
+  // The cap is checked before atEndOfFile, so once the table is full no further chunk is read.
   while (!table.full() && !reader.atEndOfFile())
     table.append(reader.readRecord());
   table.shrinkToFit();
