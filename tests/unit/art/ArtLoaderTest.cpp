@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "art/ArtFileReader.hpp"
-#include "tests/unit/art/TempDirectory.hpp"
+#include "tests/support/TempFiles.hpp"
 
 namespace meriskad {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "art/ArtLoader.hpp"
-#include "tests/unit/art/TempDirectory.hpp"
+#include "tests/support/TempFiles.hpp"
 
 namespace meriskad {
 namespace {
