@@ -28,9 +28,9 @@ constexpr DecodedCharacter decodeUtf8(const char* text, std::size_t size, std::s
   const auto lead = static_cast<std::uint8_t>(text[at]);
   const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
   if (at + length > size) throw "truncated UTF-8 sequence";
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  auto value = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
   for (std::size_t i = 1; i < length; ++i) {
-    value = (value << 6) | (static_cast<std::uint8_t>(text[at + i]) & 0x3F);
+    value = (value << 6) | static_cast<char32_t>(static_cast<std::uint8_t>(text[at + i]) & 0x3F);
   }
   return {value, length};
 }
