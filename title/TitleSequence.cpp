@@ -65,7 +65,7 @@ inline constexpr auto kCp437Chunk = [] {
   return bytes;
 }();
 
-// `bytes` is the chunk's length as the step table gives it: a check of the
+// `bytes` is the chunk's length written down beside it: a check of the
 // transcription, since one wrong glyph or digit almost always changes it.
 template <Utf8Literal literal, std::size_t bytes>
 consteval TitleStep step(double pauseSeconds) {
