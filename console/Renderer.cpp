@@ -132,7 +132,7 @@ ShortBytes relativeMove(Position from, Position to, const TerminalPen& pen,
   ShortBytes viaReturn{"\r"};
   viaReturn.append(vertical.view());
   viaReturn.append(horizontalMove(to.row, 1, to.column, pen, next).view());
-  return shorter(viaReturn, direct);
+  return shorter(direct, viaReturn);
 }
 
 void appendColour(std::string& out, int colour, bool background, ColourMode mode) {
