@@ -18,6 +18,15 @@ constexpr std::size_t kRowBytes = sizeof(Cell) * kScreenColumns;
 
 constexpr std::string_view kCsi = "\x1b[";
 
+// One 4-byte compare where operator== would compare field by field.
+bool sameCell(const Cell& a, const Cell& b) {
+  static_assert(sizeof(Cell) == sizeof(std::uint32_t));
+  std::uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
+
 // PC colour number (0-7) to ANSI colour number: the PC counts blue, green, red as
 // bits 0, 1, 2; ANSI counts red, green, blue.
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -236,13 +245,15 @@ void Renderer::repaint(const ScreenCells& next, std::string& out) {
 }
 
 void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
-  for (int row = 1; row <= visibleRows(); ++row) {
+  const int rows = visibleRows();
+  const int columns = visibleColumns();
+  for (int row = 1; row <= rows; ++row) {
     const Cell* wanted = &next.at(row, 1);
     Cell* shown = &shown_.at(row, 1);
     if (std::memcmp(wanted, shown, kRowBytes) == 0) continue;
-    for (int column = 1; column <= visibleColumns(); ++column) {
+    for (int column = 1; column <= columns; ++column) {
       const std::size_t i = static_cast<std::size_t>(column - 1);
-      if (wanted[i] != shown[i]) drawCell({row, column}, wanted[i], next, out);
+      if (!sameCell(wanted[i], shown[i])) drawCell({row, column}, wanted[i], next, out);
     }
     std::memcpy(shown, wanted, kRowBytes);
   }
