@@ -21,7 +21,9 @@ struct RoundTripCase {
   bool autoWrapOff;  // false: the enter sequence was never sent, as a terminal might ignore it
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 int pick(std::mt19937& rng, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(rng);
