@@ -109,6 +109,22 @@ bool anyEvent(const PlatformEvents& e) {
   return e.stopRequested || e.terminate || e.resized || e.resumed;
 }
 
+std::string letters(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i)
+    text += static_cast<char>('A' + i % 26);
+  return text;
+}
+
+// Sends `signal` to this thread after a short while, as a user or the kernel would.
+std::thread signalSoon(int signal) {
+  const pthread_t target = pthread_self();
+  return std::thread([target, signal] {
+    std::this_thread::sleep_for(milliseconds(20));
+    pthread_kill(target, signal);
+  });
+}
+
 TEST(PosixPlatform, RawModeDropsLineEditingAndEchoButKeepsSignals) {
   Pty pty;
   PosixPlatform platform(pty.terminal, pty.terminal);
@@ -233,6 +249,67 @@ TEST(PosixPlatform, WritesAllOfALargeBufferThroughTheTerminal) {
   EXPECT_FALSE(platform.takeEvents().terminate);
 }
 
+// Fills the terminal's output buffer through a second, non-blocking opening of
+// it, so the next blocking write cannot move a byte until someone reads.
+std::string fillOutputBuffer(int terminal) {
+  const int filler = open(ttyname(terminal), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+  std::string written;
+  const std::string chunk = letters(4096);
+  ssize_t n = 0;
+  while ((n = write(filler, chunk.data(), chunk.size())) > 0)
+    written.append(chunk, 0, static_cast<std::size_t>(n));
+  close(filler);
+  return written;
+}
+
+TEST(PosixPlatform, WriteGoesOnAfterASignalInterruptsIt) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  const std::string backlog = fillOutputBuffer(pty.terminal);
+  ASSERT_FALSE(backlog.empty());
+  const std::string picture = letters(100000);
+  std::string received;
+  // The reader starts late, so the write is still blocked when the resize comes.
+  std::thread reader([&] {
+    std::this_thread::sleep_for(milliseconds(60));
+    received = readSome(pty.master, backlog.size() + picture.size());
+  });
+  std::thread sender = signalSoon(SIGWINCH);
+  platform.writeOutput(picture);
+  sender.join();
+  reader.join();
+  EXPECT_TRUE(received == backlog + picture) << received.size() << " bytes";
+  const PlatformEvents events = platform.takeEvents();
+  EXPECT_TRUE(events.resized);
+  EXPECT_FALSE(events.terminate);
+}
+
+TEST(PosixPlatform, StuckTerminalGivesWayToATerminateSignal) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  ASSERT_FALSE(fillOutputBuffer(pty.terminal).empty());
+  std::thread sender = signalSoon(SIGTERM);
+  const TimePoint start = platform.now();
+  platform.writeOutput("never read");  // nobody reads the master
+  sender.join();
+  EXPECT_LT(platform.now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(platform.takeEvents().terminate);
+}
+
+TEST(PosixPlatform, WriteWaitsOutANonBlockingOutput) {
+  Pty pty;
+  Pipe output;
+  ASSERT_EQ(fcntl(output.writeEnd, F_SETFL, O_NONBLOCK), 0);
+  PosixPlatform platform(pty.terminal, output.writeEnd);
+  const std::string picture = letters(1 << 20);  // far more than a pipe holds
+  std::string received;
+  std::thread reader([&] { received = readSome(output.readEnd, picture.size()); });
+  platform.writeOutput(picture);
+  reader.join();
+  EXPECT_TRUE(received == picture) << received.size() << " of " << picture.size() << " bytes";
+  EXPECT_FALSE(platform.takeEvents().terminate);
+}
+
 TEST(PosixPlatform, WriteToAVanishedTerminalIsDroppedAndEndsTheRun) {
   Pty pty;
   PosixPlatform platform(pty.terminal, pty.terminal);
@@ -332,15 +409,6 @@ TEST(PosixPlatform, SignalIgnoredBeforeStartStaysIgnored) {
     EXPECT_FALSE(platform.takeEvents().stopRequested);
   }
   sigaction(SIGINT, &before, nullptr);
-}
-
-// Sends `signal` to this thread after a short while, as a user or the kernel would.
-std::thread signalSoon(int signal) {
-  const pthread_t target = pthread_self();
-  return std::thread([target, signal] {
-    std::this_thread::sleep_for(milliseconds(20));
-    pthread_kill(target, signal);
-  });
 }
 
 TEST(PosixPlatform, SignalCutsAWaitForInputShort) {
