@@ -1,0 +1,93 @@
+#include "art/ArtFileReader.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "art/ArtLoader.hpp"
+#include "art/RecordTable.hpp"
+
+namespace meriskad {
+namespace {
+
+constexpr char kEndOfFileMark = '\x1a';
+constexpr std::size_t kChunkSize = 64 * 1024;
+
+}  // namespace
+
+std::size_t recordLengthAtFront(std::string_view data) noexcept {
+  const std::size_t limit = std::min(data.size(), kMaxRecordLength);
+  const std::size_t lineFeed = data.substr(0, limit).find('\n');
+  return lineFeed == std::string_view::npos ? limit : lineFeed + 1;
+}
+
+ArtFileReader::ArtFileReader(int fileDescriptor) : fileDescriptor_(fileDescriptor) {
+  try {
+    buffer_.resize(kChunkSize);
+  } catch (...) {
+    ::close(fileDescriptor_);
+    throw;
+  }
+}
+
+ArtFileReader::ArtFileReader(BytesTag, std::string_view data) noexcept
+    : window_(data.substr(0, data.find(kEndOfFileMark))), sourceDone_(true) {}
+
+ArtFileReader ArtFileReader::overBytes(std::string_view data) {
+  return ArtFileReader(BytesTag{}, data);
+}
+
+// window_ may point into buffer_; moving the vector keeps its heap block, so it stays valid.
+ArtFileReader::ArtFileReader(ArtFileReader&& other) noexcept
+    : fileDescriptor_(std::exchange(other.fileDescriptor_, -1)),
+      buffer_(std::move(other.buffer_)),
+      window_(std::exchange(other.window_, {})),
+      sourceDone_(std::exchange(other.sourceDone_, true)) {}
+
+ArtFileReader::~ArtFileReader() {
+  if (fileDescriptor_ >= 0) ::close(fileDescriptor_);
+}
+
+std::string_view ArtFileReader::readRecord() {
+  fillWindow();
+  if (window_.empty()) throw LoadFailure{};
+  const std::string_view record = window_.substr(0, recordLengthAtFront(window_));
+  window_.remove_prefix(record.size());
+  return record;
+}
+
+bool ArtFileReader::atEndOfFile() {
+  fillWindow();
+  return window_.empty();
+}
+
+// Keeps at least one whole record in the window, so records never straddle a refill.
+void ArtFileReader::fillWindow() {
+  if (sourceDone_ || window_.size() >= kMaxRecordLength) return;
+  std::size_t held = window_.size();
+  if (held > 0) std::memmove(buffer_.data(), window_.data(), held);
+  while (held < kMaxRecordLength && !sourceDone_) {
+    std::size_t got = readSome(buffer_.data() + held, buffer_.size() - held);
+    if (got == 0) sourceDone_ = true;
+    const std::size_t mark = std::string_view(buffer_.data() + held, got).find(kEndOfFileMark);
+    if (mark != std::string_view::npos) {
+      got = mark;
+      sourceDone_ = true;
+    }
+    held += got;
+  }
+  window_ = std::string_view(buffer_.data(), held);
+}
+
+std::size_t ArtFileReader::readSome(char* into, std::size_t capacity) {
+  for (;;) {
+    const ssize_t got = ::read(fileDescriptor_, into, capacity);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw LoadFailure{};
+  }
+}
+
+}  // namespace meriskad

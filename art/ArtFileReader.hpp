@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace meriskad {
+
+// Length of the record at the front of data: up to and including the first LF, or
+// kMaxRecordLength bytes, or all of data, whichever is shortest. data must hold at least
+// kMaxRecordLength bytes unless it is all that is left.
+std::size_t recordLengthAtFront(std::string_view data) noexcept;
+
+// The art file's input stream during a load: hands out one record at a time and stops
+// at the first byte 26 (DOS end of file). Reads a file in fixed-size chunks, so memory
+// stays the same whatever the file's size; the same reader runs over bytes in memory.
+class ArtFileReader {
+ public:
+  // Takes ownership of a descriptor open for reading and closes it when done.
+  explicit ArtFileReader(int fileDescriptor);
+  // Reads from bytes the caller keeps alive for the reader's lifetime.
+  static ArtFileReader overBytes(std::string_view data);
+
+  ArtFileReader(ArtFileReader&& other) noexcept;
+  ArtFileReader& operator=(ArtFileReader&&) = delete;
+  ArtFileReader(const ArtFileReader&) = delete;
+  ArtFileReader& operator=(const ArtFileReader&) = delete;
+  ~ArtFileReader();
+
+  // The next record; the view is valid until the next call on this reader. Throws
+  // LoadFailure when nothing is left or the file cannot be read.
+  std::string_view readRecord();
+
+  // True when the next byte is 26 or there is none. Consumes nothing; it may read
+  // ahead into the buffer and so can throw LoadFailure on a read error.
+  bool atEndOfFile();
+
+ private:
+  struct BytesTag {};
+  ArtFileReader(BytesTag, std::string_view data) noexcept;
+
+  void fillWindow();
+  std::size_t readSome(char* into, std::size_t capacity);
+
+  int fileDescriptor_ = -1;
+  std::vector<char> buffer_;
+  std::string_view window_;  // the bytes read but not yet handed out
+  bool sourceDone_ = false;  // no more bytes will come: end of file or byte 26 seen
+};
+
+}  // namespace meriskad

@@ -1,0 +1,67 @@
+#include "art/ArtLoader.hpp"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "art/ArtFileReader.hpp"
+#include "art/CaseInsensitivePath.hpp"
+
+namespace meriskad {
+namespace {
+
+int openForReading(const std::string& path) {
+  for (;;) {
+    const int fileDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fileDescriptor >= 0 || errno != EINTR) return fileDescriptor;
+  }
+}
+
+ArtFileReader openArtFile(std::string_view name) {
+  const std::string path(name);
+  // A NUL would silently cut the name short at the system call.
+  if (path.empty() || path.find('\0') != std::string::npos) throw LoadFailure{};
+  int fileDescriptor = openForReading(path);
+  if (fileDescriptor < 0 && errno == ENOENT) {
+    if (const std::optional<std::string> match = resolveCaseInsensitive(path))
+      fileDescriptor = openForReading(*match);
+  }
+  if (fileDescriptor < 0) throw LoadFailure{};
+  return ArtFileReader(fileDescriptor);
+}
+
+// Shared by the file and the in-memory path, so both split records the same way.
+RecordTable readAllRecords(ArtFileReader& reader) {
+  RecordTable table;
+  // Growing by doubling would copy the text and hold up to twice the caps at once; a
+  // block reserved up front costs only the pages that get written.
+  table.reserve(kMaxRecords * kMaxRecordLength);
+  // The cap is checked before atEndOfFile, so once the table is full no further chunk is read.
+  while (!table.full() && !reader.atEndOfFile())
+    table.append(reader.readRecord());
+  table.shrinkToFit();
+  return table;
+}
+
+}  // namespace
+
+void loadArtFile(RecordTable& table, std::string_view name) {
+  try {
+    ArtFileReader reader = openArtFile(name);
+    if (reader.atEndOfFile()) throw LoadFailure{};
+    RecordTable loaded = readAllRecords(reader);
+    table.swap(loaded);
+  } catch (const std::bad_alloc&) {
+    throw LoadFailure{};
+  }
+}
+
+RecordTable splitIntoRecords(std::string_view data) {
+  ArtFileReader reader = ArtFileReader::overBytes(data);
+  return readAllRecords(reader);
+}
+
+}  // namespace meriskad

@@ -1,0 +1,102 @@
+#pragma once
+// Splits a byte stream into printable runs, control bytes and CSI sequences,
+// after Paul Williams' diagram of the DEC parser (vt100.net), cut down to what
+// a DOS console knows: there are no C1 controls, and every byte that is not
+// CR, LF, BS, TAB, BEL or ESC is a glyph.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace meriskad {
+
+// Private marker, intermediate and final byte in one number, so that one
+// switch tells every sequence apart ("ESC[?7h" is csiKey('h', '?')).
+constexpr std::uint32_t csiKey(char finalByte, char leader = 0, char intermediate = 0) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(leader)) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(intermediate)) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(finalByte));
+}
+
+struct CsiSequence {
+  static constexpr std::size_t kMaxParams = 16;
+  static constexpr std::uint16_t kMaxValue = 9999;
+  // An empty parameter ("ESC[;5H") is kept apart from an explicit 0.
+  static constexpr std::uint16_t kOmitted = 0xFFFF;
+
+  std::uint32_t key = 0;
+  std::array<std::uint16_t, kMaxParams> params{};
+  std::size_t count = 0;
+
+  // The parameter at `index`, or `fallback` when it is missing or empty.
+  int param(std::size_t index, int fallback) const {
+    if (index >= count || params[index] == kOmitted) return fallback;
+    return params[index];
+  }
+};
+
+class AnsiHandler {
+ public:
+  virtual ~AnsiHandler() = default;
+  // A run of glyph bytes, in order, never empty.
+  virtual void print(std::string_view run) = 0;
+  // One of CR, LF, BS, TAB, BEL.
+  virtual void execute(std::uint8_t control) = 0;
+  virtual void csiDispatch(const CsiSequence& sequence) = 0;
+};
+
+class AnsiParser {
+ public:
+  // A sequence that has not ended after this many bytes (ESC included) is abandoned.
+  static constexpr int kMaxSequenceLength = 64;
+
+  // Feeds bytes; a sequence may be split anywhere between calls.
+  void advance(AnsiHandler& handler, std::string_view bytes);
+
+  // False while a sequence is half read.
+  bool inGround() const { return state_ == State::ground; }
+
+ private:
+  enum class State : std::uint8_t {
+    ground,
+    escape,
+    escapeIntermediate,
+    csiEntry,
+    csiParam,
+    csiIntermediate,
+    csiIgnore,
+    csiQuoted,     // an ANSI.SYS key reassignment's quoted text
+    string,        // OSC, DCS, SOS, PM and APC: the payload is swallowed
+    stringEscape,  // ESC inside a string: a following '\' ends it
+  };
+
+  void stepInSequence(AnsiHandler& handler, const char* byte);
+  void onEscape(AnsiHandler& handler, const char* byte);
+  void onEscapeIntermediate(AnsiHandler& handler, const char* byte);
+  void onCsi(AnsiHandler& handler, const char* byte);
+  void onCsiIntermediate(AnsiHandler& handler, const char* byte);
+  void onCsiIgnore(AnsiHandler& handler, const char* byte);
+  void onCsiQuoted(std::uint8_t byte);
+  void onString(std::uint8_t byte);
+  // A byte that cannot belong to the sequence: executed if it is a control,
+  // otherwise the sequence is dropped and the byte drawn.
+  void onStray(AnsiHandler& handler, const char* byte);
+  void groundByte(AnsiHandler& handler, const char* byte);
+
+  void beginEscape();
+  void beginCsi();
+  void addDigit(std::uint8_t digit);
+  void endParam();
+  void dispatchCsi(AnsiHandler& handler, std::uint8_t finalByte);
+
+  State state_ = State::ground;
+  int length_ = 0;
+  std::uint8_t leader_ = 0;
+  std::uint8_t intermediate_ = 0;
+  bool hasParams_ = false;
+  std::uint32_t current_ = CsiSequence::kOmitted;
+  CsiSequence sequence_;
+};
+
+}  // namespace meriskad

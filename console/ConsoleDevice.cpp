@@ -1,0 +1,348 @@
+#include "console/ConsoleDevice.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "console/VgaPalette.hpp"
+
+namespace meriskad {
+
+namespace {
+
+constexpr int kTabWidth = 8;
+
+// SGR numbers colours in ANSI order; the PC palette orders them by its RGB bits.
+constexpr std::array<std::uint8_t, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr std::uint8_t pcColour(int ansiIndex) {
+  return kAnsiToPc[static_cast<std::size_t>(ansiIndex)];
+}
+
+int clampRow(int row) {
+  return std::clamp(row, 1, kScreenRows);
+}
+int clampColumn(int column) {
+  return std::clamp(column, 1, kScreenColumns);
+}
+
+// A count of 0 moves as far as no count does, as the VT does.
+int countOf(const CsiSequence& sequence) {
+  return std::max(1, sequence.param(0, 1));
+}
+
+int squaredDistance(Rgb a, Rgb b) {
+  const int dr = a.r - b.r;
+  const int dg = a.g - b.g;
+  const int db = a.b - b.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+// The first of `candidates` palette entries nearest to `colour`.
+std::uint8_t nearestVgaColour(Rgb colour, std::size_t candidates) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < candidates; ++i) {
+    if (squaredDistance(colour, kVgaPalette[i]) < squaredDistance(colour, kVgaPalette[best])) {
+      best = i;
+    }
+  }
+  return static_cast<std::uint8_t>(best);
+}
+
+}  // namespace
+
+ConsoleDevice::ConsoleDevice(ScreenCells& cells) : cells_(cells) {}
+
+void ConsoleDevice::setBellHandler(std::function<void()> onBell) {
+  onBell_ = std::move(onBell);
+}
+
+void ConsoleDevice::write(std::string_view bytes) {
+  parser_.advance(*this, bytes);
+}
+
+void ConsoleDevice::setCursor(Position p) {
+  cursor_ = {clampRow(p.row), clampColumn(p.column)};
+}
+
+void ConsoleDevice::print(std::string_view run) {
+  const Cell drawn = drawnCell();
+  for (const char byte : run)
+    putGlyph(static_cast<std::uint8_t>(byte), drawn);
+}
+
+void ConsoleDevice::execute(std::uint8_t control) {
+  switch (control) {
+    case 0x07:  // BEL
+      if (onBell_) onBell_();
+      break;
+    case 0x08:  // BS
+      backspace();
+      break;
+    case 0x09:  // HT
+      tab();
+      break;
+    case 0x0A:  // LF
+      lineFeed();
+      break;
+    case 0x0D:  // CR
+      carriageReturn();
+      break;
+    default:
+      break;
+  }
+}
+
+void ConsoleDevice::csiDispatch(const CsiSequence& sequence) {
+  switch (sequence.key) {
+    case csiKey('A'):  // CUU
+      cursorUp(countOf(sequence));
+      break;
+    case csiKey('B'):  // CUD
+      cursorDown(countOf(sequence));
+      break;
+    case csiKey('C'):  // CUF
+      cursorForward(countOf(sequence));
+      break;
+    case csiKey('D'):  // CUB
+      cursorBack(countOf(sequence));
+      break;
+    case csiKey('H'):  // CUP
+    case csiKey('f'):  // HVP
+      cursorPosition(sequence.param(0, 1), sequence.param(1, 1));
+      break;
+    case csiKey('J'):  // ED
+      eraseInDisplay(sequence.param(0, 0));
+      break;
+    case csiKey('K'):  // EL
+      eraseInLine(sequence.param(0, 0));
+      break;
+    case csiKey('s'):  // SCP
+      saveCursor();
+      break;
+    case csiKey('u'):  // RCP
+      restoreCursor();
+      break;
+    case csiKey('m'):  // SGR
+      selectGraphicRendition(sequence);
+      break;
+    case csiKey('h'):       // SM
+    case csiKey('h', '?'):  // DECSET
+    case csiKey('h', '='):  // ANSI.SYS set mode
+      setWrapMode(sequence, true);
+      break;
+    case csiKey('l'):       // RM
+    case csiKey('l', '?'):  // DECRST
+    case csiKey('l', '='):  // ANSI.SYS reset mode
+      setWrapMode(sequence, false);
+      break;
+    case csiKey('t'):  // PabloDraw 24-bit colour
+      setTrueColour(sequence);
+      break;
+    case csiKey('n'):  // DSR: never answered, so no art file can type into the viewer
+    case csiKey('p'):  // ANSI.SYS key reassignment: ignored for the same reason
+    default:
+      break;
+  }
+}
+
+void ConsoleDevice::putGlyph(std::uint8_t glyph, Cell drawn) {
+  drawn.glyph = glyph;
+  cells_.at(cursor_) = drawn;
+  if (cursor_.column < kScreenColumns) {
+    ++cursor_.column;
+  } else if (wrap_) {
+    // DOS wraps as soon as column 80 is written, not at the next glyph.
+    carriageReturn();
+    lineFeed();
+  }
+}
+
+void ConsoleDevice::carriageReturn() {
+  cursor_.column = 1;
+}
+
+void ConsoleDevice::lineFeed() {
+  if (cursor_.row < kScreenRows) {
+    ++cursor_.row;
+  } else {
+    cells_.scrollUp(1, kScreenRows, blankCell());
+  }
+}
+
+void ConsoleDevice::backspace() {
+  cursor_.column = clampColumn(cursor_.column - 1);
+}
+
+void ConsoleDevice::tab() {
+  const int nextStop = ((cursor_.column - 1) / kTabWidth + 1) * kTabWidth + 1;
+  cursor_.column = clampColumn(nextStop);
+}
+
+void ConsoleDevice::cursorUp(int n) {
+  cursor_.row = clampRow(cursor_.row - n);
+}
+void ConsoleDevice::cursorDown(int n) {
+  cursor_.row = clampRow(cursor_.row + n);
+}
+void ConsoleDevice::cursorForward(int n) {
+  cursor_.column = clampColumn(cursor_.column + n);
+}
+void ConsoleDevice::cursorBack(int n) {
+  cursor_.column = clampColumn(cursor_.column - n);
+}
+
+void ConsoleDevice::cursorPosition(int row, int column) {
+  setCursor({std::max(1, row), std::max(1, column)});
+}
+
+void ConsoleDevice::eraseInDisplay(int mode) {
+  switch (mode) {
+    case 0:
+      cells_.fillRange(cursor_, {kScreenRows, kScreenColumns}, blankCell());
+      break;
+    case 1:
+      cells_.fillRange({1, 1}, cursor_, blankCell());
+      break;
+    case 2:
+      // ANSI.SYS homes the cursor on a full erase, and art relies on it.
+      cells_.fill(blankCell());
+      cursor_ = {1, 1};
+      break;
+    default:
+      break;
+  }
+}
+
+void ConsoleDevice::eraseInLine(int mode) {
+  const int row = cursor_.row;
+  switch (mode) {
+    case 0:
+      cells_.fillRange(cursor_, {row, kScreenColumns}, blankCell());
+      break;
+    case 1:
+      cells_.fillRange({row, 1}, cursor_, blankCell());
+      break;
+    case 2:
+      cells_.fillRange({row, 1}, {row, kScreenColumns}, blankCell());
+      break;
+    default:
+      break;
+  }
+}
+
+void ConsoleDevice::saveCursor() {
+  saved_ = cursor_;
+}
+void ConsoleDevice::restoreCursor() {
+  cursor_ = saved_;
+}
+
+void ConsoleDevice::setWrapMode(const CsiSequence& sequence, bool on) {
+  constexpr int kWrapMode = 7;
+  for (std::size_t i = 0; i < sequence.count; ++i) {
+    if (sequence.param(i, 0) == kWrapMode) wrap_ = on;
+  }
+}
+
+void ConsoleDevice::selectGraphicRendition(const CsiSequence& sequence) {
+  if (sequence.count == 0) {
+    applyGraphicRendition(0);
+    return;
+  }
+  for (std::size_t i = 0; i < sequence.count; ++i)
+    applyGraphicRendition(sequence.param(i, 0));
+}
+
+void ConsoleDevice::applyGraphicRendition(int parameter) {
+  switch (parameter) {
+    case 0:
+      pen_ = Pen{};
+      break;
+    case 1:
+      pen_.bright = true;
+      break;
+    case 2:
+    case 22:
+      pen_.bright = false;
+      break;
+    case 5:
+    case 6:
+      pen_.blink = true;
+      break;
+    case 25:
+      pen_.blink = false;
+      break;
+    case 7:
+      pen_.reverse = true;
+      break;
+    case 27:
+      pen_.reverse = false;
+      break;
+    case 8:
+      pen_.hidden = true;
+      break;
+    case 28:
+      pen_.hidden = false;
+      break;
+    case 39:
+      pen_.foreground = 7;
+      break;
+    case 49:
+      pen_.background = 0;
+      break;
+    default:
+      if (parameter >= 30 && parameter <= 37) {
+        pen_.foreground = pcColour(parameter - 30);
+      } else if (parameter >= 40 && parameter <= 47) {
+        pen_.background = pcColour(parameter - 40);
+      } else if (parameter >= 90 && parameter <= 97) {
+        pen_.foreground = pcColour(parameter - 90);
+        pen_.bright = true;
+      } else if (parameter >= 100 && parameter <= 107) {
+        // The PC background has no bright half.
+        pen_.background = pcColour(parameter - 100);
+      }
+      break;
+  }
+}
+
+void ConsoleDevice::setTrueColour(const CsiSequence& sequence) {
+  if (sequence.count != 4) return;
+  const auto channel = [&](std::size_t i) {
+    return static_cast<std::uint8_t>(std::min(sequence.param(i, 0), 255));
+  };
+  const Rgb colour{channel(1), channel(2), channel(3)};
+  switch (sequence.param(0, 0)) {
+    case 0:
+      pen_.background = nearestVgaColour(colour, 8);
+      break;
+    case 1: {
+      const std::uint8_t nearest = nearestVgaColour(colour, kVgaPalette.size());
+      pen_.foreground = nearest & 7;
+      pen_.bright = nearest >= 8;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+Cell ConsoleDevice::drawnCell() const {
+  const std::uint8_t intensity = pen_.bright ? 8 : 0;
+  Cell cell{' ', static_cast<std::uint8_t>(pen_.foreground | intensity), pen_.background,
+            pen_.blink};
+  if (pen_.reverse) {
+    // As the PC swaps the colour bits of the attribute: intensity stays with the foreground.
+    cell.foreground = static_cast<std::uint8_t>(pen_.background | intensity);
+    cell.background = pen_.foreground;
+  }
+  if (pen_.hidden) cell.foreground = cell.background;
+  return cell;
+}
+
+Cell ConsoleDevice::blankCell() const {
+  return Cell{' ', 7, drawnCell().background, false};
+}
+
+}  // namespace meriskad

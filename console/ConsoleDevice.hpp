@@ -1,0 +1,80 @@
+#pragma once
+// The console device behind CON: a DOS ANSI.SYS-like interpreter that draws
+// the bytes it is given into the screen cells at a cursor and in colours of
+// its own. Nothing it is given is ever answered or passed on.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "console/AnsiParser.hpp"
+#include "console/ScreenCells.hpp"
+
+namespace meriskad {
+
+// The colours the next glyph is drawn in, as SGR leaves them.
+struct Pen {
+  std::uint8_t foreground = 7;  // 0-7; bright adds 8
+  std::uint8_t background = 0;  // 0-7
+  bool bright = false;
+  bool blink = false;
+  bool reverse = false;
+  bool hidden = false;
+  friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+class ConsoleDevice final : private AnsiHandler {
+ public:
+  explicit ConsoleDevice(ScreenCells& cells);
+
+  // BEL: the caller sounds the bell; it is not drawn.
+  void setBellHandler(std::function<void()> onBell);
+  // Interprets the bytes; a sequence split over several calls acts as if sent in one.
+  void write(std::string_view bytes);
+  // Always inside rows 1-25, columns 1-80.
+  Position cursor() const { return cursor_; }
+  // Clamped to the screen; the line editor's echo moves the cursor this way.
+  void setCursor(Position p);
+
+  const Pen& pen() const { return pen_; }
+  bool wrapEnabled() const { return wrap_; }
+
+ private:
+  void print(std::string_view run) override;
+  void execute(std::uint8_t control) override;
+  void csiDispatch(const CsiSequence& sequence) override;
+
+  // Screen operations, one per sequence or control.
+  void putGlyph(std::uint8_t glyph, Cell drawn);
+  void carriageReturn();
+  void lineFeed();
+  void backspace();
+  void tab();
+  void cursorUp(int n);
+  void cursorDown(int n);
+  void cursorForward(int n);
+  void cursorBack(int n);
+  void cursorPosition(int row, int column);
+  void eraseInDisplay(int mode);
+  void eraseInLine(int mode);
+  void saveCursor();
+  void restoreCursor();
+  void setWrapMode(const CsiSequence& sequence, bool on);
+  void selectGraphicRendition(const CsiSequence& sequence);
+  void applyGraphicRendition(int parameter);
+  void setTrueColour(const CsiSequence& sequence);
+
+  // The cell a glyph is drawn into, and the blank that erasing and scrolling leave.
+  Cell drawnCell() const;
+  Cell blankCell() const;
+
+  ScreenCells& cells_;
+  AnsiParser parser_;
+  std::function<void()> onBell_;
+  Position cursor_{1, 1};
+  Position saved_{1, 1};
+  Pen pen_;
+  bool wrap_ = true;
+};
+
+}  // namespace meriskad

@@ -1,0 +1,349 @@
+#include "console/KeyDecoder.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace meriskad {
+namespace {
+
+constexpr unsigned char kEsc = 27;
+constexpr unsigned char kDel = 127;
+constexpr unsigned char kEnterByte = keys::kEnter;
+constexpr unsigned char kBackspaceByte = keys::kBackspace;
+
+// PC scan codes of the extended keys.
+enum Scan : int {
+  kShiftTab = 15,
+  kF1 = 59,
+  kHome = 71,
+  kUp = 72,
+  kPageUp = 73,
+  kLeft = 75,
+  kRight = 77,
+  kEnd = 79,
+  kDown = 80,
+  kPageDown = 81,
+  kInsert = 82,
+  kDelete = 83,
+  kF11 = 133,
+  kF12 = 134,
+};
+
+KeyString extended(int scanCode) {
+  return KeyString{'\0', static_cast<char>(scanCode)};
+}
+
+KeyString plain(unsigned char byte) {
+  return KeyString(1, static_cast<char>(byte));
+}
+
+// Alt+letter gives the scan code of the letter's key, the same for both cases.
+constexpr std::array<int, 26> kLetterScanCodes = {
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a-m
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n-z
+};
+
+bool isLetter(unsigned char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
+int letterScanCode(unsigned char byte) {
+  const int lower = byte | 0x20;
+  return kLetterScanCodes[static_cast<std::size_t>(lower - 'a')];
+}
+
+bool isParameter(unsigned char byte) {
+  return byte >= 0x30 && byte <= 0x3F;
+}
+bool isIntermediate(unsigned char byte) {
+  return byte >= 0x20 && byte <= 0x2F;
+}
+bool isFinal(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
+
+std::optional<KeyString> keyForByte(unsigned char byte) {
+  switch (byte) {
+    case 0:  // Ctrl+Space: a lone 0 would read as half an extended key
+      return std::nullopt;
+    case '\n':  // the Enter of terminals that send LF
+    case '\r':
+      return plain(kEnterByte);
+    case kDel:  // the terminal's Backspace key
+      return plain(kBackspaceByte);
+    default:
+      return plain(byte);
+  }
+}
+
+// The final letter shared by CSI and SS3 forms (xterm, rxvt).
+std::optional<KeyString> keyForCursorLetter(unsigned char finalByte) {
+  switch (finalByte) {
+    case 'A':
+    case 'a':  // rxvt with Shift or Ctrl
+      return extended(kUp);
+    case 'B':
+    case 'b':
+      return extended(kDown);
+    case 'C':
+    case 'c':
+      return extended(kRight);
+    case 'D':
+    case 'd':
+      return extended(kLeft);
+    case 'H':
+      return extended(kHome);
+    case 'F':
+      return extended(kEnd);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return extended(kF1 + (finalByte - 'P'));
+    default:
+      return std::nullopt;
+  }
+}
+
+// The numbered keys, ESC "[" n "~": VT220, rxvt and the Linux console together.
+std::optional<KeyString> keyForNumber(int number) {
+  switch (number) {
+    case 1:  // Linux console; VT220 Find
+    case 7:  // rxvt
+      return extended(kHome);
+    case 2:
+      return extended(kInsert);
+    case 3:
+      return extended(kDelete);
+    case 4:  // Linux console; VT220 Select
+    case 8:  // rxvt
+      return extended(kEnd);
+    case 5:
+      return extended(kPageUp);
+    case 6:
+      return extended(kPageDown);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return extended(kF1 + (number - 11));
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return extended(kF1 + 5 + (number - 17));
+    case 23:
+      return extended(kF11);
+    case 24:
+      return extended(kF12);
+    default:  // 200 and 201 mark a paste: dropped so the text comes as plain keys
+      return std::nullopt;
+  }
+}
+
+// Keypad keys in application mode, left on by some other program: give back
+// what they say on the key cap, "+" and "-" above all.
+std::optional<KeyString> keyForKeypad(unsigned char finalByte) {
+  if (finalByte == 'M') return plain(kEnterByte);
+  if (finalByte == 'X') return plain('=');
+  if (finalByte >= 'j' && finalByte <= 'y') {
+    static constexpr std::string_view kCaps = "*+,-./0123456789";
+    return plain(static_cast<unsigned char>(kCaps[static_cast<std::size_t>(finalByte - 'j')]));
+  }
+  return std::nullopt;
+}
+
+struct CsiParameters {
+  bool privateMarker = false;  // "<", "=", ">" or "?" first: reports and mouse, not keys
+  std::optional<int> first;    // modifiers after the first ";" are ignored
+};
+
+CsiParameters parseParameters(std::string_view parameters) {
+  CsiParameters result;
+  if (!parameters.empty() && parameters.front() >= '<') {
+    result.privateMarker = true;
+    return result;
+  }
+  int value = 0;
+  const auto [end, error] =
+      std::from_chars(parameters.data(), parameters.data() + parameters.size(), value);
+  if (error == std::errc{} && end != parameters.data()) result.first = value;
+  return result;
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, TimePoint now) {
+  expire(now);
+  if (bytes.empty()) return;
+  for (const char byte : bytes)
+    advance(static_cast<unsigned char>(byte));
+  lastByteAt_ = now;
+}
+
+void KeyDecoder::expire(TimePoint now) {
+  if (state_ == State::ground || now - lastByteAt_ < kEscapeDelay) return;
+  if (state_ == State::escape) {
+    push(plain(kEsc));
+  } else if (state_ == State::ss3 && pending_.size() == 2) {
+    push(extended(letterScanCode('o')));  // ESC "O" alone was Alt+O
+  } else if (state_ == State::utf8) {
+    push(kForeignCharacter);  // a character cut short is still one key press
+  }
+  // An unfinished CSI or SS3 sequence is dropped: it was never a key.
+  reset();
+}
+
+std::optional<KeyString> KeyDecoder::take() {
+  if (keys_.empty()) return std::nullopt;
+  KeyString key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+std::optional<TimePoint> KeyDecoder::expiryDeadline() const {
+  if (state_ == State::ground) return std::nullopt;
+  return lastByteAt_ + kEscapeDelay;
+}
+
+void KeyDecoder::clear() {
+  keys_.clear();
+  reset();
+}
+
+void KeyDecoder::advance(unsigned char byte) {
+  switch (state_) {
+    case State::ground:
+      return advanceGround(byte);
+    case State::escape:
+      return advanceEscape(byte);
+    case State::csi:
+      return advanceCsi(byte);
+    case State::linuxFunctionKey:
+      return advanceLinuxFunctionKey(byte);
+    case State::ss3:
+      return advanceSs3(byte);
+    case State::utf8:
+      return advanceUtf8(byte);
+  }
+}
+
+void KeyDecoder::advanceGround(unsigned char byte) {
+  if (byte == kEsc) return enter(State::escape, byte);
+  if (byte < 0x80) return push(keyForByte(byte));
+  // Lead bytes of 2-, 3- and 4-byte UTF-8; anything else high is one foreign key.
+  if (byte >= 0xC2 && byte <= 0xF4) {
+    utf8Missing_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+    return enter(State::utf8, byte);
+  }
+  push(kForeignCharacter);
+}
+
+void KeyDecoder::advanceEscape(unsigned char byte) {
+  if (byte == '[') return enter(State::csi, byte);
+  if (byte == 'O') return enter(State::ss3, byte);
+  if (byte == kEsc) {
+    push(plain(kEsc));  // the first Escape was a key; the second may start a sequence
+    return enter(State::escape, byte);
+  }
+  if (byte >= 0x80) return abandonFor(byte);  // Alt with a foreign character: that character
+  if (isLetter(byte)) push(extended(letterScanCode(byte)));
+  // Alt with anything but a letter has no PC code: swallowed.
+  reset();
+}
+
+void KeyDecoder::advanceCsi(unsigned char byte) {
+  // rxvt ends Shift+key with "$", which by the book is an intermediate; no key
+  // sequence uses it as one, so it ends the sequence here.
+  if (byte == '$') return finishCsi(byte);
+  if (isParameter(byte) || isIntermediate(byte)) return keep(byte);
+  if (!isFinal(byte)) return abandonFor(byte);
+  if (byte == '[' && pending_.size() == 2) return enter(State::linuxFunctionKey, byte);
+  finishCsi(byte);
+}
+
+void KeyDecoder::advanceLinuxFunctionKey(unsigned char byte) {
+  if (!isFinal(byte)) return abandonFor(byte);
+  if (byte >= 'A' && byte <= 'E') push(extended(kF1 + (byte - 'A')));
+  reset();
+}
+
+void KeyDecoder::advanceSs3(unsigned char byte) {
+  if (isParameter(byte)) return keep(byte);  // old xterms put modifiers here
+  if (!isFinal(byte)) return abandonFor(byte);
+  finishSs3(byte);
+}
+
+void KeyDecoder::advanceUtf8(unsigned char byte) {
+  if (byte < 0x80 || byte > 0xBF) {
+    push(kForeignCharacter);
+    return abandonFor(byte);
+  }
+  if (--utf8Missing_ == 0) {
+    push(kForeignCharacter);
+    reset();
+  }
+}
+
+void KeyDecoder::enter(State state, unsigned char byte) {
+  if (state == State::escape) reset();
+  state_ = state;
+  keep(byte);
+}
+
+void KeyDecoder::keep(unsigned char byte) {
+  if (pending_.size() >= kMaxPendingBytes) {
+    overflowed_ = true;
+    return;
+  }
+  pending_.push_back(static_cast<char>(byte));
+}
+
+void KeyDecoder::abandonFor(unsigned char byte) {
+  reset();
+  advanceGround(byte);
+}
+
+void KeyDecoder::finishCsi(unsigned char finalByte) {
+  const bool intact = !overflowed_;
+  const auto [privateMarker, first] =
+      parseParameters(std::string_view(pending_).substr(2));  // after ESC "["
+  const bool hasIntermediate = std::any_of(pending_.begin(), pending_.end(), [](char byte) {
+    return isIntermediate(static_cast<unsigned char>(byte));
+  });
+  reset();
+  if (!intact || privateMarker || hasIntermediate) return;
+  if (finalByte == 'Z') return push(extended(kShiftTab));
+  // rxvt marks Ctrl, Shift and both with "^", "$" and "@" where others send "~".
+  if (finalByte == '~' || finalByte == '^' || finalByte == '$' || finalByte == '@') {
+    if (first) push(keyForNumber(*first));
+    return;
+  }
+  // xterm sends ESC "[1;5A" for a modified key: the plain key's code will do.
+  if (!first || *first == 1) push(keyForCursorLetter(finalByte));
+}
+
+void KeyDecoder::finishSs3(unsigned char finalByte) {
+  const bool intact = !overflowed_;
+  reset();
+  if (!intact) return;
+  if (auto key = keyForCursorLetter(finalByte)) return push(std::move(key));
+  push(keyForKeypad(finalByte));
+}
+
+void KeyDecoder::reset() {
+  state_ = State::ground;
+  pending_.clear();
+  overflowed_ = false;
+  utf8Missing_ = 0;
+}
+
+void KeyDecoder::push(std::optional<KeyString> key) {
+  if (!key || keys_.size() >= kMaxQueuedKeys) return;
+  keys_.push_back(std::move(*key));
+}
+
+}  // namespace meriskad

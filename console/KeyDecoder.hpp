@@ -1,0 +1,67 @@
+#pragma once
+// Turns the bytes a terminal sends for key presses into KeyStrings, the way a PC
+// keyboard would have reported them. Pure: no I/O, and time comes in from the
+// caller, so a lone Escape is told from the start of a sequence without waiting.
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/KeyString.hpp"
+#include "console/Platform.hpp"
+
+namespace meriskad {
+
+class KeyDecoder {
+ public:
+  static constexpr Nanoseconds kEscapeDelay = std::chrono::milliseconds(40);
+  // An escape sequence longer than this is still swallowed whole, but only its
+  // first bytes are kept.
+  static constexpr std::size_t kMaxPendingBytes = 32;
+  // Keys typed beyond this many waiting are dropped; the ones kept stay in order.
+  static constexpr std::size_t kMaxQueuedKeys = 4096;
+  // A character outside ASCII (UTF-8, or a stray high byte): one key press that
+  // matches no key the program knows, so "any key" waits still see it.
+  static inline const KeyString kForeignCharacter{'\0', '\0'};
+
+  void feed(std::string_view bytes, TimePoint now);
+  // Resolves what has been pending for kEscapeDelay or longer since its last byte.
+  void expire(TimePoint now);
+  std::optional<KeyString> take();
+  std::optional<TimePoint> expiryDeadline() const;
+  bool hasKey() const { return !keys_.empty(); }
+  void clear();
+
+ private:
+  enum class State { ground, escape, csi, linuxFunctionKey, ss3, utf8 };
+
+  void advance(unsigned char byte);
+  void advanceGround(unsigned char byte);
+  void advanceEscape(unsigned char byte);
+  void advanceCsi(unsigned char byte);
+  void advanceLinuxFunctionKey(unsigned char byte);
+  void advanceSs3(unsigned char byte);
+  void advanceUtf8(unsigned char byte);
+
+  void enter(State state, unsigned char byte);
+  void keep(unsigned char byte);
+  // A byte that cannot go on with the pending sequence: drop the sequence and
+  // decode the byte afresh, so an Enter typed after garbage is not lost.
+  void abandonFor(unsigned char byte);
+  void finishCsi(unsigned char finalByte);
+  void finishSs3(unsigned char finalByte);
+  void reset();
+  void push(std::optional<KeyString> key);
+
+  State state_ = State::ground;
+  std::string pending_;
+  bool overflowed_ = false;
+  int utf8Missing_ = 0;
+  TimePoint lastByteAt_{};
+  std::deque<KeyString> keys_;
+};
+
+}  // namespace meriskad

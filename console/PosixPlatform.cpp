@@ -1,0 +1,372 @@
+#include "console/PosixPlatform.hpp"
+
+#include <fcntl.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace meriskad {
+namespace {
+
+// Everything the signal handlers touch. Plain data written by the platform
+// before the flag that lets a handler use it.
+struct TerminalState {
+  int inputFd = -1;
+  int outputFd = -1;
+  bool outputIsTerminal = false;
+  termios original{};
+  termios raw{};
+  volatile std::sig_atomic_t haveOriginal = 0;
+  volatile std::sig_atomic_t rawActive = 0;
+  volatile std::sig_atomic_t speakerFd = -1;  // the fd sounding a tone, or -1
+};
+
+TerminalState gTerminal;
+volatile std::sig_atomic_t gStopRequested = 0;
+volatile std::sig_atomic_t gTerminate = 0;
+volatile std::sig_atomic_t gResized = 0;
+volatile std::sig_atomic_t gResumed = 0;
+bool gInstanceAlive = false;
+
+// What a suspended run leaves on the terminal: plain colours, auto-wrap on and
+// a visible cursor, so the shell is usable while we are stopped.
+constexpr char kRestoreOnSuspend[] = "\x1b[0m\x1b[?7h\x1b[?25h";
+constexpr unsigned long kSpeakerClock = 1193182;
+
+void setHandler(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocked read, write or wait must return so the flag is seen.
+  action.sa_flags = 0;
+  sigaction(signal, &action, nullptr);
+}
+
+void reapplyRawMode() {
+  if (gTerminal.rawActive) tcsetattr(gTerminal.inputFd, TCSANOW, &gTerminal.raw);
+}
+
+void silenceSpeaker() {
+  const int fd = gTerminal.speakerFd;
+  gTerminal.speakerFd = -1;
+  if (fd >= 0) ioctl(fd, KIOCSOUND, 0UL);
+}
+
+void onStopRequest(int) {
+  gStopRequested = 1;
+}
+void onTerminate(int) {
+  gTerminate = 1;
+}
+void onResize(int) {
+  gResized = 1;
+}
+
+void onContinue(int) {
+  const int savedErrno = errno;
+  reapplyRawMode();
+  gResumed = 1;
+  errno = savedErrno;
+}
+
+// Ctrl+Z: hand the terminal back as we found it, stop for real, and take it
+// again when continued. Only async-signal-safe calls in here.
+void onSuspend(int signal) {
+  const int savedErrno = errno;
+  if (gTerminal.haveOriginal) tcsetattr(gTerminal.inputFd, TCSANOW, &gTerminal.original);
+  if (gTerminal.outputIsTerminal) {
+    [[maybe_unused]] const ssize_t written =
+        write(gTerminal.outputFd, kRestoreOnSuspend, sizeof kRestoreOnSuspend - 1);
+  }
+  silenceSpeaker();
+
+  setHandler(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+
+  // Continued.
+  setHandler(signal, onSuspend);
+  reapplyRawMode();
+  gResumed = 1;
+  errno = savedErrno;
+}
+
+struct HandledSignal {
+  int number;
+  void (*handler)(int);
+  bool keepIfIgnored;  // a shell or nohup ignored it for us: leave it so
+};
+
+const std::array<HandledSignal, 8> kSignals = {{
+    {SIGINT, onStopRequest, true},
+    {SIGTERM, onTerminate, true},
+    {SIGHUP, onTerminate, true},
+    {SIGQUIT, onTerminate, true},
+    {SIGTSTP, onSuspend, true},
+    {SIGWINCH, onResize, false},
+    {SIGCONT, onContinue, false},
+    {SIGPIPE, SIG_IGN, false},  // a vanished terminal shows up as EPIPE instead
+}};
+
+std::array<struct sigaction, kSignals.size()> gPrevious{};
+
+void installHandlers() {
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    sigaction(kSignals[i].number, nullptr, &gPrevious[i]);
+    if (kSignals[i].keepIfIgnored && gPrevious[i].sa_handler == SIG_IGN) continue;
+    setHandler(kSignals[i].number, kSignals[i].handler);
+  }
+}
+
+void restoreHandlers() {
+  for (std::size_t i = 0; i < kSignals.size(); ++i)
+    sigaction(kSignals[i].number, &gPrevious[i], nullptr);
+}
+
+sigset_t handledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const HandledSignal& handled : kSignals)
+    sigaddset(&set, handled.number);
+  return set;
+}
+
+// Holds the handled signals back for a scope, so a check of the flags and the
+// wait after it cannot miss a signal arriving in between.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    const sigset_t set = handledSignals();
+    sigprocmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  const sigset_t& previous() const { return previous_; }
+
+ private:
+  sigset_t previous_;
+};
+
+bool takeFlag(volatile std::sig_atomic_t& flag) {
+  const bool set = flag != 0;
+  flag = 0;
+  return set;
+}
+
+timespec toTimespec(Nanoseconds duration) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+  timespec result{};
+  result.tv_sec = static_cast<time_t>(seconds.count());
+  result.tv_nsec = static_cast<long>((duration - seconds).count());
+  return result;
+}
+
+termios rawModeOf(const termios& original) {
+  termios raw = original;
+  // ISIG stays: Ctrl+C must come as SIGINT (our Ctrl+Break) and Ctrl+Z must suspend.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  // CR must stay CR (our Enter is 13) and Ctrl+S/Ctrl+Q are keys, not flow control;
+  // all eight bits are kept for UTF-8.
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  raw.c_oflag |= OPOST;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+}  // namespace
+
+PosixPlatform::PosixPlatform(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+  if (gInstanceAlive) throw std::logic_error("a PosixPlatform already owns the signals");
+  gInstanceAlive = true;
+  gTerminal.haveOriginal = 0;
+  gTerminal.rawActive = 0;
+  gTerminal.speakerFd = -1;
+  gTerminal.inputFd = inputFd;
+  gTerminal.outputFd = outputFd;
+  gTerminal.outputIsTerminal = isatty(outputFd) == 1;
+  gStopRequested = 0;
+  gTerminate = 0;
+  gResized = 0;
+  gResumed = 0;
+  installHandlers();
+}
+
+PosixPlatform::~PosixPlatform() {
+  stopSpeaker();
+  if (gTerminal.rawActive) restoreTerminalModes();
+  restoreHandlers();
+  gInstanceAlive = false;
+}
+
+TimePoint PosixPlatform::now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  const Nanoseconds sinceBoot = std::chrono::seconds(ts.tv_sec) + Nanoseconds(ts.tv_nsec);
+  return TimePoint(std::chrono::duration_cast<SteadyClock::duration>(sinceBoot));
+}
+
+void PosixPlatform::sleepUntil(TimePoint deadline) {
+  if (eventWaiting()) return;
+  const timespec until = toTimespec(deadline.time_since_epoch());
+  // Returns early (EINTR) when a signal arrives: the caller re-checks.
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+}
+
+void PosixPlatform::waitForInput(TimePoint deadline) {
+  // Once the keyboard is gone poll would report it at once, forever; sleep instead.
+  if (inputGone_) return sleepUntil(deadline);
+  const SignalsHeld held;
+  if (eventWaiting()) return;
+  const TimePoint start = now();
+  std::optional<timespec> timeout;
+  if (deadline <= start) {
+    timeout = timespec{};
+  } else if (deadline != TimePoint::max()) {
+    timeout = toTimespec(deadline - start);
+  }
+  pollfd input{inputFd_, POLLIN, 0};
+  // The held signals are let through only inside ppoll.
+  if (ppoll(&input, 1, timeout ? &*timeout : nullptr, &held.previous()) <= 0) return;
+  if ((input.revents & POLLNVAL) != 0) markInputGone();
+}
+
+std::size_t PosixPlatform::readInput(std::span<char> buffer) {
+  if (inputGone_ || buffer.empty()) return 0;
+  // Poll first rather than set O_NONBLOCK: the flag would be shared with the
+  // shell through the same open terminal, and outlive us if we crashed.
+  pollfd input{inputFd_, POLLIN, 0};
+  if (poll(&input, 1, 0) <= 0) return 0;
+  if ((input.revents & POLLNVAL) != 0) {
+    markInputGone();
+    return 0;
+  }
+  const ssize_t count = read(inputFd_, buffer.data(), buffer.size());
+  if (count > 0) return static_cast<std::size_t>(count);
+  if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+  markInputGone();  // end of file, or EIO from a hung-up terminal
+  return 0;
+}
+
+void PosixPlatform::writeOutput(std::string_view bytes) {
+  while (!bytes.empty() && !outputGone_) {
+    const ssize_t count = write(outputFd_, bytes.data(), bytes.size());
+    if (count > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+    } else if (count < 0 && errno == EINTR) {
+      if (gTerminate) return;  // a stuck terminal must not keep us from ending
+    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd output{outputFd_, POLLOUT, 0};
+      if (poll(&output, 1, -1) < 0 && errno == EINTR && gTerminate) return;
+      if ((output.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) markOutputGone();
+    } else {
+      markOutputGone();  // EIO, EPIPE: nobody is reading any more
+    }
+  }
+}
+
+TerminalSize PosixPlatform::terminalSize() {
+  for (const int fd : {outputFd_, inputFd_}) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+      return TerminalSize{size.ws_row, size.ws_col};
+  }
+  return TerminalSize{};
+}
+
+PlatformEvents PosixPlatform::takeEvents() {
+  const SignalsHeld held;
+  PlatformEvents events;
+  events.stopRequested = takeFlag(gStopRequested);
+  events.terminate = takeFlag(gTerminate) || goneUntaken_;
+  events.resized = takeFlag(gResized);
+  events.resumed = takeFlag(gResumed);
+  goneUntaken_ = false;
+  return events;
+}
+
+void PosixPlatform::enterRawMode() {
+  if (isatty(inputFd_) != 1) return;
+  if (!gTerminal.haveOriginal) {
+    if (tcgetattr(inputFd_, &gTerminal.original) != 0) return;
+    gTerminal.raw = rawModeOf(gTerminal.original);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    gTerminal.haveOriginal = 1;
+  }
+  if (tcsetattr(inputFd_, TCSANOW, &gTerminal.raw) == 0) gTerminal.rawActive = 1;
+}
+
+void PosixPlatform::restoreTerminalModes() {
+  if (!gTerminal.haveOriginal) return;
+  gTerminal.rawActive = 0;
+  // TCSANOW, not TCSADRAIN: draining waits on a terminal that may have stopped
+  // reading; not TCSAFLUSH: keys typed ahead belong to the shell now.
+  tcsetattr(inputFd_, TCSANOW, &gTerminal.original);
+}
+
+bool PosixPlatform::supportsTrueColour() {
+  const char* colourTerm = std::getenv("COLORTERM");
+  return colourTerm != nullptr &&
+         (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
+}
+
+bool PosixPlatform::startSpeaker(int frequency) {
+  if (frequency <= 0) return false;
+  const std::optional<int> fd = speakerFd();
+  if (!fd) return false;
+  const unsigned long divisor =
+      std::max(1UL, kSpeakerClock / static_cast<unsigned long>(frequency));
+  if (ioctl(*fd, KIOCSOUND, divisor) != 0) return false;
+  gTerminal.speakerFd = *fd;
+  return true;
+}
+
+void PosixPlatform::stopSpeaker() {
+  silenceSpeaker();
+}
+
+std::optional<int> PosixPlatform::speakerFd() {
+  if (!speakerProbed_) {
+    speakerProbed_ = true;
+    // Only a Linux virtual console answers KDGETMODE; a terminal emulator's pty does not.
+    for (const int fd : {outputFd_, inputFd_}) {
+      int mode = 0;
+      if (ioctl(fd, KDGETMODE, &mode) == 0) {
+        speakerFd_ = fd;
+        break;
+      }
+    }
+  }
+  return speakerFd_;
+}
+
+void PosixPlatform::markInputGone() {
+  if (!inputGone_) goneUntaken_ = true;
+  inputGone_ = true;
+}
+
+void PosixPlatform::markOutputGone() {
+  if (!outputGone_) goneUntaken_ = true;
+  outputGone_ = true;
+}
+
+bool PosixPlatform::eventWaiting() const {
+  return gStopRequested || gTerminate || gResized || gResumed || goneUntaken_;
+}
+
+}  // namespace meriskad

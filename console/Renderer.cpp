@@ -1,0 +1,320 @@
+#include "console/Renderer.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cstring>
+#include <type_traits>
+
+#include "console/Cp437.hpp"
+#include "console/VgaPalette.hpp"
+
+namespace meriskad {
+namespace {
+
+// Rows are compared and copied as raw bytes, which is only sound while a Cell has no padding.
+static_assert(std::has_unique_object_representations_v<Cell>);
+constexpr std::size_t kRowBytes = sizeof(Cell) * kScreenColumns;
+
+constexpr std::string_view kCsi = "\x1b[";
+
+// One 4-byte compare where operator== would compare field by field.
+bool sameCell(const Cell& a, const Cell& b) {
+  static_assert(sizeof(Cell) == sizeof(std::uint32_t));
+  std::uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
+
+// PC colour number (0-7) to ANSI colour number: the PC counts blue, green, red as
+// bits 0, 1, 2; ANSI counts red, green, blue.
+constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// A cursor move is built on the stack while we choose the cheapest one, so
+// choosing costs no allocation. The longest candidate is about a dozen bytes.
+class ShortBytes {
+ public:
+  ShortBytes() = default;
+  explicit ShortBytes(std::string_view bytes) { append(bytes); }
+  void append(std::string_view bytes) {
+    assert(size_ + bytes.size() <= data_.size());
+    std::memcpy(data_.data() + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+  }
+  void append(char byte, int count) {
+    for (int i = 0; i < count; ++i)
+      append(std::string_view(&byte, 1));
+  }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_.data(), size_}; }
+
+ private:
+  std::array<char, 32> data_{};
+  std::size_t size_ = 0;
+};
+
+template <typename Sink>
+void appendNumber(Sink& sink, int number) {
+  std::array<char, 12> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  sink.append(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+// CSI n <final>, with the count left out when it is 1, its default.
+ShortBytes csiCount(int count, char final) {
+  ShortBytes bytes;
+  bytes.append(kCsi);
+  if (count != 1) appendNumber(bytes, count);
+  bytes.append(final, 1);
+  return bytes;
+}
+
+ShortBytes absoluteMove(Position target) {
+  ShortBytes bytes;
+  bytes.append(kCsi);
+  if (target.row != 1 || target.column != 1) appendNumber(bytes, target.row);
+  if (target.column != 1) {
+    bytes.append(';', 1);
+    appendNumber(bytes, target.column);
+  }
+  bytes.append('H', 1);
+  return bytes;
+}
+
+const ShortBytes& shorter(const ShortBytes& a, const ShortBytes& b) {
+  return b.size() < a.size() ? b : a;
+}
+
+bool penDraws(const TerminalPen& pen, const Cell& cell) {
+  return pen.foreground == (cell.foreground & 15) && pen.background == (cell.background & 7) &&
+         pen.blink == (cell.blink ? 1 : 0);
+}
+
+// Moving right over cells that already show the current pen can cost less
+// than CSI n C: write them again.
+ShortBytes forwardMove(int row, int fromColumn, int toColumn, const TerminalPen& pen,
+                       const ScreenCells& next) {
+  const ShortBytes jump = csiCount(toColumn - fromColumn, 'C');
+  std::size_t rewriteSize = 0;
+  for (int column = fromColumn; column < toColumn; ++column) {
+    const Cell& cell = next.at(row, column);
+    rewriteSize += cp437ToUtf8(cell.glyph).size();
+    if (!penDraws(pen, cell) || rewriteSize >= jump.size()) return jump;
+  }
+  ShortBytes rewrite;
+  for (int column = fromColumn; column < toColumn; ++column)
+    rewrite.append(cp437ToUtf8(next.at(row, column).glyph));
+  return rewrite;
+}
+
+ShortBytes verticalMove(int down) {
+  ShortBytes bytes;
+  if (down > 0 && down <= 3) {
+    bytes.append('\n', down);
+  } else if (down > 0) {
+    bytes = csiCount(down, 'B');
+  } else if (down < 0) {
+    bytes = csiCount(-down, 'A');
+  }
+  return bytes;
+}
+
+ShortBytes horizontalMove(int row, int fromColumn, int toColumn, const TerminalPen& pen,
+                          const ScreenCells& next) {
+  const int left = fromColumn - toColumn;
+  if (left > 0 && left <= 3)
+    return ShortBytes{std::string_view("\b\b\b").substr(0, static_cast<std::size_t>(left))};
+  if (left > 0) return csiCount(left, 'D');
+  if (left < 0) return forwardMove(row, fromColumn, toColumn, pen, next);
+  return {};
+}
+
+// Can we use CR, LF, BS or a short relative move? They're cheap, and we know exactly
+// where the cursor is. Vertical steps keep the column and sideways steps the row, so
+// the parts combine freely; LF is safe because the target row lies below us.
+ShortBytes relativeMove(Position from, Position to, const TerminalPen& pen,
+                        const ScreenCells& next) {
+  const ShortBytes vertical = verticalMove(to.row - from.row);
+  ShortBytes direct = vertical;
+  direct.append(horizontalMove(to.row, from.column, to.column, pen, next).view());
+  ShortBytes viaReturn{"\r"};
+  viaReturn.append(vertical.view());
+  viaReturn.append(horizontalMove(to.row, 1, to.column, pen, next).view());
+  return shorter(direct, viaReturn);
+}
+
+void appendColour(std::string& out, int colour, bool background, ColourMode mode) {
+  if (mode == ColourMode::trueColour) {
+    const Rgb rgb = kVgaPalette[static_cast<std::size_t>(colour)];
+    out.append(background ? "48;2;" : "38;2;");
+    appendNumber(out, rgb.r);
+    out.push_back(';');
+    appendNumber(out, rgb.g);
+    out.push_back(';');
+    appendNumber(out, rgb.b);
+    return;
+  }
+  const int ansi = kAnsiColour[static_cast<std::size_t>(colour & 7)];
+  // Bright foregrounds as 90-97, never as bold: bold changes the font on many terminals.
+  const int base = background ? 40 : (colour >= 8 ? 90 : 30);
+  appendNumber(out, base + ansi);
+}
+
+// SGR for the attributes that differ, and only those: a reset first would force both
+// colours out again, since after it the pen is the terminal's default.
+void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode, bool resetFirst,
+                     std::string& out) {
+  const int foreground = cell.foreground & 15;
+  const int background = cell.background & 7;
+  const int blink = cell.blink ? 1 : 0;
+  if (!resetFirst && penDraws(pen, cell)) return;
+  if (resetFirst) pen = TerminalPen{TerminalPen::kUnknown, TerminalPen::kUnknown, 0};
+  out.append(kCsi);
+  bool first = true;
+  const auto separate = [&] {
+    if (!first) out.push_back(';');
+    first = false;
+  };
+  if (resetFirst) {
+    separate();
+    out.push_back('0');
+  }
+  if (pen.blink != blink) {
+    separate();
+    out.append(blink != 0 ? "5" : "25");
+  }
+  if (pen.foreground != foreground) {
+    separate();
+    appendColour(out, foreground, false, mode);
+  }
+  if (pen.background != background) {
+    separate();
+    appendColour(out, background, true, mode);
+  }
+  out.push_back('m');
+  pen = TerminalPen{foreground, background, blink};
+}
+
+}  // namespace
+
+Renderer::Renderer(ColourMode mode, TerminalSize size) : mode_(mode), size_(size) {}
+
+void Renderer::resize(TerminalSize size) {
+  size_ = size;
+  valid_ = false;
+}
+
+void Renderer::invalidate() {
+  valid_ = false;
+  cursorShown_ = TerminalPen::kUnknown;
+}
+
+int Renderer::visibleRows() const {
+  return std::clamp(size_.rows, 0, kScreenRows);
+}
+int Renderer::visibleColumns() const {
+  return std::clamp(size_.columns, 0, kScreenColumns);
+}
+
+void Renderer::render(const ScreenCells& next, Position cursor, bool cursorVisible,
+                      std::string& out) {
+  // Hide first, so that the cursor does not run along the cells being drawn.
+  if (!cursorVisible && cursorShown_ != 0) {
+    out.append(kCsi).append("?25l");
+    cursorShown_ = 0;
+  }
+  if (valid_) {
+    drawChangedRows(next, out);
+  } else {
+    repaint(next, out);
+  }
+  if (cursorVisible) showCursorAt(cursor, next, out);
+}
+
+void Renderer::repaint(const ScreenCells& next, std::string& out) {
+  out.append(kCsi).append("0m").append(kCsi).append("2J");
+  pen_ = TerminalPen{TerminalPen::kUnknown, TerminalPen::kUnknown, 0};
+  cursor_ = kUnknownPosition;
+  for (int row = 1; row <= visibleRows(); ++row) {
+    for (int column = 1; column <= visibleColumns(); ++column)
+      drawCell({row, column}, next.at(row, column), next, out);
+  }
+  shown_ = next;
+  valid_ = true;
+}
+
+void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
+  const int rows = visibleRows();
+  const int columns = visibleColumns();
+  for (int row = 1; row <= rows; ++row) {
+    const Cell* wanted = &next.at(row, 1);
+    Cell* shown = &shown_.at(row, 1);
+    if (std::memcmp(wanted, shown, kRowBytes) == 0) continue;
+    for (int column = 1; column <= columns; ++column) {
+      const std::size_t i = static_cast<std::size_t>(column - 1);
+      if (!sameCell(wanted[i], shown[i])) drawCell({row, column}, wanted[i], next, out);
+    }
+    std::memcpy(shown, wanted, kRowBytes);
+  }
+}
+
+void Renderer::drawCell(Position at, const Cell& cell, const ScreenCells& next, std::string& out) {
+  moveCursor(at, next, out);
+  appendPenChange(cell, pen_, mode_, false, out);
+  out.append(cp437ToUtf8(cell.glyph));
+  // With auto-wrap off some terminals stay on the last column and some do not.
+  cursor_ = at.column == size_.columns ? kUnknownPosition : Position{at.row, at.column + 1};
+}
+
+void Renderer::moveCursor(Position target, const ScreenCells& next, std::string& out) {
+  if (cursor_ == target) return;
+  const ShortBytes absolute = absoluteMove(target);
+  if (cursor_ == kUnknownPosition) {
+    out.append(absolute.view());
+  } else {
+    out.append(shorter(absolute, relativeMove(cursor_, target, pen_, next)).view());
+  }
+  cursor_ = target;
+}
+
+void Renderer::showCursorAt(Position cursor, const ScreenCells& next, std::string& out) {
+  const int rows = std::min(size_.rows, kScreenRows);
+  const int columns = std::min(size_.columns, kScreenColumns);
+  if (rows >= 1 && columns >= 1)
+    moveCursor({std::clamp(cursor.row, 1, rows), std::clamp(cursor.column, 1, columns)}, next, out);
+  if (cursorShown_ != 1) {
+    out.append(kCsi).append("?25h");
+    cursorShown_ = 1;
+  }
+}
+
+void Renderer::appendPlainText(std::span<const Cell> cells, std::string& out) const {
+  if (cells.empty()) return;
+  TerminalPen pen;
+  bool first = true;
+  for (const Cell& cell : cells) {
+    // Reset first: the shell may have left bold, underline or reverse on.
+    appendPenChange(cell, pen, mode_, first, out);
+    first = false;
+    out.append(cp437ToUtf8(cell.glyph));
+  }
+  out.append(kCsi).append("0m");
+}
+
+std::string Renderer::enterSequence() const {
+  std::string bytes;
+  bytes.append(kCsi).append("?25l").append(kCsi).append("?7l").append(kCsi).append("0m");
+  return bytes;
+}
+
+std::string Renderer::leaveSequence(Position cursor) const {
+  std::string bytes;
+  bytes.append(kCsi).append("0m").append(kCsi).append("?7h").append(kCsi).append("?25h");
+  const Position clipped{std::clamp(cursor.row, 1, std::max(size_.rows, 1)),
+                         std::clamp(cursor.column, 1, std::max(size_.columns, 1))};
+  bytes.append(absoluteMove(clipped).view());
+  return bytes;
+}
+
+}  // namespace meriskad

@@ -1,0 +1,95 @@
+#pragma once
+// Turns the 80x25 cell model into terminal bytes: from what the terminal shows
+// now to what it should show, sending only what changed. No I/O of its own.
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/Platform.hpp"
+#include "console/ScreenCells.hpp"
+
+namespace meriskad {
+
+enum class ColourMode { sixteen, trueColour };
+
+// Every kind of byte sequence the renderer ever sends, and nothing else: CSI is
+// ESC "[", numbers are decimal, and a bracketed part may be left out.
+struct RendererSequence {
+  std::string_view form;
+  std::string_view meaning;
+};
+inline constexpr std::array<RendererSequence, 14> kRendererVocabulary = {{
+    {"CSI [row [; column]] H", "cursor position"},
+    {"CSI [n] A", "cursor up"},
+    {"CSI [n] B", "cursor down"},
+    {"CSI [n] C", "cursor forward"},
+    {"CSI [n] D", "cursor back"},
+    {"CSI [p [; p]...] m", "graphic rendition: 0 5 25 30-37 40-47 90-97 38;2;r;g;b 48;2;r;g;b"},
+    {"CSI 2 J", "erase display"},
+    {"CSI ? 25 h | CSI ? 25 l", "cursor shown / hidden"},
+    {"CSI ? 7 h | CSI ? 7 l", "auto-wrap on / off"},
+    {"CR", "column 1"},
+    {"LF", "next row, never on the terminal's last row"},
+    {"BS", "one column left"},
+    {"BEL", "the bell"},
+    {"UTF-8", "a code page 437 glyph"},
+}};
+
+// What the renderer knows of the terminal's graphic rendition. Unknown after a
+// reset too, since the terminal's default colours are nobody's PC colour.
+struct TerminalPen {
+  static constexpr int kUnknown = -1;
+  int foreground = kUnknown;
+  int background = kUnknown;
+  int blink = kUnknown;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(ColourMode mode, TerminalSize size = {});
+
+  // The next render repaints everything (clear + full draw).
+  void resize(TerminalSize size);
+  // What the terminal shows is unknown: the next render clears it and repaints.
+  void invalidate();
+
+  // Appends to `out` the bytes that make the terminal show `next`, with the terminal cursor at
+  // `cursor` when `cursorVisible` (hidden otherwise), and remembers `next` as shown.
+  void render(const ScreenCells& next, Position cursor, bool cursorVisible, std::string& out);
+
+  // Cells written at the terminal's own cursor as plain coloured text, no positioning, ending
+  // with an SGR reset: the program's messages before it takes over the screen.
+  void appendPlainText(std::span<const Cell> cells, std::string& out) const;
+
+  // Taking over / resuming: cursor hidden, auto-wrap off, SGR reset.
+  std::string enterSequence() const;
+  // SGR reset, auto-wrap on, cursor visible, cursor at `cursor` (clipped to the terminal).
+  std::string leaveSequence(Position cursor) const;
+
+  static constexpr std::string_view bell = "\a";
+
+ private:
+  static constexpr Position kUnknownPosition{0, 0};
+
+  void repaint(const ScreenCells& next, std::string& out);
+  void drawChangedRows(const ScreenCells& next, std::string& out);
+  void drawCell(Position at, const Cell& cell, const ScreenCells& next, std::string& out);
+  void moveCursor(Position target, const ScreenCells& next, std::string& out);
+  void showCursorAt(Position cursor, const ScreenCells& next, std::string& out);
+  int visibleRows() const;
+  int visibleColumns() const;
+
+  ColourMode mode_;
+  TerminalSize size_;
+  ScreenCells shown_;
+  bool valid_ = false;
+  // kUnknownPosition after a write in the terminal's last column: with auto-wrap
+  // off terminals disagree on where the cursor is then, so the next move is absolute.
+  Position cursor_ = kUnknownPosition;
+  TerminalPen pen_;
+  int cursorShown_ = TerminalPen::kUnknown;
+};
+
+}  // namespace meriskad

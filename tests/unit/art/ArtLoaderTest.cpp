@@ -1,0 +1,177 @@
+#include "art/ArtLoader.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "art/ArtFileReader.hpp"
+#include "tests/support/TempFiles.hpp"
+
+namespace meriskad {
+namespace {
+
+using testing::TempDirectory;
+
+void expectSameTable(const RecordTable& actual, const RecordTable& expected) {
+  ASSERT_EQ(actual.count(), expected.count());
+  for (std::size_t n = 1; n <= expected.count(); ++n)
+    ASSERT_EQ(actual.record(n), expected.record(n)) << "record " << n;
+}
+
+// Several chunks of lines of every length from 0 to 400, so records cross every
+// position of a chunk boundary, with a byte 26 well into the file.
+std::string largeArt() {
+  std::string data;
+  for (int round = 0; data.size() < 300000; ++round)
+    for (std::size_t length = 0; length <= 400; length += 7)
+      data.append(std::string(length, static_cast<char>('A' + round % 26)))
+          .append(round % 2 ? "\r\n" : "\n");
+  data.insert(250001, "\x1a never read \n");
+  return data;
+}
+
+TEST(ArtLoader, FileLoadsExactlyLikeTheSameBytesInMemory) {
+  TempDirectory dir;
+  const std::string data = largeArt();
+  RecordTable table;
+  loadArtFile(table, dir.write("big.ans", data));
+  expectSameTable(table, splitIntoRecords(data));
+  EXPECT_EQ(table.text(), data.substr(0, 250001));
+}
+
+TEST(ArtLoader, SmallFileWithoutFinalLineEndLoads) {
+  TempDirectory dir;
+  RecordTable table;
+  loadArtFile(table, dir.write("one.ans", "\x1b[0mhello\r\nworld"));
+  ASSERT_EQ(table.count(), 2u);
+  EXPECT_EQ(table.record(1), "\x1b[0mhello\r\n");
+  EXPECT_EQ(table.record(2), "world");
+}
+
+TEST(ArtLoader, ReaderStopsAtByte26AndReportsTheEnd) {
+  TempDirectory dir;
+  const std::string path = dir.write("z.ans",
+                                     "a\nb\x1a"
+                                     "c\n");
+  RecordTable table;
+  loadArtFile(table, path);
+  EXPECT_EQ(table.text(), "a\nb");
+
+  ArtFileReader reader = ArtFileReader::overBytes(
+      "a\nb\x1a"
+      "c\n");
+  EXPECT_FALSE(reader.atEndOfFile());
+  EXPECT_EQ(reader.readRecord(), "a\n");
+  EXPECT_EQ(reader.readRecord(), "b");
+  EXPECT_TRUE(reader.atEndOfFile());
+  EXPECT_THROW(reader.readRecord(), LoadFailure);
+}
+
+TEST(ArtLoader, NameIsOpenedWithItsTrailingBlank) {
+  TempDirectory dir;
+  const std::string plain = dir.write("x.ans", "plain\n");
+  dir.write("x.ans ", "blank\n");
+  RecordTable table;
+  loadArtFile(table, plain + " ");
+  EXPECT_EQ(table.text(), "blank\n");
+  std::filesystem::remove(plain + " ");
+  EXPECT_THROW(loadArtFile(table, plain + " "), LoadFailure);
+  EXPECT_EQ(table.text(), "blank\n");
+}
+
+// Every way a load can fail; each must leave the earlier table exactly as it was.
+class FailedLoad : public ::testing::TestWithParam<const char*> {
+ protected:
+  std::string failingName() {
+    const std::string kind = GetParam();
+    if (kind == "missing") return (dir_.path() / "nothing-here.ans").string();
+    if (kind == "directory") return dir_.path().string();
+    if (kind == "empty") return dir_.write("empty.ans", "");
+    if (kind == "ctrlZFirst")
+      return dir_.write("z.ans",
+                        "\x1a"
+                        "after\n");
+    if (kind == "throughAFile") return dir_.write("f.ans", "x\n") + "/inner.ans";
+    if (kind == "embeddedNul") return dir_.write("n.ans", "x\n") + std::string(1, '\0') + "tail";
+    if (kind == "readError") return "/proc/self/mem";  // opens, but reading offset 0 fails
+    if (kind == "emptyName") return "";
+    if (kind == "noPermission") {
+      if (::geteuid() == 0) return {};
+      const std::string path = dir_.write("locked.ans", "secret\n");
+      ::chmod(path.c_str(), 0);
+      return path;
+    }
+    ADD_FAILURE() << "unknown case " << kind;
+    return {};
+  }
+  TempDirectory dir_;
+};
+
+TEST_P(FailedLoad, ThrowsAndLeavesTheEarlierTableAsItWas) {
+  if (std::string(GetParam()) == "noPermission" && ::geteuid() == 0)
+    GTEST_SKIP() << "root reads files whatever their mode";
+  RecordTable table;
+  const std::string earlier = "first\r\nsecond\r\nthird";
+  loadArtFile(table, dir_.write("earlier.ans", earlier));
+  const RecordTable before = splitIntoRecords(earlier);
+
+  EXPECT_THROW(loadArtFile(table, failingName()), LoadFailure);
+  expectSameTable(table, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailedLoad,
+                         ::testing::Values("missing", "directory", "empty", "ctrlZFirst",
+                                           "throughAFile", "embeddedNul", "readError", "emptyName",
+                                           "noPermission"),
+                         [](const auto& testInfo) { return std::string(testInfo.param); });
+
+TEST(ArtLoader, EndlessDeviceFillsTheCapsAndStops) {
+  const auto start = std::chrono::steady_clock::now();
+  RecordTable table;
+  loadArtFile(table, "/dev/zero");
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(table.count(), kMaxRecords);
+  EXPECT_EQ(table.text(), std::string(kMaxRecords * kMaxRecordLength, '\0'));
+  EXPECT_LT(elapsed, std::chrono::seconds(2));
+}
+
+TEST(ArtLoader, HugeSparseFileReadsOnlyUpToTheCaps) {
+  TempDirectory dir;
+  const std::string path = dir.write("huge.ans", "top\n");
+  std::filesystem::resize_file(path, 1ull << 30);
+  RecordTable table;
+  loadArtFile(table, path);
+  ASSERT_EQ(table.count(), kMaxRecords);
+  EXPECT_EQ(table.record(1), "top\n");
+  EXPECT_EQ(table.text().size(), 4 + (kMaxRecords - 1) * kMaxRecordLength);
+}
+
+TEST(ArtLoaderCorpus, EveryArtFileLoadsAsItsBytesUpToTheFirst26) {
+  const std::filesystem::path corpus = MERISKAD_CORPUS_DIR;
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  int loaded = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".ans" && extension != ".ANS")) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    RecordTable table;
+    ASSERT_NO_THROW(loadArtFile(table, entry.path().string())) << entry.path();
+    std::string rebuilt;
+    for (std::size_t n = 1; n <= table.count(); ++n)
+      rebuilt.append(table.record(n));
+    EXPECT_EQ(rebuilt, bytes.substr(0, bytes.find('\x1a'))) << entry.path();
+    ++loaded;
+  }
+  EXPECT_GT(loaded, 0);
+}
+
+}  // namespace
+}  // namespace meriskad

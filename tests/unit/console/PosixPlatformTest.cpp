@@ -1,0 +1,525 @@
+#include "console/PosixPlatform.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace meriskad {
+namespace {
+
+using std::chrono::milliseconds;
+
+void closeFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+// A pseudo-terminal: the platform gets the terminal end, the test plays the
+// terminal emulator on the master end.
+struct Pty {
+  int master = -1;
+  int terminal = -1;
+  Pty() {
+    if (openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0)
+      throw std::runtime_error("openpty");
+  }
+  ~Pty() {
+    closeFd(master);
+    closeFd(terminal);
+  }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+};
+
+struct Pipe {
+  int readEnd = -1;
+  int writeEnd = -1;
+  Pipe() {
+    std::array<int, 2> fds{};
+    if (pipe(fds.data()) != 0) throw std::runtime_error("pipe");
+    readEnd = fds[0];
+    writeEnd = fds[1];
+  }
+  ~Pipe() {
+    closeFd(readEnd);
+    closeFd(writeEnd);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+};
+
+termios settingsOf(int fd) {
+  termios settings{};
+  EXPECT_EQ(tcgetattr(fd, &settings), 0);
+  return settings;
+}
+
+void expectSameSettings(const termios& actual, const termios& expected) {
+  EXPECT_EQ(actual.c_iflag, expected.c_iflag);
+  EXPECT_EQ(actual.c_oflag, expected.c_oflag);
+  EXPECT_EQ(actual.c_cflag, expected.c_cflag);
+  EXPECT_EQ(actual.c_lflag, expected.c_lflag);
+  EXPECT_EQ(std::memcmp(actual.c_cc, expected.c_cc, sizeof actual.c_cc), 0);
+  EXPECT_EQ(cfgetispeed(&actual), cfgetispeed(&expected));
+  EXPECT_EQ(cfgetospeed(&actual), cfgetospeed(&expected));
+}
+
+// Reads from `fd` until `count` bytes came or `quiet` passed without any.
+std::string readSome(int fd, std::size_t count, milliseconds quiet = milliseconds(1000)) {
+  std::string got;
+  std::array<char, 4096> buffer{};
+  while (got.size() < count) {
+    pollfd readable{fd, POLLIN, 0};
+    if (poll(&readable, 1, static_cast<int>(quiet.count())) <= 0) break;
+    const ssize_t n = read(fd, buffer.data(), buffer.size());
+    if (n <= 0) break;
+    got.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+std::string readAllInput(PosixPlatform& platform, std::size_t count) {
+  std::string got;
+  std::array<char, 64> buffer{};
+  const TimePoint giveUp = platform.now() + std::chrono::seconds(2);
+  while (got.size() < count && platform.now() < giveUp) {
+    platform.waitForInput(giveUp);
+    got.append(buffer.data(), platform.readInput(buffer));
+  }
+  return got;
+}
+
+bool anyEvent(const PlatformEvents& e) {
+  return e.stopRequested || e.terminate || e.resized || e.resumed;
+}
+
+std::string letters(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i)
+    text += static_cast<char>('A' + i % 26);
+  return text;
+}
+
+// Sends `signal` to this thread after a short while, as a user or the kernel would.
+std::thread signalSoon(int signal) {
+  const pthread_t target = pthread_self();
+  return std::thread([target, signal] {
+    std::this_thread::sleep_for(milliseconds(20));
+    pthread_kill(target, signal);
+  });
+}
+
+TEST(PosixPlatform, RawModeDropsLineEditingAndEchoButKeepsSignals) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  platform.enterRawMode();
+  const termios raw = settingsOf(pty.terminal);
+  EXPECT_NE(raw.c_lflag & ISIG, 0u);
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
+  EXPECT_NE(raw.c_oflag & OPOST, 0u);
+  EXPECT_EQ(raw.c_cc[VMIN], 1);
+  EXPECT_EQ(raw.c_cc[VTIME], 0);
+}
+
+TEST(PosixPlatform, RestoreGivesBackExactlyWhatWasFound) {
+  Pty pty;
+  termios found = settingsOf(pty.terminal);
+  found.c_cc[VINTR] = 7;  // settings no default would produce
+  found.c_iflag |= IXOFF;
+  cfsetispeed(&found, B9600);
+  cfsetospeed(&found, B9600);
+  ASSERT_EQ(tcsetattr(pty.terminal, TCSANOW, &found), 0);
+  found = settingsOf(pty.terminal);
+
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  platform.enterRawMode();
+  platform.enterRawMode();  // a second entry must not take raw mode for the original
+  platform.restoreTerminalModes();
+  expectSameSettings(settingsOf(pty.terminal), found);
+}
+
+TEST(PosixPlatform, EndingWithoutRestoreStillPutsTheTerminalBack) {
+  Pty pty;
+  const termios found = settingsOf(pty.terminal);
+  {
+    PosixPlatform platform(pty.terminal, pty.terminal);
+    platform.enterRawMode();
+  }
+  expectSameSettings(settingsOf(pty.terminal), found);
+}
+
+TEST(PosixPlatform, InputThatIsNoTerminalIsLeftAlone) {
+  Pipe input;
+  Pipe output;
+  PosixPlatform platform(input.readEnd, output.writeEnd);
+  platform.enterRawMode();
+  platform.restoreTerminalModes();
+  EXPECT_EQ(platform.terminalSize(), (TerminalSize{25, 80}));
+  EXPECT_EQ(fcntl(input.readEnd, F_GETFL) & O_NONBLOCK, 0);  // shared flags untouched
+}
+
+TEST(PosixPlatform, ReadsWhatTheTerminalSendsWithoutBlocking) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  platform.enterRawMode();
+  std::array<char, 16> buffer{};
+  EXPECT_EQ(platform.readInput(buffer), 0u);  // nothing typed: returns at once
+
+  const std::string typed = "a\x1b[A\r";
+  ASSERT_EQ(write(pty.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  EXPECT_EQ(readAllInput(platform, typed.size()), typed);  // CR stays CR in raw mode
+  EXPECT_FALSE(anyEvent(platform.takeEvents()));
+}
+
+TEST(PosixPlatform, WaitForInputReturnsAtTheDeadline) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  const TimePoint start = platform.now();
+  platform.waitForInput(start + milliseconds(30));
+  const auto waited = platform.now() - start;
+  EXPECT_GE(waited, milliseconds(30));
+  EXPECT_LT(waited, milliseconds(1000));
+  platform.waitForInput(start);  // a deadline already past: no wait at all
+  EXPECT_LT(platform.now() - start, milliseconds(1000));
+}
+
+TEST(PosixPlatform, HungUpTerminalEndsTheRunOnceWithoutSpinning) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  platform.enterRawMode();
+  closeFd(pty.master);
+
+  const TimePoint start = platform.now();
+  platform.waitForInput(start + std::chrono::seconds(5));
+  EXPECT_LT(platform.now() - start, milliseconds(1000));
+  std::array<char, 16> buffer{};
+  EXPECT_EQ(platform.readInput(buffer), 0u);
+  EXPECT_TRUE(platform.takeEvents().terminate);
+  EXPECT_FALSE(platform.takeEvents().terminate);
+
+  // The gone keyboard must not make every later wait return at once.
+  const TimePoint later = platform.now();
+  platform.waitForInput(later + milliseconds(30));
+  EXPECT_GE(platform.now() - later, milliseconds(30));
+}
+
+TEST(PosixPlatform, EndOfPipedInputEndsTheRun) {
+  Pipe input;
+  Pty pty;
+  PosixPlatform platform(input.readEnd, pty.terminal);
+  ASSERT_EQ(write(input.writeEnd, "q", 1), 1);
+  closeFd(input.writeEnd);
+  EXPECT_EQ(readAllInput(platform, 1), "q");
+  EXPECT_FALSE(platform.takeEvents().terminate);  // the key first, then the end
+  std::array<char, 16> buffer{};
+  EXPECT_EQ(platform.readInput(buffer), 0u);
+  EXPECT_TRUE(platform.takeEvents().terminate);
+}
+
+TEST(PosixPlatform, WritesAllOfALargeBufferThroughTheTerminal) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  std::string picture;
+  for (int i = 0; i < 200000; ++i)
+    picture += static_cast<char>('A' + i % 26);
+  std::string received;
+  // Far more than the pty buffers, so the write goes out in parts.
+  std::thread reader([&] { received = readSome(pty.master, picture.size()); });
+  platform.writeOutput(picture);
+  reader.join();
+  EXPECT_EQ(received.size(), picture.size());
+  EXPECT_TRUE(received == picture);
+  EXPECT_FALSE(platform.takeEvents().terminate);
+}
+
+// Fills the terminal's output buffer through a second, non-blocking opening of
+// it, so the next blocking write cannot move a byte until someone reads.
+std::string fillOutputBuffer(int terminal) {
+  const int filler = open(ttyname(terminal), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+  std::string written;
+  const std::string chunk = letters(4096);
+  ssize_t n = 0;
+  while ((n = write(filler, chunk.data(), chunk.size())) > 0)
+    written.append(chunk, 0, static_cast<std::size_t>(n));
+  close(filler);
+  return written;
+}
+
+TEST(PosixPlatform, WriteGoesOnAfterASignalInterruptsIt) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  const std::string backlog = fillOutputBuffer(pty.terminal);
+  ASSERT_FALSE(backlog.empty());
+  const std::string picture = letters(100000);
+  std::string received;
+  // The reader starts late, so the write is still blocked when the resize comes.
+  std::thread reader([&] {
+    std::this_thread::sleep_for(milliseconds(60));
+    received = readSome(pty.master, backlog.size() + picture.size());
+  });
+  std::thread sender = signalSoon(SIGWINCH);
+  platform.writeOutput(picture);
+  sender.join();
+  reader.join();
+  EXPECT_TRUE(received == backlog + picture) << received.size() << " bytes";
+  const PlatformEvents events = platform.takeEvents();
+  EXPECT_TRUE(events.resized);
+  EXPECT_FALSE(events.terminate);
+}
+
+TEST(PosixPlatform, StuckTerminalGivesWayToATerminateSignal) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  ASSERT_FALSE(fillOutputBuffer(pty.terminal).empty());
+  std::thread sender = signalSoon(SIGTERM);
+  const TimePoint start = platform.now();
+  platform.writeOutput("never read");  // nobody reads the master
+  sender.join();
+  EXPECT_LT(platform.now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(platform.takeEvents().terminate);
+}
+
+TEST(PosixPlatform, WriteWaitsOutANonBlockingOutput) {
+  Pty pty;
+  Pipe output;
+  ASSERT_EQ(fcntl(output.writeEnd, F_SETFL, O_NONBLOCK), 0);
+  PosixPlatform platform(pty.terminal, output.writeEnd);
+  const std::string picture = letters(1 << 20);  // far more than a pipe holds
+  std::string received;
+  std::thread reader([&] { received = readSome(output.readEnd, picture.size()); });
+  platform.writeOutput(picture);
+  reader.join();
+  EXPECT_TRUE(received == picture) << received.size() << " of " << picture.size() << " bytes";
+  EXPECT_FALSE(platform.takeEvents().terminate);
+}
+
+TEST(PosixPlatform, WriteToAVanishedTerminalIsDroppedAndEndsTheRun) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  closeFd(pty.master);
+  platform.writeOutput("lost");
+  EXPECT_TRUE(platform.takeEvents().terminate);
+  platform.writeOutput("still lost");  // and no hang, no second event
+  EXPECT_FALSE(platform.takeEvents().terminate);
+}
+
+TEST(PosixPlatform, WriteToAClosedPipeDoesNotKillTheProcess) {
+  Pty pty;
+  Pipe output;
+  PosixPlatform platform(pty.terminal, output.writeEnd);
+  closeFd(output.readEnd);
+  platform.writeOutput("nobody reads this");
+  EXPECT_TRUE(platform.takeEvents().terminate);
+}
+
+TEST(PosixPlatform, TerminalSizeComesFromTheTerminalOrDefaults) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  winsize size{};
+  size.ws_row = 40;
+  size.ws_col = 132;
+  ASSERT_EQ(ioctl(pty.master, TIOCSWINSZ, &size), 0);
+  EXPECT_EQ(platform.terminalSize(), (TerminalSize{40, 132}));
+  size.ws_row = 0;
+  size.ws_col = 0;
+  ASSERT_EQ(ioctl(pty.master, TIOCSWINSZ, &size), 0);
+  EXPECT_EQ(platform.terminalSize(), (TerminalSize{25, 80}));
+}
+
+struct SignalCase {
+  int signal;
+  PlatformEvents expected;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << sigabbrev_np(c.signal);
+}
+
+class PosixPlatformSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(PosixPlatformSignal, BecomesItsEventOnce) {
+  // Whatever the test runner was started with, as an interactive shell would start us.
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  struct sigaction before {};
+  sigaction(GetParam().signal, &byDefault, &before);
+  {
+    Pty pty;
+    PosixPlatform platform(pty.terminal, pty.terminal);
+    ASSERT_EQ(raise(GetParam().signal), 0);
+    const PlatformEvents events = platform.takeEvents();
+    EXPECT_EQ(events.stopRequested, GetParam().expected.stopRequested);
+    EXPECT_EQ(events.terminate, GetParam().expected.terminate);
+    EXPECT_EQ(events.resized, GetParam().expected.resized);
+    EXPECT_EQ(events.resumed, GetParam().expected.resumed);
+    EXPECT_FALSE(anyEvent(platform.takeEvents()));
+  }
+  sigaction(GetParam().signal, &before, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PosixPlatformSignal,
+                         ::testing::Values(SignalCase{SIGINT, {true, false, false, false}},
+                                           SignalCase{SIGTERM, {false, true, false, false}},
+                                           SignalCase{SIGHUP, {false, true, false, false}},
+                                           SignalCase{SIGQUIT, {false, true, false, false}},
+                                           SignalCase{SIGWINCH, {false, false, true, false}},
+                                           SignalCase{SIGCONT, {false, false, false, true}}));
+
+TEST(PosixPlatform, PutsBackTheSignalHandlingItFound) {
+  struct sigaction before {};
+  sigaction(SIGTERM, nullptr, &before);
+  {
+    Pty pty;
+    PosixPlatform platform(pty.terminal, pty.terminal);
+    struct sigaction during {};
+    sigaction(SIGTERM, nullptr, &during);
+    EXPECT_NE(during.sa_handler, before.sa_handler);
+  }
+  struct sigaction after {};
+  sigaction(SIGTERM, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST(PosixPlatform, SignalIgnoredBeforeStartStaysIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  sigaction(SIGINT, &ignore, &before);
+  {
+    Pty pty;
+    PosixPlatform platform(pty.terminal, pty.terminal);
+    raise(SIGINT);
+    EXPECT_FALSE(platform.takeEvents().stopRequested);
+  }
+  sigaction(SIGINT, &before, nullptr);
+}
+
+TEST(PosixPlatform, SignalCutsAWaitForInputShort) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  std::thread sender = signalSoon(SIGWINCH);
+  const TimePoint start = platform.now();
+  platform.waitForInput(start + std::chrono::seconds(10));
+  sender.join();
+  EXPECT_LT(platform.now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(platform.takeEvents().resized);
+}
+
+TEST(PosixPlatform, SignalCutsASleepShort) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  std::thread sender = signalSoon(SIGTERM);
+  const TimePoint start = platform.now();
+  platform.sleepUntil(start + std::chrono::seconds(10));
+  sender.join();
+  EXPECT_LT(platform.now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(platform.takeEvents().terminate);
+}
+
+TEST(PosixPlatform, SleepsUntilTheDeadlineOnTheSteadyClock) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  // Callers mix the platform's clock with deadlines made from it; it must be the steady clock.
+  EXPECT_LT(std::chrono::abs(platform.now() - SteadyClock::now()), milliseconds(100));
+  const TimePoint deadline = platform.now() + milliseconds(30);
+  platform.sleepUntil(deadline);
+  EXPECT_GE(SteadyClock::now(), deadline);
+  EXPECT_LT(SteadyClock::now() - deadline, milliseconds(1000));
+}
+
+// Ctrl+Z: the stopped process leaves the terminal as it found it, and takes it
+// back when continued. Runs in a child, which is what gets stopped.
+TEST(PosixPlatform, SuspendHandsTheTerminalBackAndResumeTakesItAgain) {
+  Pty pty;
+  const termios found = settingsOf(pty.terminal);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setpgid(0, 0);             // a group of its own, so the stop is not discarded
+    signal(SIGTSTP, SIG_DFL);  // whatever the test runner was started with
+    int status = 1;
+    {
+      PosixPlatform platform(pty.terminal, pty.terminal);
+      platform.enterRawMode();
+      raise(SIGTSTP);
+      const bool resumed = platform.takeEvents().resumed;
+      const bool rawAgain = (settingsOf(pty.terminal).c_lflag & ICANON) == 0;
+      status = resumed && rawAgain ? 0 : 2;
+    }
+    _exit(status);
+  }
+
+  int status = 0;
+  const TimePoint giveUp = SteadyClock::now() + std::chrono::seconds(5);
+  pid_t waited = 0;
+  while ((waited = waitpid(child, &status, WUNTRACED | WNOHANG)) == 0 &&
+         SteadyClock::now() < giveUp)
+    std::this_thread::sleep_for(milliseconds(5));
+  if (waited != child || !WIFSTOPPED(status)) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the child did not stop";
+  }
+  expectSameSettings(settingsOf(pty.terminal), found);
+  const std::string restore = "\x1b[0m\x1b[?7h\x1b[?25h";
+  EXPECT_EQ(readSome(pty.master, restore.size()), restore);
+
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "not resumed, or raw mode not taken back";
+}
+
+TEST(PosixPlatform, TrueColourComesFromColorterm) {
+  const char* saved = std::getenv("COLORTERM");
+  const std::optional<std::string> original =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  const std::pair<const char*, bool> cases[] = {
+      {"truecolor", true}, {"24bit", true}, {"256color", false}, {"", false}, {"TRUECOLOR", false}};
+  for (const auto& [value, expected] : cases) {
+    setenv("COLORTERM", value, 1);
+    EXPECT_EQ(platform.supportsTrueColour(), expected) << value;
+  }
+  unsetenv("COLORTERM");
+  EXPECT_FALSE(platform.supportsTrueColour());
+  if (original) setenv("COLORTERM", original->c_str(), 1);
+}
+
+TEST(PosixPlatform, NoSpeakerBehindAPseudoTerminal) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  EXPECT_FALSE(platform.startSpeaker(440));
+  platform.stopSpeaker();
+  EXPECT_EQ(readSome(pty.master, 1, milliseconds(50)), "");  // nothing written in place of the tone
+}
+
+TEST(PosixPlatform, OnlyOneOwnsTheSignalsAtATime) {
+  Pty pty;
+  {
+    PosixPlatform first(pty.terminal, pty.terminal);
+    EXPECT_THROW(PosixPlatform(pty.terminal, pty.terminal), std::logic_error);
+  }
+  EXPECT_NO_THROW(PosixPlatform(pty.terminal, pty.terminal));
+}
+
+}  // namespace
+}  // namespace meriskad

@@ -1,0 +1,285 @@
+#include "console/Renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace meriskad {
+namespace {
+
+const std::string kEsc = "\x1b[";
+
+Cell glyph(char c, std::uint8_t foreground = 7, std::uint8_t background = 0, bool blink = false) {
+  return Cell{static_cast<std::uint8_t>(c), foreground, background, blink};
+}
+
+// A renderer that has already put a blank screen on the terminal, with the cursor hidden.
+struct Primed {
+  explicit Primed(ColourMode mode = ColourMode::sixteen, TerminalSize size = {})
+      : renderer(mode, size) {
+    std::string ignored;
+    renderer.render(screen, {1, 1}, false, ignored);
+  }
+  std::string render(Position cursor = {1, 1}, bool visible = false) {
+    std::string out;
+    renderer.render(screen, cursor, visible, out);
+    return out;
+  }
+  std::string change(Position at, Cell cell) {
+    screen.at(at) = cell;
+    return render();
+  }
+  Renderer renderer;
+  ScreenCells screen;
+};
+
+TEST(Renderer, FirstRenderClearsAndDrawsEveryCellRowByRow) {
+  Renderer renderer(ColourMode::sixteen);
+  ScreenCells screen;
+  std::string out;
+  renderer.render(screen, {1, 1}, false, out);
+
+  std::string expected = kEsc + "?25l" + kEsc + "0m" + kEsc + "2J" + kEsc + "H" + kEsc + "37;40m";
+  expected += std::string(80, ' ');
+  // Every row ends in the terminal's last column, so each next row is placed absolutely.
+  for (int row = 2; row <= 25; ++row)
+    expected += kEsc + std::to_string(row) + "H" + std::string(80, ' ');
+  EXPECT_EQ(out, expected);
+}
+
+TEST(Renderer, UnchangedFrameCostsNothing) {
+  Primed primed;
+  EXPECT_EQ(primed.render(), "");
+  primed.change({5, 10}, glyph('A'));
+  EXPECT_EQ(primed.render(), "");
+}
+
+TEST(Renderer, OneChangedCellIsOneMoveAndOneGlyph) {
+  Primed primed;
+  EXPECT_EQ(primed.change({5, 10}, glyph('A')), kEsc + "5;10HA");
+}
+
+TEST(Renderer, GlyphsGoOutAsUtf8AndNulAsBlank) {
+  Primed primed;
+  primed.screen.at(3, 1) = glyph('\xB0');
+  primed.screen.at(3, 2) = glyph('\x0F');  // drawn, not obeyed
+  primed.screen.at(3, 3) = glyph('\xDB');
+  EXPECT_EQ(primed.render(), kEsc + "3H░☼█");
+  EXPECT_EQ(primed.change({3, 1}, Cell{0, 7, 0, false}), "\r ");
+}
+
+struct PenCase {
+  Cell cell;
+  ColourMode mode;
+  std::string sgr;
+};
+
+class RendererPen : public testing::TestWithParam<PenCase> {};
+
+TEST_P(RendererPen, WritesOnlyTheAttributesThatChanged) {
+  const PenCase& c = GetParam();
+  Primed primed(c.mode);
+  EXPECT_EQ(primed.change({2, 2}, c.cell), kEsc + "2;2H" + c.sgr + "X");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, RendererPen,
+    testing::Values(PenCase{glyph('X', 4), ColourMode::sixteen, kEsc + "31m"},
+                    PenCase{glyph('X', 1), ColourMode::sixteen, kEsc + "34m"},
+                    PenCase{glyph('X', 6), ColourMode::sixteen, kEsc + "33m"},
+                    PenCase{glyph('X', 3), ColourMode::sixteen, kEsc + "36m"},
+                    // Bright as 90-97, never bold.
+                    PenCase{glyph('X', 8), ColourMode::sixteen, kEsc + "90m"},
+                    PenCase{glyph('X', 9), ColourMode::sixteen, kEsc + "94m"},
+                    PenCase{glyph('X', 14), ColourMode::sixteen, kEsc + "93m"},
+                    PenCase{glyph('X', 15), ColourMode::sixteen, kEsc + "97m"},
+                    PenCase{glyph('X', 7, 1), ColourMode::sixteen, kEsc + "44m"},
+                    PenCase{glyph('X', 7, 6), ColourMode::sixteen, kEsc + "43m"},
+                    PenCase{glyph('X', 7, 0, true), ColourMode::sixteen, kEsc + "5m"},
+                    PenCase{glyph('X', 12, 5, true), ColourMode::sixteen, kEsc + "5;91;45m"},
+                    // Brown is #AA5500, not dark yellow.
+                    PenCase{glyph('X', 6), ColourMode::trueColour, kEsc + "38;2;170;85;0m"},
+                    PenCase{glyph('X', 7, 6), ColourMode::trueColour, kEsc + "48;2;170;85;0m"},
+                    PenCase{glyph('X', 9, 1), ColourMode::trueColour,
+                            kEsc + "38;2;85;85;255;48;2;0;0;170m"}));
+
+TEST(Renderer, PenCarriesOverUntilItChanges) {
+  Primed primed;
+  primed.screen.at(4, 1) = glyph('A', 4);
+  primed.screen.at(4, 2) = glyph('B', 4);
+  primed.screen.at(4, 3) = glyph('C', 4, 0, true);
+  EXPECT_EQ(primed.render(), kEsc + "4H" + kEsc + "31mAB" + kEsc + "5mC");
+  // The pen is remembered from one render to the next.
+  EXPECT_EQ(primed.change({4, 4}, glyph('D', 4, 0, true)), "D");
+  EXPECT_EQ(primed.change({4, 5}, glyph('E', 4)), kEsc + "25mE");
+}
+
+TEST(Renderer, FirstRenderInTrueColourUsesThePaletteForTheBlankScreen) {
+  Renderer renderer(ColourMode::trueColour);
+  ScreenCells screen;
+  std::string out;
+  renderer.render(screen, {1, 1}, false, out);
+  const std::string start = kEsc + "?25l" + kEsc + "0m" + kEsc + "2J" + kEsc + "H" + kEsc +
+                            "38;2;170;170;170;48;2;0;0;0m ";
+  EXPECT_EQ(out.substr(0, start.size()), start);
+}
+
+struct MoveCase {
+  Position target;
+  std::string bytes;
+};
+
+class RendererMove : public testing::TestWithParam<MoveCase> {};
+
+// The cursor stands at 5,11 after the A at 5,10; X then goes to the target.
+TEST_P(RendererMove, TakesTheCheapestWay) {
+  Primed primed;
+  primed.change({5, 10}, glyph('A'));
+  EXPECT_EQ(primed.change(GetParam().target, glyph('X')), GetParam().bytes + "X");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, RendererMove,
+                         testing::Values(MoveCase{{5, 11}, ""},        // already there
+                                         MoveCase{{6, 1}, "\r\n"},     // next row start
+                                         MoveCase{{6, 11}, "\n"},      // straight down
+                                         MoveCase{{8, 11}, "\n\n\n"},  //
+                                         MoveCase{{9, 11},
+                                                  kEsc + "4B"},  // more LFs would cost more
+                                         MoveCase{{3, 11}, kEsc + "2A"},  // up
+                                         MoveCase{{5, 9}, "\b\b"},        // a little left
+                                         MoveCase{{5, 12}, " "},  // over a blank in the same pen
+                                         MoveCase{{5, 40}, kEsc + "29C"},  // a long way right
+                                         MoveCase{{5, 2}, "\r "},        // CR, then over one blank
+                                         MoveCase{{5, 5}, kEsc + "6D"},  //
+                                         MoveCase{{6, 13}, "\n  "},  // down, then over two blanks
+                                         MoveCase{{20, 70}, kEsc + "20;70H"},  // far: absolute
+                                         MoveCase{{1, 1}, kEsc + "H"}));
+
+TEST(Renderer, DoesNotRewriteCellsInAnotherPenToMoveRight) {
+  Primed primed;
+  primed.screen.at(5, 10) = glyph('A');
+  primed.screen.at(5, 11) = glyph(' ', 7, 1);
+  EXPECT_EQ(primed.render(), kEsc + "5;10HA" + kEsc + "44m ");
+  // 5,12 is a blank on background 0, which the pen (background 1) would not draw.
+  EXPECT_EQ(primed.change({5, 13}, glyph('X', 7, 1)), kEsc + "CX");
+}
+
+TEST(Renderer, AfterTheTerminalsLastColumnTheNextMoveIsAbsolute) {
+  Primed narrow;
+  narrow.change({5, 80}, glyph('A'));
+  EXPECT_EQ(narrow.change({6, 1}, glyph('B')), kEsc + "6HB");
+
+  // On a wider terminal column 80 is not the last one, so the cursor stays known.
+  Primed wide(ColourMode::sixteen, {30, 100});
+  wide.change({5, 80}, glyph('A'));
+  EXPECT_EQ(wide.change({6, 1}, glyph('B')), "\r\nB");
+}
+
+TEST(Renderer, SmallTerminalShowsOnlyWhatFits) {
+  Renderer renderer(ColourMode::sixteen, {20, 60});
+  ScreenCells screen;
+  std::string out;
+  renderer.render(screen, {1, 1}, false, out);
+  const std::string header = kEsc + "?25l" + kEsc + "0m" + kEsc + "2J";
+  std::string expected = header + kEsc + "H" + kEsc + "37;40m" + std::string(60, ' ');
+  for (int row = 2; row <= 20; ++row)
+    expected += kEsc + std::to_string(row) + "H" + std::string(60, ' ');
+  EXPECT_EQ(out, expected);
+
+  screen.at(21, 1) = glyph('A');
+  screen.at(5, 61) = glyph('B');
+  out.clear();
+  renderer.render(screen, {1, 1}, false, out);
+  EXPECT_EQ(out, "");
+
+  screen.at(20, 60) = glyph('C');
+  out.clear();
+  renderer.render(screen, {1, 1}, false, out);
+  EXPECT_EQ(out, kEsc + "20;60HC");
+}
+
+TEST(Renderer, LargerTerminalKeepsThePictureTopLeft) {
+  Primed primed(ColourMode::sixteen, {50, 132});
+  // Column 80 is not the terminal's last, so the cursor is known to stand at 25,81.
+  EXPECT_EQ(primed.change({25, 80}, glyph('A')), "\bA");
+  EXPECT_EQ(primed.change({25, 79}, glyph('B')), "\b\bB");
+}
+
+TEST(Renderer, CursorShownWhereAskedAndHiddenOtherwise) {
+  Primed primed;
+  EXPECT_EQ(primed.render({3, 4}, true), kEsc + "3;4H" + kEsc + "?25h");
+  EXPECT_EQ(primed.render({3, 4}, true), "");
+  // A change elsewhere brings the cursor back where it was asked for.
+  primed.screen.at(3, 10) = glyph('A');
+  EXPECT_EQ(primed.render({3, 4}, true), kEsc + "6CA" + kEsc + "7D");
+  EXPECT_EQ(primed.render({3, 4}, false), kEsc + "?25l");
+  EXPECT_EQ(primed.render({3, 4}, false), "");
+}
+
+TEST(Renderer, CursorIsClippedToASmallTerminal) {
+  Primed primed(ColourMode::sixteen, {20, 60});
+  EXPECT_EQ(primed.render({25, 80}, true), kEsc + "20;60H" + kEsc + "?25h");
+}
+
+TEST(Renderer, ResizeAndInvalidateRepaintEverything) {
+  Primed primed;
+  primed.change({5, 10}, glyph('A'));
+
+  primed.renderer.resize({25, 80});
+  const std::string afterResize = primed.render();
+  EXPECT_EQ(afterResize.find(kEsc + "0m" + kEsc + "2J"), 0u);
+  EXPECT_NE(afterResize.find(kEsc + "5H" + std::string(9, ' ') + "A"), std::string::npos);
+
+  // After invalidate even the cursor's visibility is unknown, so it is sent again.
+  primed.renderer.invalidate();
+  const std::string afterInvalidate = primed.render();
+  EXPECT_EQ(afterInvalidate.find(kEsc + "?25l" + kEsc + "0m" + kEsc + "2J"), 0u);
+  EXPECT_EQ(afterInvalidate.size(), afterResize.size() + 6);
+  EXPECT_EQ(primed.render(), "");
+}
+
+TEST(Renderer, RepaintAfterResizeDrawsForTheNewSize) {
+  Primed primed;
+  primed.renderer.resize({10, 20});
+  std::string expected = kEsc + "0m" + kEsc + "2J" + kEsc + "H" + kEsc + "37;40m";
+  expected += std::string(20, ' ');
+  for (int row = 2; row <= 10; ++row)
+    expected += kEsc + std::to_string(row) + "H" + std::string(20, ' ');
+  EXPECT_EQ(primed.render(), expected);
+}
+
+TEST(Renderer, EnterAndLeaveSequences) {
+  const Renderer renderer(ColourMode::sixteen, {20, 60});
+  EXPECT_EQ(renderer.enterSequence(), kEsc + "?25l" + kEsc + "?7l" + kEsc + "0m");
+  EXPECT_EQ(renderer.leaveSequence({3, 7}),
+            kEsc + "0m" + kEsc + "?7h" + kEsc + "?25h" + kEsc + "3;7H");
+  EXPECT_EQ(renderer.leaveSequence({25, 80}),
+            kEsc + "0m" + kEsc + "?7h" + kEsc + "?25h" + kEsc + "20;60H");
+  EXPECT_EQ(Renderer::bell, "\a");
+}
+
+TEST(Renderer, PlainTextResetsColoursAndEndsWithAReset) {
+  const Renderer sixteen(ColourMode::sixteen);
+  const std::array<Cell, 4> cells = {glyph('E', 4), glyph('R', 4), glyph('\xDB', 4, 1),
+                                     glyph('!', 4, 1, true)};
+  std::string out = "kept";
+  sixteen.appendPlainText(cells, out);
+  EXPECT_EQ(out, "kept" + kEsc + "0;31;40mER" + kEsc + "44m█" + kEsc + "5m!" + kEsc + "0m");
+
+  out.clear();
+  const Renderer trueColour(ColourMode::trueColour);
+  trueColour.appendPlainText(std::span(cells).first(1), out);
+  EXPECT_EQ(out, kEsc + "0;38;2;170;0;0;48;2;0;0;0mE" + kEsc + "0m");
+}
+
+TEST(Renderer, PlainTextLeavesTheScreenStateAlone) {
+  Primed primed;
+  primed.change({5, 10}, glyph('A'));
+  std::string ignored;
+  primed.renderer.appendPlainText(std::array{glyph('Z', 4)}, ignored);
+  // Pen and cursor are those of the screen, not of the plain text.
+  EXPECT_EQ(primed.change({5, 11}, glyph('B')), "B");
+}
+
+}  // namespace
+}  // namespace meriskad

@@ -1,0 +1,143 @@
+#include "tests/vterm/TerminalVocabulary.hpp"
+
+#include <charconv>
+#include <vector>
+
+#include "console/Cp437.hpp"
+
+namespace meriskad::test {
+namespace {
+
+// The numbers of a CSI parameter string; nothing when it is not plain "n;n;...".
+std::optional<std::vector<int>> parseNumbers(std::string_view params) {
+  std::vector<int> numbers;
+  if (params.empty()) return numbers;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = std::min(params.find(';', start), params.size());
+    int value = 0;
+    const char* first = params.data() + start;
+    const char* last = params.data() + end;
+    const auto [ptr, error] = std::from_chars(first, last, value);
+    if (first == last || error != std::errc{} || ptr != last) return std::nullopt;
+    numbers.push_back(value);
+    if (end == params.size()) return numbers;
+    start = end + 1;
+  }
+}
+
+bool validRendition(const std::vector<int>& p) {
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const int n = p[i];
+    if (n == 38 || n == 48) {
+      if (i + 4 >= p.size() || p[i + 1] != 2) return false;
+      for (std::size_t k = i + 2; k <= i + 4; ++k)
+        if (p[k] < 0 || p[k] > 255) return false;
+      i += 4;
+      continue;
+    }
+    const bool allowed = n == 0 || n == 5 || n == 25 || (n >= 30 && n <= 37) ||
+                         (n >= 40 && n <= 47) || (n >= 90 && n <= 97);
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+bool validCsi(bool isPrivate, std::string_view params, char final) {
+  if (isPrivate) return (final == 'h' || final == 'l') && (params == "25" || params == "7");
+  const auto numbers = parseNumbers(params);
+  if (!numbers) return false;
+  const auto positive = [&] {
+    for (const int n : *numbers)
+      if (n < 1) return false;
+    return true;
+  };
+  switch (final) {
+    case 'H':
+      return numbers->size() <= 2 && positive();
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+      return numbers->size() <= 1 && positive();
+    case 'm':
+      return validRendition(*numbers);
+    case 'J':
+      return params == "2";
+    default:
+      return false;
+  }
+}
+
+// Length of the CSI sequence at the start of `bytes` when it is one of ours, else 0.
+std::size_t ourCsiLength(std::string_view bytes) {
+  if (bytes.size() < 3 || bytes[1] != '[') return 0;
+  const bool isPrivate = bytes[2] == '?';
+  std::size_t i = isPrivate ? 3 : 2;
+  const std::size_t paramsStart = i;
+  while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';'))
+    ++i;
+  if (i == bytes.size()) return 0;
+  return validCsi(isPrivate, bytes.substr(paramsStart, i - paramsStart), bytes[i]) ? i + 1 : 0;
+}
+
+// Length of the UTF-8 code page 437 glyph at the start of `bytes`, else 0.
+std::size_t glyphLength(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || length > bytes.size()) return 0;
+  char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1Fu) : (lead & 0x0Fu);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(bytes[k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (next & 0x3Fu);
+  }
+  if (c < 0x20 || c == 0x7F) return 0;
+  // Only the glyphs that code page 437 has, and only in their shortest form.
+  if (cp437FromUnicode(c) < 0 || encodeUtf8(c).view() != bytes.substr(0, length)) return 0;
+  return length;
+}
+
+std::string describe(std::string_view output, std::size_t at) {
+  std::string shown;
+  for (const char byte : output.substr(at, 12)) {
+    const auto b = static_cast<unsigned char>(byte);
+    if (b >= 0x20 && b < 0x7F) {
+      shown.push_back(byte);
+    } else {
+      constexpr std::string_view hex = "0123456789ABCDEF";
+      shown += "\\x";
+      shown.push_back(hex[b >> 4]);
+      shown.push_back(hex[b & 15]);
+    }
+  }
+  return "foreign bytes at offset " + std::to_string(at) + ": " + shown;
+}
+
+}  // namespace
+
+std::optional<std::string> findForeignSequence(std::string_view output) {
+  std::size_t at = 0;
+  while (at < output.size()) {
+    const std::string_view rest = output.substr(at);
+    std::size_t length = 0;
+    switch (rest[0]) {
+      case '\r':
+      case '\n':
+      case '\b':
+      case '\a':
+        length = 1;
+        break;
+      case '\x1b':
+        length = ourCsiLength(rest);
+        break;
+      default:
+        length = glyphLength(rest);
+    }
+    if (length == 0) return describe(output, at);
+    at += length;
+  }
+  return std::nullopt;
+}
+
+}  // namespace meriskad::test

@@ -1,0 +1,15 @@
+#pragma once
+// Holds terminal output to the renderer's fixed vocabulary (kRendererVocabulary in
+// console/Renderer.hpp), so a test can prove nothing else ever reaches the terminal.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace meriskad::test {
+
+// Nothing when every byte of `output` is a sequence of the vocabulary; otherwise a
+// readable account of the first one that is not, with its offset.
+std::optional<std::string> findForeignSequence(std::string_view output);
+
+}  // namespace meriskad::test
