@@ -49,7 +49,8 @@ TEST_P(RefusalTest, RedLineAtTheShellCursorAndNothingElseChanges) {
               kShellRows[row - 1]);
     EXPECT_EQ(seenCell(session.screen(), row, 1).foreground, -1) << "row " << row;
   }
-  for (int row = 6; row <= 25; ++row) EXPECT_TRUE(session.rowBlank(row)) << "row " << row;
+  for (int row = 6; row <= 25; ++row)
+    EXPECT_TRUE(session.rowBlank(row)) << "row " << row;
   EXPECT_EQ(session.screen().cursor(), (Position{6, 1}));
   EXPECT_EQ(session.screen().scrolledRows(), 0);
   // No title, no clearing: the program never took over the screen.
@@ -59,22 +60,23 @@ TEST_P(RefusalTest, RedLineAtTheShellCursorAndNothingElseChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     , RefusalTest,
-    ::testing::Values(
-        RefusalCase{"NoArgument", {}, "ERROR: Must Include Filename."},
-        RefusalCase{"OnlyBlanks", {"   "}, "ERROR: Must Include Filename."},
-        RefusalCase{"MissingFile", {"nothing.ans"}, "ERROR: Incorrect Filename."},
-        RefusalCase{"EmptyFile", {"empty.ans"}, "ERROR: Incorrect Filename."},
-        RefusalCase{"Directory", {"folder.ans"}, "ERROR: Incorrect Filename."},
-        // Two words are one name with a blank in it, which names no file here.
-        RefusalCase{"SecondWordStaysInTheName", {"good.ans", "extra"},
-                    "ERROR: Incorrect Filename."}),
+    ::testing::Values(RefusalCase{"NoArgument", {}, "ERROR: Must Include Filename."},
+                      RefusalCase{"OnlyBlanks", {"   "}, "ERROR: Must Include Filename."},
+                      RefusalCase{"MissingFile", {"nothing.ans"}, "ERROR: Incorrect Filename."},
+                      RefusalCase{"EmptyFile", {"empty.ans"}, "ERROR: Incorrect Filename."},
+                      RefusalCase{"Directory", {"folder.ans"}, "ERROR: Incorrect Filename."},
+                      // Two words are one name with a blank in it, which names no file here.
+                      RefusalCase{"SecondWordStaysInTheName",
+                                  {"good.ans", "extra"},
+                                  "ERROR: Incorrect Filename."}),
     [](const auto& test) { return std::string(test.param.label); });
 
 // The title's last picture, rows 2 to 23, as the title's own fixture draws it.
 std::vector<std::string> titleFigure() {
   std::ifstream in(std::string(kSourceDir) + "/tests/fixtures/title_screen.txt");
   std::vector<std::string> rows;
-  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    rows.push_back(line);
   return rows;
 }
 

@@ -8,7 +8,9 @@ namespace meriskad::e2e {
 
 namespace {
 
-int pcOrMinusOne(const test::TermColour& colour) { return colour.pcColour().value_or(-1); }
+int pcOrMinusOne(const test::TermColour& colour) {
+  return colour.pcColour().value_or(-1);
+}
 
 // The number of cells a UTF-8 text takes, one per character.
 int glyphCount(std::string_view text) {

@@ -61,9 +61,7 @@ class ViewerSession {
   bool rowBlank(int row) const;
 
   // The title's key wait has begun: its prompt stands on row 25.
-  bool waitForTitleKeyWait() {
-    return waitForText(25, 28, kContinuePrompt, kTitleTimeout);
-  }
+  bool waitForTitleKeyWait() { return waitForText(25, 28, kContinuePrompt, kTitleTimeout); }
   // Waits for the title's key wait and strikes `key` there.
   bool passTitle(std::string_view key = " ");
 
