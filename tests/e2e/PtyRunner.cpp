@@ -114,6 +114,12 @@ ExecPlan planOf(const PtyOptions& options) {
   _exit(127);
 }
 
+volatile sig_atomic_t gProgramGroup = 0;
+
+void forwardHangUp(int) {
+  if (gProgramGroup > 0) ::kill(-static_cast<pid_t>(gProgramGroup), SIGHUP);
+}
+
 // The keeper: session leader with the pty as its controlling terminal, like a
 // shell, so the program's process group is not orphaned and job control works.
 [[noreturn]] void runKeeper(const ExecPlan& plan, const PtyOptions& options, int slave, int reports,
@@ -130,9 +136,17 @@ ExecPlan planOf(const PtyOptions& options) {
   }
   setpgid(program, program);
   ::signal(SIGTTOU, SIG_IGN);
+  // On the terminal's hang-up the kernel signals only the session leader; like a
+  // shell, the keeper passes SIGHUP on to its job, and lives on to report the end.
+  gProgramGroup = program;
+  struct sigaction onHangUp {};
+  onHangUp.sa_handler = forwardHangUp;
+  sigaction(SIGHUP, &onHangUp, nullptr);
   tcsetpgrp(slave, program);
   ::close(handOver[0]);
   ::close(handOver[1]);  // the program goes on
+  ::close(slave);        // the session keeps its controlling terminal
+  if (outputWrite >= 0) ::close(outputWrite);
   KeeperReport report{KeeperReport::started, program, 0, 0};
   writeAll(reports, &report, sizeof report);
   for (;;) {
@@ -216,39 +230,42 @@ void PtyRunner::start(const PtyOptions& options) {
   setNonBlocking(master_);
   termios t{};
   if (tcgetattr(slave_, &t) != 0) fail("tcgetattr");
-  modesAtStart_ = TerminalModes::of(t);
+  t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  tcsetattr(slave_, TCSANOW, &t);
+}
+modesAtStart_ = TerminalModes::of(t);
 
-  int outputPipe[2] = {-1, -1};
-  if (options.output == OutputTo::pipe) {
-    if (pipe2(outputPipe, O_CLOEXEC) != 0) fail("pipe");
-    outputPipe_ = outputPipe[0];
-    setNonBlocking(outputPipe_);
-  }
-  int reports[2];
-  if (pipe2(reports, O_CLOEXEC) != 0) fail("pipe");
-  keeperReports_ = reports[0];
-  setNonBlocking(keeperReports_);
+int outputPipe[2] = {-1, -1};
+if (options.output == OutputTo::pipe) {
+  if (pipe2(outputPipe, O_CLOEXEC) != 0) fail("pipe");
+  outputPipe_ = outputPipe[0];
+  setNonBlocking(outputPipe_);
+}
+int reports[2];
+if (pipe2(reports, O_CLOEXEC) != 0) fail("pipe");
+keeperReports_ = reports[0];
+setNonBlocking(keeperReports_);
 
-  const ExecPlan plan = planOf(options);
-  std::fflush(nullptr);
-  keeperPid_ = fork();
-  if (keeperPid_ < 0) fail("fork");
-  if (keeperPid_ == 0) {
-    ::close(master_);
-    ::close(reports[0]);
-    if (outputPipe[0] >= 0) ::close(outputPipe[0]);
-    runKeeper(plan, options, slave_, reports[1], outputPipe[1]);
-  }
-  ::close(reports[1]);
-  if (outputPipe[1] >= 0) ::close(outputPipe[1]);
+const ExecPlan plan = planOf(options);
+std::fflush(nullptr);
+keeperPid_ = fork();
+if (keeperPid_ < 0) fail("fork");
+if (keeperPid_ == 0) {
+  ::close(master_);
+  ::close(reports[0]);
+  if (outputPipe[0] >= 0) ::close(outputPipe[0]);
+  runKeeper(plan, options, slave_, reports[1], outputPipe[1]);
+}
+::close(reports[1]);
+if (outputPipe[1] >= 0) ::close(outputPipe[1]);
 
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (programPid_ < 0 && exit_ == std::nullopt && Clock::now() < deadline) {
-    pollfd p{keeperReports_, POLLIN, 0};
-    ::poll(&p, 1, 50);
-    readKeeperReports();
-  }
-  if (programPid_ < 0) throw std::runtime_error("the program did not start");
+const auto deadline = Clock::now() + std::chrono::seconds(5);
+while (programPid_ < 0 && exit_ == std::nullopt && Clock::now() < deadline) {
+  pollfd p{keeperReports_, POLLIN, 0};
+  ::poll(&p, 1, 50);
+  readKeeperReports();
+}
+if (programPid_ < 0) throw std::runtime_error("the program did not start");
 }
 
 void PtyRunner::send(std::string_view bytes) {
@@ -368,6 +385,13 @@ bool PtyRunner::waitStopped(Milliseconds timeout) {
 
 void PtyRunner::signal(int signalNumber) {
   if (running() && ::kill(programPid_, signalNumber) != 0) fail("kill");
+}
+
+void PtyRunner::hangUp() {
+  for (int* fd : {&master_, &slave_}) {
+    ::close(*fd);
+    *fd = -1;
+  }
 }
 
 void PtyRunner::resize(int rows, int columns) {

@@ -89,6 +89,9 @@ class PtyRunner {
   void signal(int signalNumber);  // to the program alone
   // A new window size; the kernel sends SIGWINCH to the foreground job.
   void resize(int rows, int columns);
+  // The terminal window closes: both ends of the pty are closed, so the program gets
+  // SIGHUP and its reads and writes fail. Only waitExit and the CPU time remain.
+  void hangUp();
 
   bool running() const { return !exit_.has_value(); }
   bool stopped() const { return stopped_; }

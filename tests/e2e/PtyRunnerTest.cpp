@@ -94,6 +94,15 @@ TEST(PtyRunnerTest, ResizeReachesTheProgramAsSigwinch) {
   EXPECT_TRUE(contains(run.transcript(), "20 60")) << run.transcript();
 }
 
+TEST(PtyRunnerTest, HangUpSendsSighupAndTheEndIsStillReported) {
+  PtyRunner run(shell("exec sleep 20"), nullptr);
+  run.pump(100ms);
+  run.hangUp();
+  const auto exit = run.waitExit(5000ms);
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->signal, SIGHUP) << exit->describe();
+}
+
 TEST(PtyRunnerTest, TerminalModesAreSeenAsTheProgramLeavesThem) {
   {
     PtyRunner run(shell("true"), nullptr);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 #include <sstream>
 
@@ -21,6 +23,9 @@ struct RefusalCase {
   std::vector<std::string> arguments;
   std::string_view message;
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 

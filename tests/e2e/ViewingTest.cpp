@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/Viewer.hpp"
 #include "art/StatusBar.hpp"
 #include "tests/e2e/ViewerSession.hpp"
@@ -95,6 +97,9 @@ struct GoodbyeCase {
   const char* label;
   bool duringReplay;
 };
+void PrintTo(const GoodbyeCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class GoodbyeTest : public ::testing::TestWithParam<GoodbyeCase> {};
 
