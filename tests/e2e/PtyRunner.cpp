@@ -230,42 +230,39 @@ void PtyRunner::start(const PtyOptions& options) {
   setNonBlocking(master_);
   termios t{};
   if (tcgetattr(slave_, &t) != 0) fail("tcgetattr");
-  t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
-  tcsetattr(slave_, TCSANOW, &t);
-}
-modesAtStart_ = TerminalModes::of(t);
+  modesAtStart_ = TerminalModes::of(t);
 
-int outputPipe[2] = {-1, -1};
-if (options.output == OutputTo::pipe) {
-  if (pipe2(outputPipe, O_CLOEXEC) != 0) fail("pipe");
-  outputPipe_ = outputPipe[0];
-  setNonBlocking(outputPipe_);
-}
-int reports[2];
-if (pipe2(reports, O_CLOEXEC) != 0) fail("pipe");
-keeperReports_ = reports[0];
-setNonBlocking(keeperReports_);
+  int outputPipe[2] = {-1, -1};
+  if (options.output == OutputTo::pipe) {
+    if (pipe2(outputPipe, O_CLOEXEC) != 0) fail("pipe");
+    outputPipe_ = outputPipe[0];
+    setNonBlocking(outputPipe_);
+  }
+  int reports[2];
+  if (pipe2(reports, O_CLOEXEC) != 0) fail("pipe");
+  keeperReports_ = reports[0];
+  setNonBlocking(keeperReports_);
 
-const ExecPlan plan = planOf(options);
-std::fflush(nullptr);
-keeperPid_ = fork();
-if (keeperPid_ < 0) fail("fork");
-if (keeperPid_ == 0) {
-  ::close(master_);
-  ::close(reports[0]);
-  if (outputPipe[0] >= 0) ::close(outputPipe[0]);
-  runKeeper(plan, options, slave_, reports[1], outputPipe[1]);
-}
-::close(reports[1]);
-if (outputPipe[1] >= 0) ::close(outputPipe[1]);
+  const ExecPlan plan = planOf(options);
+  std::fflush(nullptr);
+  keeperPid_ = fork();
+  if (keeperPid_ < 0) fail("fork");
+  if (keeperPid_ == 0) {
+    ::close(master_);
+    ::close(reports[0]);
+    if (outputPipe[0] >= 0) ::close(outputPipe[0]);
+    runKeeper(plan, options, slave_, reports[1], outputPipe[1]);
+  }
+  ::close(reports[1]);
+  if (outputPipe[1] >= 0) ::close(outputPipe[1]);
 
-const auto deadline = Clock::now() + std::chrono::seconds(5);
-while (programPid_ < 0 && exit_ == std::nullopt && Clock::now() < deadline) {
-  pollfd p{keeperReports_, POLLIN, 0};
-  ::poll(&p, 1, 50);
-  readKeeperReports();
-}
-if (programPid_ < 0) throw std::runtime_error("the program did not start");
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (programPid_ < 0 && exit_ == std::nullopt && Clock::now() < deadline) {
+    pollfd p{keeperReports_, POLLIN, 0};
+    ::poll(&p, 1, 50);
+    readKeeperReports();
+  }
+  if (programPid_ < 0) throw std::runtime_error("the program did not start");
 }
 
 void PtyRunner::send(std::string_view bytes) {
