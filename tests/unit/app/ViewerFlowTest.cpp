@@ -28,14 +28,14 @@ TEST_F(ViewerFlowTest, NoFileNameIsOneRedLineAndTheEnd) {
   EXPECT_EQ(run(""), 0);
   const std::string& out = platform.output();
   EXPECT_NE(out.find("ERROR: Must Include Filename."), std::string::npos);
-  EXPECT_NE(out.find("31m"), std::string::npos);
+  EXPECT_NE(out.find(";31;40m"), std::string::npos);
   EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);  // nothing cleared
   EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
   EXPECT_EQ(platform.modesRestored(), 1);
 }
 
 TEST_F(ViewerFlowTest, AFileThatCannotBeLoadedEndsBeforeTheTitle) {
-  for (const std::string name : {dir.path().string() + "/missing.ans", art(""), dir.path().string()}) {
+  for (const std::string& name : {dir.path().string() + "/missing.ans", art(""), dir.path().string()}) {
     SimulatedPlatform p;
     Console c(p);
     EXPECT_EQ(runViewer(name, c), 0);

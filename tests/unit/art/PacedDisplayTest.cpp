@@ -120,6 +120,7 @@ TEST_F(ReplayTest, RestartOnTheLastCharacterStartsANewPassWithoutTheEndMenu) {
 TEST_F(ReplayTest, TheStatusBarComesBackOneCharacterAfterAnEraseDisplay) {
   EXPECT_EQ(replay("\x1b[2J"), PassOutcome::completed);
   EXPECT_EQ(row(25), std::string(80, ' '));
+  console.closeAllStreams();
   EXPECT_EQ(replay("\x1b[2JX"), PassOutcome::completed);
   EXPECT_EQ(row(25).substr(1, 77), kStatusBarText);
   EXPECT_EQ(console.screen().at(25, 2).foreground, 1);

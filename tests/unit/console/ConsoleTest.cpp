@@ -181,7 +181,7 @@ TEST(ConsoleStop, APendingStopWaitsForTheNextTextWrite) {
   EXPECT_EQ(console.pollKey(), "");  // and a poll that finds no key
   EXPECT_TRUE(console.stopPending());
   EXPECT_THROW(console.writeText("x"), ProgramEnded);
-  EXPECT_EQ(console.screen().at(1, 1).glyph, ' ');  // the text was never written
+  EXPECT_EQ(console.screen().at(1, 1).glyph, 'a');  // the text was never written over the art
   EXPECT_EQ(platform.modesRestored(), 1);
 }
 
@@ -247,7 +247,7 @@ TEST(ConsoleEnd, BeforeTheFirstClearMessagesArePlainLinesAtTheShellsCursor) {
   EXPECT_EQ(out.find("\x1b[H"), std::string::npos);
   EXPECT_NE(out.find("ERROR"), std::string::npos);
   EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
-  EXPECT_NE(out.find("31m"), std::string::npos);  // red
+  EXPECT_NE(out.find(";31;40m"), std::string::npos);  // red
 }
 
 }  // namespace
