@@ -133,7 +133,7 @@ TEST(PosixPlatform, RawModeDropsLineEditingAndEchoButKeepsSignals) {
   EXPECT_NE(raw.c_lflag & ISIG, 0u);
   EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
   EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
-  EXPECT_NE(raw.c_oflag & OPOST, 0u);
+  EXPECT_EQ(raw.c_oflag & OPOST, 0u);  // a bare LF must stay a bare LF
   EXPECT_EQ(raw.c_cc[VMIN], 1);
   EXPECT_EQ(raw.c_cc[VTIME], 0);
 }
