@@ -1,6 +1,5 @@
 #include "console/PosixPlatform.hpp"
 
-#include <fcntl.h>
 #include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>

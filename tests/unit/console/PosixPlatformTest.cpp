@@ -240,7 +240,7 @@ TEST(PosixPlatform, WritesAllOfALargeBufferThroughTheTerminal) {
   for (int i = 0; i < 200000; ++i)
     picture += static_cast<char>('A' + i % 26);
   std::string received;
-  // Far more than the pty buffers, so the write goes out in parts.
+  // Far more than the pty buffers: the write has to wait for the reader.
   std::thread reader([&] { received = readSome(pty.master, picture.size()); });
   platform.writeOutput(picture);
   reader.join();
