@@ -51,7 +51,7 @@ constexpr bool opensString(std::uint8_t b) {
 
 }  // namespace
 
-void AnsiParser::advance(AnsiHandler& handler, std::string_view bytes) {
+void AnsiParser::advanceBytes(AnsiHandler& handler, std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
@@ -88,6 +88,12 @@ void AnsiParser::groundByte(AnsiHandler& handler, const char* byte) {
 
 void AnsiParser::stepInSequence(AnsiHandler& handler, const char* byte) {
   const std::uint8_t b = asByte(byte);
+  // Parameter digits are most of the bytes inside sequences: take them first.
+  if (state_ == State::csiParam && isDigit(b) && length_ < kMaxSequenceLength - 1) {
+    ++length_;
+    addDigit(static_cast<std::uint8_t>(b - '0'));
+    return;
+  }
   if (b == kEsc) {
     // ESC inside a string may start its terminator; anywhere else it starts over.
     if (state_ == State::string) {
