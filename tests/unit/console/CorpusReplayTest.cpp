@@ -112,18 +112,14 @@ TEST(CorpusReplay, EveryFileWrittenByteByByteDrawsWhatItDrawsWhole) {
   }
 }
 
-double bestSecondsToReplay(const std::string& bytes) {
-  double best = 1e9;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    ScreenCells cells;
-    ConsoleDevice device(cells);
-    const auto start = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-      device.write(std::string_view(bytes).substr(i, 1));
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
+double secondsToReplay(const std::string& bytes) {
+  ScreenCells cells;
+  ConsoleDevice device(cells);
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    device.write(std::string_view(bytes).substr(i, 1));
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return took.count();
 }
 
 TEST(CorpusReplay, TimeGrowsLinearlyWithTheArt) {
@@ -138,8 +134,13 @@ TEST(CorpusReplay, TimeGrowsLinearlyWithTheArt) {
   std::string fourTimes;
   for (int i = 0; i < 4; ++i)
     fourTimes += once;
-  const double single = bestSecondsToReplay(once);
-  const double quadruple = bestSecondsToReplay(fourTimes);
+  // The best of a few interleaved runs, so a burst of load elsewhere hits both alike.
+  double single = 1e9;
+  double quadruple = 1e9;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    single = std::min(single, secondsToReplay(once));
+    quadruple = std::min(quadruple, secondsToReplay(fourTimes));
+  }
   // Four copies take four times as long; twice that leaves room for a busy machine.
   EXPECT_LT(quadruple, 8 * single)
       << once.size() << " bytes: " << single << " s, x4: " << quadruple << " s";
