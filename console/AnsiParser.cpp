@@ -7,18 +7,16 @@ namespace meriskad {
 namespace {
 
 constexpr std::uint8_t kBel = 0x07;
-constexpr std::uint8_t kBs = 0x08;
-constexpr std::uint8_t kTab = 0x09;
-constexpr std::uint8_t kLf = 0x0A;
-constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kEsc = 0x1B;
 
 enum class ByteClass : std::uint8_t { glyph, control, escape };
 
 constexpr std::array<ByteClass, 256> kByteClasses = [] {
   std::array<ByteClass, 256> classes{};
-  for (std::uint8_t control : {kBel, kBs, kTab, kLf, kCr})
-    classes[control] = ByteClass::control;
+  for (std::size_t byte = 0; byte < classes.size(); ++byte) {
+    const bool glyph = AnsiParser::isGlyph(static_cast<char>(byte));
+    classes[byte] = glyph ? ByteClass::glyph : ByteClass::control;
+  }
   classes[kEsc] = ByteClass::escape;
   return classes;
 }();
