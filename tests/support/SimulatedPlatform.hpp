@@ -64,7 +64,7 @@ class SimulatedPlatform : public Platform {
  private:
   struct Event {
     TimePoint at;
-    std::string bytes;        // keyboard bytes, when no signal
+    std::string bytes;  // keyboard bytes, when no signal
     std::optional<Signal> signal;
   };
   void insert(Event event);
@@ -75,7 +75,7 @@ class SimulatedPlatform : public Platform {
   TimePoint now_;
   std::deque<Event> events_;  // in time order, not yet delivered
   std::deque<std::string> idleInput_;
-  std::string input_;         // delivered keyboard bytes not yet read
+  std::string input_;  // delivered keyboard bytes not yet read
   PlatformEvents pending_;
   std::string output_;
   std::vector<std::pair<std::size_t, Nanoseconds>> writeTimes_;  // output offset, time
