@@ -286,11 +286,12 @@ void Renderer::scrollIfShifted(const ScreenCells& next, std::string& out) {
   constexpr int kLongestScroll = 3;
   const int rows = visibleRows();
   if (rows < 4 || visibleColumns() < 1) return;
-  int changed = 0;
-  for (int row = 1; row <= rows; ++row)
-    changed += sameRow(next, row, shown_, row) ? 0 : 1;
-  if (changed < rows / 2) return;
-  const int unchanged = rows - changed;
+  // The common frame changes a row or two: stop counting once a scroll is out of question.
+  int unchanged = 0;
+  for (int row = 1; row <= rows; ++row) {
+    unchanged += sameRow(next, row, shown_, row) ? 1 : 0;
+    if (unchanged > rows / 2) return;
+  }
   // The whole picture, or rows 1 to 24 under a fixed row 25: take the scroll that
   // leaves the most rows as they are, if it clearly beats drawing in place.
   int bestBottom = 0, bestCount = 0, bestReused = unchanged + 2;
