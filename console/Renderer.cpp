@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "console/CellAppearance.hpp"
 #include "console/Cp437.hpp"
 #include "console/VgaPalette.hpp"
 
@@ -196,6 +197,19 @@ void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode, bool r
   pen = TerminalPen{foreground, background, blink};
 }
 
+// The colour a cell does not show is taken from the pen, so drawing it changes
+// nothing that is not seen.
+Cell withInvisibleColourFromPen(Cell cell, const TerminalPen& pen) {
+  if (showsBackgroundOnly(cell)) {
+    if (pen.foreground != TerminalPen::kUnknown)
+      cell.foreground = static_cast<std::uint8_t>(pen.foreground);
+    if (pen.blink != TerminalPen::kUnknown) cell.blink = pen.blink != 0;
+  } else if (showsForegroundOnly(cell) && pen.background != TerminalPen::kUnknown) {
+    cell.background = static_cast<std::uint8_t>(pen.background);
+  }
+  return cell;
+}
+
 }  // namespace
 
 Renderer::Renderer(ColourMode mode, TerminalSize size) : mode_(mode), size_(size) {}
@@ -254,7 +268,8 @@ void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
     if (std::memcmp(wanted, shown, kRowBytes) == 0) continue;
     for (int column = 1; column <= columns; ++column) {
       const std::size_t i = static_cast<std::size_t>(column - 1);
-      if (!sameCell(wanted[i], shown[i])) drawCell({row, column}, wanted[i], next, out);
+      if (!sameCell(wanted[i], shown[i]) && !looksTheSame(wanted[i], shown[i]))
+        drawCell({row, column}, wanted[i], next, out);
     }
     std::memcpy(shown, wanted, kRowBytes);
   }
@@ -333,7 +348,7 @@ void Renderer::scrollRegion(int bottom, int count, std::string& out) {
 
 void Renderer::drawCell(Position at, const Cell& cell, const ScreenCells& next, std::string& out) {
   moveCursor(at, next, out);
-  appendPenChange(cell, pen_, mode_, false, out);
+  appendPenChange(withInvisibleColourFromPen(cell, pen_), pen_, mode_, false, out);
   out.append(cp437ToUtf8(cell.glyph));
   // With auto-wrap off some terminals stay on the last column and some do not.
   cursor_ = at.column == size_.columns ? kUnknownPosition : Position{at.row, at.column + 1};

@@ -7,6 +7,7 @@
 #include <random>
 #include <regex>
 
+#include "console/CellAppearance.hpp"
 #include "console/Cp437.hpp"
 #include "console/Renderer.hpp"
 #include "tests/vterm/TerminalVocabulary.hpp"
@@ -75,10 +76,15 @@ testing::AssertionResult showsModel(const VtermScreen& term, const ScreenCells& 
       const Cell& cell = model.at(row, column);
       const TermColour fg = term.cellForeground(row, column);
       const TermColour bg = term.cellBackground(row, column);
-      const bool same = term.cellText(row, column) == cp437ToUtf8(cell.glyph) &&
-                        fg.kind == wantedKind && fg.pcColour() == cell.foreground &&
-                        bg.kind == wantedKind && bg.pcColour() == cell.background &&
-                        term.cellBlink(row, column) == cell.blink && !term.cellBold(row, column);
+      // Only what shows counts: a blank's foreground and a steady full block's background don't.
+      const bool foregroundRight =
+          showsBackgroundOnly(cell) || (fg.kind == wantedKind && fg.pcColour() == cell.foreground);
+      const bool backgroundRight =
+          showsForegroundOnly(cell) || (bg.kind == wantedKind && bg.pcColour() == cell.background);
+      const bool blinkRight =
+          showsBackgroundOnly(cell) || term.cellBlink(row, column) == cell.blink;
+      const bool same = term.cellText(row, column) == cp437ToUtf8(cell.glyph) && foregroundRight &&
+                        backgroundRight && blinkRight && !term.cellBold(row, column);
       if (!same) {
         return testing::AssertionFailure()
                << "at " << row << "," << column << ": model glyph " << int{cell.glyph} << " fg "
