@@ -1,6 +1,5 @@
 #include "console/PosixPlatform.hpp"
 
-#include <fcntl.h>
 #include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -183,7 +182,9 @@ termios rawModeOf(const termios& original) {
   // CR must stay CR (our Enter is 13) and Ctrl+S/Ctrl+Q are keys, not flow control;
   // all eight bits are kept for UTF-8.
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
-  raw.c_oflag |= OPOST;
+  // Output is ours byte for byte: the renderer moves down with a bare LF, which
+  // ONLCR would turn into CR LF.
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;

@@ -94,7 +94,8 @@ TEST_F(ConsoleTest, SequenceSplitIntoSingleBytesActsAsOneWrite) {
   console.clearScreen();
   console.openConsoleStream();
   console.streamWrite("junk");
-  for (char c : std::string("\x1b[2J")) console.streamWrite(std::string(1, c));
+  for (char c : std::string("\x1b[2J"))
+    console.streamWrite(std::string(1, c));
   EXPECT_EQ(row(1), std::string(80, ' '));
   EXPECT_EQ(console.streamCursor(), (Position{1, 1}));
 }
@@ -176,12 +177,12 @@ TEST(ConsoleStop, APendingStopWaitsForTheNextTextWrite) {
   Console console(platform);
   console.clearScreen();
   console.openConsoleStream();
-  console.streamWrite("abc");   // stream writes leave it pending
-  console.pauseSeconds(0.3);    // and so do pauses
+  console.streamWrite("abc");        // stream writes leave it pending
+  console.pauseSeconds(0.3);         // and so do pauses
   EXPECT_EQ(console.pollKey(), "");  // and a poll that finds no key
   EXPECT_TRUE(console.stopPending());
   EXPECT_THROW(console.writeText("x"), ProgramEnded);
-  EXPECT_EQ(console.screen().at(1, 1).glyph, ' ');  // the text was never written
+  EXPECT_EQ(console.screen().at(1, 1).glyph, 'a');  // the text was never written over the art
   EXPECT_EQ(platform.modesRestored(), 1);
 }
 
@@ -247,7 +248,7 @@ TEST(ConsoleEnd, BeforeTheFirstClearMessagesArePlainLinesAtTheShellsCursor) {
   EXPECT_EQ(out.find("\x1b[H"), std::string::npos);
   EXPECT_NE(out.find("ERROR"), std::string::npos);
   EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
-  EXPECT_NE(out.find("31m"), std::string::npos);  // red
+  EXPECT_NE(out.find(";31;40m"), std::string::npos);  // red
 }
 
 }  // namespace

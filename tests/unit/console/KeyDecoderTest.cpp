@@ -39,17 +39,17 @@ Keys drain(KeyDecoder& decoder) {
   return keys;
 }
 
-// Feeds every part at the same instant, then lets anything pending time out.
-Keys decodeParts(const std::vector<std::string>& parts) {
+// Feeds every piece at the same instant, then lets anything pending time out.
+Keys decodeInPieces(const std::vector<std::string>& pieces) {
   KeyDecoder decoder;
-  for (const auto& part : parts)
-    decoder.feed(part, kStart);
+  for (const auto& piece : pieces)
+    decoder.feed(piece, kStart);
   decoder.expire(kStart + KeyDecoder::kEscapeDelay);
   return drain(decoder);
 }
 
 Keys decode(const std::string& bytes) {
-  return decodeParts({bytes});
+  return decodeInPieces({bytes});
 }
 
 struct Case {
@@ -129,12 +129,12 @@ TEST_P(KeyDecoderTable, DecodesInOneRead) {
 TEST_P(KeyDecoderTable, DecodesTheSameWhateverTheSplit) {
   const std::string& bytes = GetParam().bytes;
   for (std::size_t at = 1; at < bytes.size(); ++at)
-    EXPECT_EQ(decodeParts({bytes.substr(0, at), bytes.substr(at)}), GetParam().keys)
+    EXPECT_EQ(decodeInPieces({bytes.substr(0, at), bytes.substr(at)}), GetParam().keys)
         << "split at " << at;
   std::vector<std::string> single;
   for (char byte : bytes)
     single.emplace_back(1, byte);
-  EXPECT_EQ(decodeParts(single), GetParam().keys) << "one byte per read";
+  EXPECT_EQ(decodeInPieces(single), GetParam().keys) << "one byte per read";
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& param) {

@@ -133,7 +133,7 @@ TEST(PosixPlatform, RawModeDropsLineEditingAndEchoButKeepsSignals) {
   EXPECT_NE(raw.c_lflag & ISIG, 0u);
   EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
   EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
-  EXPECT_NE(raw.c_oflag & OPOST, 0u);
+  EXPECT_EQ(raw.c_oflag & OPOST, 0u);  // a bare LF must stay a bare LF
   EXPECT_EQ(raw.c_cc[VMIN], 1);
   EXPECT_EQ(raw.c_cc[VTIME], 0);
 }
@@ -240,7 +240,7 @@ TEST(PosixPlatform, WritesAllOfALargeBufferThroughTheTerminal) {
   for (int i = 0; i < 200000; ++i)
     picture += static_cast<char>('A' + i % 26);
   std::string received;
-  // Far more than the pty buffers, so the write goes out in parts.
+  // Far more than the pty buffers: the write has to wait for the reader.
   std::thread reader([&] { received = readSome(pty.master, picture.size()); });
   platform.writeOutput(picture);
   reader.join();
