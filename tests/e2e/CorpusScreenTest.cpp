@@ -48,10 +48,6 @@ ScreenCells modelFinalScreen(std::string_view fileBytes) {
   return cells;
 }
 
-bool blankGlyph(std::uint8_t glyph) {
-  return glyph == ' ' || glyph == 0 || glyph == 0xFF;
-}
-
 std::string describeModelCell(const Cell& cell) {
   return "'" + std::string(cp437ToUtf8(cell.glyph)) + "' " + std::to_string(cell.foreground) +
          " on " + std::to_string(cell.background) + (cell.blink ? " blinking" : "");
@@ -98,18 +94,16 @@ TEST_P(CorpusScreenTest, FinalScreenEqualsTheModel) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& want = model.at(row, column);
       const SeenCell seen = seenCell(session.screen(), row, column);
-      const std::string glyph = blankGlyph(want.glyph) ? " " : std::string(cp437ToUtf8(want.glyph));
-      // A blank shows no foreground, so only its background counts.
-      const bool same = seen.glyph == glyph && seen.background == want.background &&
-                        (blankGlyph(want.glyph) ||
-                         (seen.foreground == want.foreground && seen.blink == want.blink));
-      if (!same && ++mismatches <= 10)
+      const std::string glyph = want.glyph == 0 ? " " : std::string(cp437ToUtf8(want.glyph));
+      if (!looksLike(seen, glyph, want.foreground, want.background, want.blink) &&
+          ++mismatches <= 10)
         ADD_FAILURE() << "row " << row << " column " << column << ": terminal shows "
                       << describe(seen) << ", model holds " << describeModelCell(want);
     }
   }
   EXPECT_EQ(mismatches, 0) << session.dump();
-  EXPECT_EQ(session.screen().scrolledRows(), 0);
+  // Art that scrolls must not push rows into the terminal's own scrollback.
+  EXPECT_EQ(session.screen().scrolledRows(), 0) << "rows pushed into the terminal's scrollback";
   EXPECT_EQ(test::findForeignSequence(session.pty().transcript()), std::nullopt);
 
   session.send("\x1b");

@@ -88,11 +88,19 @@ std::string describe(const SeenCell& cell) {
          std::to_string(cell.background) + (cell.blink ? " blinking" : "");
 }
 
+bool looksLike(const SeenCell& cell, std::string_view glyph, int foreground, int background,
+               bool blink) {
+  if (cell.glyph != glyph) return false;
+  if (glyph == " " || glyph == "\u00a0") return cell.background == background;
+  if (glyph == "\u2588" && !blink) return !cell.blink && cell.foreground == foreground;
+  return cell.foreground == foreground && cell.background == background && cell.blink == blink;
+}
+
 ::testing::AssertionResult rowColoursAre(const test::VtermScreen& screen, int row, int firstColumn,
                                          int lastColumn, int foreground, int background) {
   for (int column = firstColumn; column <= lastColumn; ++column) {
     const SeenCell cell = seenCell(screen, row, column);
-    if (cell.foreground != foreground || cell.background != background)
+    if (!looksLike(cell, cell.glyph, foreground, background, cell.blink))
       return ::testing::AssertionFailure()
              << "row " << row << " column " << column << " shows " << describe(cell)
              << ", expected " << foreground << " on " << background;

@@ -86,8 +86,13 @@ struct SeenCell {
 };
 SeenCell seenCell(const test::VtermScreen& screen, int row, int column);
 std::string describe(const SeenCell& cell);
+// Whether a person would see `cell` as `glyph` in these colours: a blank shows only
+// its background, a steady full block only its foreground.
+bool looksLike(const SeenCell& cell, std::string_view glyph, int foreground, int background,
+               bool blink = false);
 
-// Every cell of row `row` from `firstColumn` to `lastColumn` shows `foreground` on `background`.
+// Every cell of row `row` from `firstColumn` to `lastColumn` shows `foreground` on
+// `background`, as far as a person can see.
 ::testing::AssertionResult rowColoursAre(const test::VtermScreen& screen, int row, int firstColumn,
                                          int lastColumn, int foreground, int background);
 
