@@ -230,10 +230,6 @@ void PtyRunner::start(const PtyOptions& options) {
   setNonBlocking(master_);
   termios t{};
   if (tcgetattr(slave_, &t) != 0) fail("tcgetattr");
-  if (std::getenv("TMP_NO_ONLCR")) {
-    t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
-    tcsetattr(slave_, TCSANOW, &t);
-  }
   modesAtStart_ = TerminalModes::of(t);
 
   int outputPipe[2] = {-1, -1};
