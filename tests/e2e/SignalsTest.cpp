@@ -155,8 +155,11 @@ TEST(SignalsTest, SighupInTheEndMenuEndsWithin100MsWithoutSpinning) {
   MERISKAD_REQUIRE_VIEWER();
   Scenario run("\x1b[3;3HDone\r\n");
   ASSERT_TRUE(run.intoTheEndMenu());
-  run->pty().pump(300ms);
+  // The menu's wait for a key costs no processor time.
+  const auto cpuWaiting = run->pty().cpuTimeSoFar();
+  run->pty().pump(1s);
   const auto cpuBefore = run->pty().cpuTimeSoFar();
+  EXPECT_LT(cpuBefore - cpuWaiting, 50ms) << "the end menu spins";
   const auto sent = Clock::now();
   run->pty().signal(SIGHUP);
   while (run->pty().running() && Clock::now() - sent < 2s)

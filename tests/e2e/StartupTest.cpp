@@ -103,6 +103,7 @@ TEST(TitleTest, NameFoundWithoutRegardToCasePlaysTheTitleThenTheArt) {
   EXPECT_TRUE(rowColoursAre(session.screen(), 25, 16, 67, 7, 0));
 
   ASSERT_TRUE(session.waitForTitleKeyWait()) << session.dump();
+  const auto cpuWaiting = session.pty().cpuTimeSoFar();
   EXPECT_TRUE(rowColoursAre(session.screen(), 25, 28, 56, 14, 0));
   EXPECT_TRUE(session.textAt(25, 1, 27) == std::string(27, ' ') &&
               session.textAt(25, 57, 24) == std::string(24, ' '))
@@ -121,6 +122,11 @@ TEST(TitleTest, NameFoundWithoutRegardToCasePlaysTheTitleThenTheArt) {
   EXPECT_TRUE(rowColoursAre(session.screen(), 16, 16, 37, 4, 7));   // the credit
   EXPECT_TRUE(rowColoursAre(session.screen(), 2, 15, 66, 9, 0));    // the cabinet's top
   EXPECT_EQ(session.screen().scrolledRows(), 0);
+
+  // The checks above took a moment of the key wait: it polls without spinning.
+  session.pty().pump(500ms);
+  EXPECT_LT(session.pty().cpuTimeSoFar() - cpuWaiting, 100ms) << "the title's key wait spins";
+  ASSERT_TRUE(session.pty().running());
 
   session.send("x");
   ASSERT_TRUE(session.waitForText(2, 1, "CASE FOUND", 10s)) << session.dump();
