@@ -17,10 +17,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Row 4 rewritten over and over, each time in the next letter: about 0.3 s a pass
-// at the start pace, so the replay runs for well over ten seconds and never scrolls.
+// A header drawn once (its last word beyond column 60), then row 4 rewritten over
+// and over, each time in the next letter: about 0.3 s a pass at the start pace, so
+// the replay runs for well over ten seconds and never scrolls. Only a full repaint
+// brings the header back once the terminal has lost it.
+constexpr std::string_view kHeader = "STATIC HEADER";
+constexpr std::string_view kEdge = "EDGE";  // row 2, columns 71-74
+
 std::string longArt() {
-  std::string art;
+  std::string art = "\x1b[2;1H" + std::string(kHeader) + "\x1b[2;71H" + std::string(kEdge);
   for (int pass = 0; pass < 60; ++pass)
     art += "\x1b[4;1H" + std::string(70, static_cast<char>('A' + pass % 26));
   return art + "\r\n";
@@ -199,9 +204,11 @@ TEST(SignalsTest, CtrlZGivesTheTerminalBackAndSigcontTakesItAgain) {
   // The shell meanwhile clears the screen and prints its prompt.
   run->screen().feed("\x1b[0m\x1b[2J\x1b[H$ fg\r\n");
   pty.signal(SIGCONT);
-  ASSERT_TRUE(run->waitFor([&] { return !run->showsAt(1, 1, "$ fg"); }, 3s))
+  ASSERT_TRUE(run->waitFor([&] { return run->showsAt(2, 1, kHeader); }, 3s))
       << "no repaint after SIGCONT\n"
       << run->dump();
+  EXPECT_TRUE(run->showsAt(2, 71, kEdge));
+  EXPECT_FALSE(run->showsAt(1, 1, "$ fg")) << run->dump();
   EXPECT_NE(pty.modesNow(), pty.modesAtStart()) << "raw mode not taken back";
   EXPECT_EQ(pty.modesNow().localFlags & (ICANON | ECHO), 0u);
   EXPECT_FALSE(run->screen().cursorVisible());
@@ -234,10 +241,12 @@ TEST(SignalsTest, ResizeClipsThePictureAndRepaintsWithoutScrolling) {
       EXPECT_TRUE(run->rowBlank(row)) << "row " << row;
     }
   }
+  EXPECT_TRUE(run->showsAt(2, 1, kHeader)) << run->dump();
   run->pty().resize(25, 80);
-  ASSERT_TRUE(run->waitFor([&] { return run->textAt(4, 61, 10) != std::string(10, ' '); }, 3s))
+  ASSERT_TRUE(run->waitFor([&] { return run->showsAt(2, 71, kEdge); }, 3s))
       << "no full repaint at 80x25\n"
       << run->dump();
+  EXPECT_TRUE(run->waitFor([&] { return run->textAt(4, 61, 10) != std::string(10, ' '); }, 3s));
   EXPECT_EQ(run->screen().scrolledRows(), 0);
   run->send("\x1b");
   ASSERT_TRUE(run->waitFor([&] { return showsGoodbye(*run); }, 3s)) << run->dump();
