@@ -59,7 +59,9 @@ std::vector<KeyString> decodedKeys(const std::vector<TypedChunk>& typed) {
 
 // Rows 1 to 24 in reading order must be blanks, the prompt line (its two leading
 // blanks included) with the answer, and blanks, the line starting on a row boundary.
-void checkScreen(const ScreenCells& cells, const std::string& answer) {
+// Returns the row below the one where the cursor stood when Enter came: where
+// newLine leaves it, the screen having scrolled if that was row 24.
+int checkScreen(const ScreenCells& cells, const std::string& answer) {
   std::string rows;
   for (int row = 1; row <= 24; ++row)
     rows += cells.rowText(row);
@@ -72,6 +74,7 @@ void checkScreen(const ScreenCells& cells, const std::string& answer) {
                         blank),
         "stray cells beside the prompt");
   check(cells.rowText(25) == std::string(kScreenColumns, ' '), "row 25 written");
+  return static_cast<int>((at + line.size()) / kScreenColumns) + 2;
 }
 
 void checkTerminal(const SimulatedPlatform& platform, const ScreenCells& cells) {
@@ -126,8 +129,8 @@ void lineEditorOneInput(std::string_view data) {
   if (!ended) {
     check(answer == modelAnswer(decodedKeys(reaching)), "answer differs from the typed keys");
     check(answer.size() <= kLongestEntry, "answer longer than the longest entry");
-    checkScreen(console.screen(), answer);
-    check(console.textScreen().cursor() == (Position{24, 1}), "cursor not at the start of row 24");
+    const int rowAfter = checkScreen(console.screen(), answer);
+    check(console.textScreen().cursor() == (Position{rowAfter, 1}), "cursor not below the entry");
     check(!console.textScreen().cursorVisible(), "cursor left visible after the entry");
     try {
       console.endProgram();
