@@ -17,6 +17,7 @@ PaceStats paceStats(const std::vector<PaceSample>& samples, std::chrono::nanosec
     const auto deadline = start.arrived + (s->index - start.index) * period;
     late.push_back(std::chrono::duration<double, std::milli>(s->arrived - deadline).count());
   }
+  if (late.empty()) return stats;
   const double seconds = std::chrono::duration<double>(last.arrived - start.arrived).count();
   stats.characters = late.size();
   stats.nominalCps = 1.0 / std::chrono::duration<double>(period).count();
