@@ -447,6 +447,7 @@ TEST(PosixPlatform, SleepsUntilTheDeadlineOnTheSteadyClock) {
 TEST(PosixPlatform, KeysTypedDuringASleepAreKeptInOrder) {
   Pty pty;
   PosixPlatform platform(pty.terminal, pty.terminal);
+  platform.enterRawMode();
   ASSERT_EQ(write(pty.master, "ab", 2), 2);
   const TimePoint deadline = platform.now() + milliseconds(50);
   platform.sleepUntil(deadline);
