@@ -228,7 +228,7 @@ void PosixPlatform::sleepUntil(TimePoint deadline) {
   // for readInput, in order.
   constexpr std::size_t kTypedAheadLimit = 4096;
   while (!inputGone_ && typedAhead_.size() < kTypedAheadLimit) {
-    waitForInput(deadline);
+    waitForTerminal(deadline);
     if (eventWaiting() || now() >= deadline) return;
     std::array<char, 512> buffer{};
     typedAhead_.append(buffer.data(), readTerminal(buffer));
@@ -240,7 +240,13 @@ void PosixPlatform::sleepUntil(TimePoint deadline) {
 }
 
 void PosixPlatform::waitForInput(TimePoint deadline) {
-  // Once the keyboard is gone poll would report it at once, forever; sleep instead.
+  if (!typedAhead_.empty()) return;
+  waitForTerminal(deadline);
+}
+
+void PosixPlatform::waitForTerminal(
+    TimePoint deadline) {  // Once the keyboard is gone poll would report it at once, forever; sleep
+                           // instead.
   if (inputGone_) return sleepUntil(deadline);
   const SignalsHeld held;
   if (eventWaiting()) return;

@@ -38,6 +38,7 @@ class PosixPlatform final : public Platform {
   void stopSpeaker() override;
 
  private:
+  void waitForTerminal(TimePoint deadline);
   std::size_t readTerminal(std::span<char> buffer);
   void markInputGone();
   void markOutputGone();
