@@ -186,6 +186,11 @@ void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode, bool r
     out.append(blink != 0 ? "5" : "25");
   }
   if (pen.foreground != foreground) {
+    // The Linux console takes 90-97 as bold too and keeps it for 30-37: end it first.
+    if (mode == ColourMode::sixteen && pen.foreground >= 8 && foreground < 8) {
+      separate();
+      out.append("22");
+    }
     separate();
     appendColour(out, foreground, false, mode);
   }

@@ -26,7 +26,7 @@ inline constexpr std::array<RendererSequence, 15> kRendererVocabulary = {{
     {"CSI [n] B", "cursor down"},
     {"CSI [n] C", "cursor forward"},
     {"CSI [n] D", "cursor back"},
-    {"CSI [p [; p]...] m", "graphic rendition: 0 5 25 30-37 40-47 90-97 38;2;r;g;b 48;2;r;g;b"},
+    {"CSI [p [; p]...] m", "graphic rendition: 0 5 22 25 30-37 40-47 90-97 38;2;r;g;b 48;2;r;g;b"},
     {"CSI 2 J", "erase display"},
     {"CSI [top ; bottom] r",
      "scrolling region (rows of the picture only), then back to the whole screen"},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "console/CellAppearance.hpp"
 #include "console/Cp437.hpp"
 #include "console/Renderer.hpp"
 #include "fuzz/FuzzSupport.hpp"
@@ -78,9 +79,12 @@ void checkShows(const VtermScreen& term, const ScreenCells& model, ColourMode mo
       const TermColour fg = term.cellForeground(row, column);
       const TermColour bg = term.cellBackground(row, column);
       check(term.cellText(row, column) == cp437ToUtf8(cell.glyph), "wrong glyph on the terminal");
-      check(fg.kind == kind && fg.pcColour() == cell.foreground, "wrong foreground");
-      check(bg.kind == kind && bg.pcColour() == cell.background, "wrong background");
-      check(term.cellBlink(row, column) == cell.blink, "wrong blink");
+      // Only what shows counts: a blank's foreground and a steady full block's background don't.
+      check(showsBackgroundOnly(cell) || (fg.kind == kind && fg.pcColour() == cell.foreground),
+            "wrong foreground");
+      check(showsForegroundOnly(cell) || (bg.kind == kind && bg.pcColour() == cell.background),
+            "wrong background");
+      check(showsBackgroundOnly(cell) || term.cellBlink(row, column) == cell.blink, "wrong blink");
       check(!term.cellBold(row, column), "bold on the terminal");
     }
   }
@@ -107,6 +111,7 @@ void rendererOneInput(std::string_view data) {
   ScreenCells model;
   std::string out = renderer.enterSequence();
   term.feed(out);
+  int scrolledByRegion = 0;
   for (int frame = 0; frame < kMostFrames && (frame == 0 || !in.empty()); ++frame) {
     const std::uint8_t shape = in.byte();
     if ((shape & 0x40) != 0) renderer.invalidate();
@@ -118,10 +123,11 @@ void rendererOneInput(std::string_view data) {
     out.clear();
     renderer.render(model, cursor, visible, out);
     if (const auto foreign = test::findForeignSequence(out)) fail(foreign->c_str());
+    scrolledByRegion += test::rowsScrolledByRegion(out);
     term.feed(out);
     checkShows(term, model, mode);
     checkCursor(term, cursor, visible);
-    check(term.scrolledRows() == 0, "the terminal scrolled");
+    check(term.scrolledRows() == scrolledByRegion, "the terminal scrolled by itself");
     check(!term.autoWrap(), "auto-wrap turned back on");
   }
 }
