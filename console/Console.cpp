@@ -143,12 +143,15 @@ KeyString Console::pollKey() {
   return keys_.take().value_or(KeyString{});
 }
 
-KeyString Console::waitForKey() {
+KeyString Console::waitForKey(PendingStop pendingStop) {
   for (;;) {
     serviceEvents();
-    carryOutPendingStop();
+    if (pendingStop == PendingStop::atOnce) carryOutPendingStop();
     readKeyboard();
-    if (keys_.hasKey()) return keys_.take().value_or(KeyString{});
+    if (keys_.hasKey()) {
+      carryOutPendingStop();
+      return keys_.take().value_or(KeyString{});
+    }
     platform_.waitForInput(earliestWake(TimePoint::max()));
   }
 }

@@ -1,0 +1,134 @@
+// The renderer round trip: a run of frames, each edited from the one before, rendered
+// and fed to libvterm, must leave on it exactly the model, glyph and colour, with the
+// cursor where asked, nothing scrolled, and only bytes of the renderer's vocabulary.
+
+#include <algorithm>
+#include <array>
+
+#include "console/Cp437.hpp"
+#include "console/Renderer.hpp"
+#include "fuzz/FuzzSupport.hpp"
+#include "tests/vterm/TerminalVocabulary.hpp"
+#include "tests/vterm/VtermScreen.hpp"
+
+namespace meriskad::fuzz {
+namespace {
+
+using test::TermColour;
+using test::VtermScreen;
+
+constexpr int kMostFrames = 24;
+constexpr int kMostEditsPerFrame = 8;
+
+// The model's own size, and terminals a little or much smaller or larger.
+constexpr std::array<TerminalSize, 8> kTerminalSizes = {
+    {{25, 80}, {24, 80}, {25, 79}, {26, 81}, {30, 120}, {10, 40}, {1, 1}, {25, 1}}};
+
+Cell readCell(ChoiceReader& in) {
+  const std::uint8_t attributes = in.byte();
+  return Cell{in.byte(), static_cast<std::uint8_t>(attributes & 15),
+              static_cast<std::uint8_t>((attributes >> 4) & 7), (attributes & 0x80) != 0};
+}
+
+Position readPosition(ChoiceReader& in) {
+  return {in.between(1, kScreenRows), in.between(1, kScreenColumns)};
+}
+
+void edit(ScreenCells& model, ChoiceReader& in) {
+  switch (in.between(0, 5)) {
+    case 0:
+      model.at(readPosition(in)) = readCell(in);
+      break;
+    case 1: {  // a run in one pen, wrapping at column 80 as the console does
+      Cell pen = readCell(in);
+      Position at = readPosition(in);
+      for (const char glyph : in.bytes(static_cast<std::size_t>(in.between(1, 160)))) {
+        if (at.row > kScreenRows) break;
+        pen.glyph = static_cast<std::uint8_t>(glyph);
+        model.at(at) = pen;
+        if (++at.column > kScreenColumns) at = {at.row + 1, 1};
+      }
+      break;
+    }
+    case 2: {
+      const Position from = readPosition(in);
+      model.fillRange(from, {from.row, kScreenColumns}, readCell(in));
+      break;
+    }
+    case 3:
+      model.scrollUp(1, in.between(24, 25), readCell(in));
+      break;
+    case 4:
+      model.fill(readCell(in));
+      break;
+    default:
+      break;  // an empty frame: the renderer must send nothing that changes the picture
+  }
+}
+
+void checkShows(const VtermScreen& term, const ScreenCells& model, ColourMode mode) {
+  const auto kind = mode == ColourMode::sixteen ? TermColour::Kind::indexed : TermColour::Kind::rgb;
+  for (int row = 1; row <= term.rows(); ++row) {
+    for (int column = 1; column <= term.columns(); ++column) {
+      if (row > kScreenRows || column > kScreenColumns) {
+        check(term.cellText(row, column) == " ", "drawn outside the 80x25 model");
+        continue;
+      }
+      const Cell& cell = model.at(row, column);
+      const TermColour fg = term.cellForeground(row, column);
+      const TermColour bg = term.cellBackground(row, column);
+      check(term.cellText(row, column) == cp437ToUtf8(cell.glyph), "wrong glyph on the terminal");
+      check(fg.kind == kind && fg.pcColour() == cell.foreground, "wrong foreground");
+      check(bg.kind == kind && bg.pcColour() == cell.background, "wrong background");
+      check(term.cellBlink(row, column) == cell.blink, "wrong blink");
+      check(!term.cellBold(row, column), "bold on the terminal");
+    }
+  }
+}
+
+void checkCursor(const VtermScreen& term, Position cursor, bool visible) {
+  check(term.cursorVisible() == visible, "cursor visibility not as asked");
+  if (!visible) return;
+  const Position expected{std::clamp(cursor.row, 1, std::min(term.rows(), kScreenRows)),
+                          std::clamp(cursor.column, 1, std::min(term.columns(), kScreenColumns))};
+  check(term.cursor() == expected, "cursor not where asked");
+}
+
+}  // namespace
+
+void rendererOneInput(std::string_view data) {
+  ChoiceReader in(data);
+  const std::uint8_t setup = in.byte();
+  const ColourMode mode = (setup & 1) != 0 ? ColourMode::trueColour : ColourMode::sixteen;
+  const TerminalSize size = kTerminalSizes[(setup >> 1) % kTerminalSizes.size()];
+
+  VtermScreen term(size.rows, size.columns);
+  Renderer renderer(mode, size);
+  ScreenCells model;
+  std::string out = renderer.enterSequence();
+  term.feed(out);
+  for (int frame = 0; frame < kMostFrames && (frame == 0 || !in.empty()); ++frame) {
+    const std::uint8_t shape = in.byte();
+    if ((shape & 0x40) != 0) renderer.invalidate();
+    for (int n = shape % kMostEditsPerFrame; n > 0; --n)
+      edit(model, in);
+    const Position cursor = readPosition(in);
+    const bool visible = (shape & 0x80) != 0;
+
+    out.clear();
+    renderer.render(model, cursor, visible, out);
+    if (const auto foreign = test::findForeignSequence(out)) fail(foreign->c_str());
+    term.feed(out);
+    checkShows(term, model, mode);
+    checkCursor(term, cursor, visible);
+    check(term.scrolledRows() == 0, "the terminal scrolled");
+    check(!term.autoWrap(), "auto-wrap turned back on");
+  }
+}
+
+}  // namespace meriskad::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  meriskad::fuzz::rendererOneInput(meriskad::fuzz::asText({data, size}));
+  return 0;
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan, UBSan) and runs each for a bounded time
+# over a scratch copy of its seeds, plus the shared art corpus when present. Fails on
+# any crash, leak, timeout or broken invariant; the input that did it is kept in the
+# scratch directory and named in the log.
+#   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 45 s, all targets)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-45}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(loader interpreter renderer keys line_editor)
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+scratch=${FUZZ_SCRATCH:-$(mktemp -d "${TMPDIR:-/tmp}/meriskad-fuzz.XXXXXX")}
+art=../shared/corpus
+echo "fuzzing ${targets[*]} for ${seconds}s each; scratch: $scratch"
+
+pids=()
+for target in "${targets[@]}"; do
+  work="$scratch/$target"
+  mkdir -p "$work/corpus" "$work/artifacts"
+  cp -r "fuzz/corpus/$target/." "$work/corpus/"
+  # The loader needs room for 10000 short records; the others learn nothing from long inputs.
+  max_len=8192
+  [ "$target" = loader ] && max_len=32768
+  extra=()
+  [ -d "$art" ] && extra+=("$art")
+  # -timeout: no single input may take a second; -rss_limit_mb: nor eat memory.
+  "build/fuzz/fuzz/fuzz_$target" "$work/corpus" "${extra[@]}" \
+    -max_total_time="$seconds" -timeout=2 -rss_limit_mb=512 -max_len=$max_len \
+    -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
+    >"$work/log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  if wait "${pids[$i]}"; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/$target/log" | grep -o '[0-9]*$' || true)
+    cov=$(grep -o 'cov: [0-9]*' "$scratch/$target/log" | tail -1 || true)
+    echo "fuzz_$target: ok, ${runs:-?} runs, $cov"
+  else
+    failed=1
+    echo "fuzz_$target: FAILED; log $scratch/$target/log, input in $scratch/$target/artifacts/"
+    grep -E 'ERROR|invariant|SUMMARY|Test unit written' "$scratch/$target/log" | head -8 || true
+  fi
+done
+exit $failed
