@@ -158,6 +158,11 @@ int referencePacer(long periodNs) {
     deadline.tv_nsec %= 1'000'000'000;
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
   }
+  // Its own CPU time, after the paced bytes, for the parent to read.
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  std::printf("\ncpu_ns=%lld\n",
+              static_cast<long long>(used.tv_sec) * 1'000'000'000 + used.tv_nsec);
   return 0;
 }
 
@@ -166,15 +171,27 @@ Run runReferencePacer(std::chrono::nanoseconds period) {
   PtyProcess child({"/proc/self/exe", "--reference-pacer", std::to_string(period.count())},
                    "/dev/null");
   std::vector<PaceSample> samples;
+  std::string after;
   Chunk chunk;
   const auto giveUp = MonoClock::now() + 30s + period * kArtCharacters * 2;
-  while (static_cast<long>(samples.size()) < kArtCharacters && MonoClock::now() < giveUp &&
+  while (after.find("\n", 1) == std::string::npos && MonoClock::now() < giveUp &&
          child.read(chunk, 100ms)) {
-    for (std::size_t i = 0; i < chunk.bytes.size(); ++i)
-      samples.push_back({static_cast<long>(samples.size()), chunk.at});
+    for (const char c : chunk.bytes) {
+      if (static_cast<long>(samples.size()) < kArtCharacters) {
+        samples.push_back({static_cast<long>(samples.size()), chunk.at});
+      } else {
+        after.push_back(c);
+      }
+    }
   }
   run.complete = static_cast<long>(samples.size()) == kArtCharacters;
   run.pace = paceStats(samples, period, 0);
+  if (const std::size_t at = after.find("cpu_ns="); at != std::string::npos) {
+    const double cpu = std::strtod(after.c_str() + at + 7, nullptr) / 1e9;
+    const double wall = std::chrono::duration<double>(period * kArtCharacters).count();
+    run.cpuPerCharacterUs = 1e6 * cpu / static_cast<double>(kArtCharacters);
+    run.cpuPercentOfCore = 100.0 * cpu / wall;
+  }
   child.wait(5s);
   return run;
 }
@@ -211,8 +228,8 @@ void print(const Run& run) {
               p.characters, p.nominalCps, p.measuredCps, p.errorPercent, p.driftMs, p.lateP50Ms,
               p.lateP99Ms, p.lateMaxMs);
   if (run.cpuPerCharacterUs >= 0)
-    std::printf(" %8.2f %6.2f%% %7.2f %7ld", run.cpuPerCharacterUs, run.cpuPercentOfCore,
-                run.idleCpuMs, run.peakKb);
+    std::printf(" %8.2f %6.2f%%", run.cpuPerCharacterUs, run.cpuPercentOfCore);
+  if (run.idleCpuMs >= 0) std::printf(" %7.2f %7ld", run.idleCpuMs, run.peakKb);
   std::printf("%s\n", run.complete ? "" : "  (incomplete)");
 }
 
