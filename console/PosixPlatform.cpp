@@ -317,6 +317,9 @@ TerminalSize PosixPlatform::terminalSize() {
 }
 
 PlatformEvents PosixPlatform::takeEvents() {
+  // Called for every character replayed: nothing to take is the common case, and a
+  // signal that lands right after this look is taken by the next call.
+  if (!eventWaiting()) return {};
   const SignalsHeld held;
   PlatformEvents events;
   events.stopRequested = takeFlag(gStopRequested);

@@ -271,6 +271,10 @@ void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
     const Cell* wanted = &next.at(row, 1);
     Cell* shown = &shown_.at(row, 1);
     if (std::memcmp(wanted, shown, kRowBytes) == 0) continue;
+    if (eraseIfBlankRow(row, next, out)) {
+      std::memcpy(shown, wanted, kRowBytes);
+      continue;
+    }
     for (int column = 1; column <= columns; ++column) {
       const std::size_t i = static_cast<std::size_t>(column - 1);
       if (!sameCell(wanted[i], shown[i]) && !looksTheSame(wanted[i], shown[i]))
@@ -278,6 +282,28 @@ void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
     }
     std::memcpy(shown, wanted, kRowBytes);
   }
+}
+
+// A row that becomes all blanks of one background (a clear, an erase, the start of a
+// replay) is erased in that background in a dozen bytes instead of drawn cell by cell.
+bool Renderer::eraseIfBlankRow(int row, const ScreenCells& next, std::string& out) {
+  constexpr int kWorthErasing = 12;
+  const Cell& first = next.at(row, 1);
+  const int columns = visibleColumns();
+  int toDraw = 0;
+  for (int column = 1; column <= columns; ++column) {
+    const Cell& cell = next.at(row, column);
+    // What the terminal erases to is a space: a no-break space (0xFF) is drawn as itself.
+    const bool space = cell.glyph == ' ' || cell.glyph == 0;
+    if (!space || cell.background != first.background) return false;
+    toDraw += looksTheSame(cell, shown_.at(row, column)) ? 0 : 1;
+  }
+  if (toDraw < kWorthErasing) return false;
+  moveCursor({row, 1}, next, out);
+  appendPenChange(withInvisibleColourFromPen(first, pen_), pen_, mode_, false, out);
+  // ECH: blanks in the current background, the cursor unmoved, nothing beyond column 80.
+  out.append(csiCount(columns, 'X').view());
+  return true;
 }
 
 namespace {

@@ -60,6 +60,7 @@ bool validCsi(bool isPrivate, std::string_view params, char final) {
     case 'B':
     case 'C':
     case 'D':
+    case 'X':
       return numbers->size() <= 1 && positive();
     case 'm':
       return validRendition(*numbers);

@@ -326,3 +326,26 @@ TEST(Renderer, SmallChangesNeverScroll) {
 
 }  // namespace
 }  // namespace meriskad
+
+namespace meriskad {
+namespace {
+
+TEST(Renderer, ARowThatTurnsBlankIsErasedNotDrawn) {
+  Primed primed;
+  for (int column = 1; column <= kScreenColumns; ++column)
+    primed.screen.at(3, column) = glyph('#', 14, 1);
+  primed.render();
+  primed.screen.fillRange({3, 1}, {3, kScreenColumns}, glyph(' ', 7, 4));
+  EXPECT_EQ(primed.render(), kEsc + "3H" + kEsc + "41m" + kEsc + "80X");  // PC red is ANSI 1
+}
+
+TEST(Renderer, AClearedScreenCostsADozenBytesARow) {
+  Primed primed;
+  fillWithRowNumbers(primed.screen);
+  primed.render();
+  primed.screen.fill(glyph(' ', 0, 0));
+  EXPECT_LT(primed.render().size(), 25U * 12U);
+}
+
+}  // namespace
+}  // namespace meriskad
