@@ -19,6 +19,9 @@ constexpr std::size_t kRowBytes = sizeof(Cell) * kScreenColumns;
 
 constexpr std::string_view kCsi = "\x1b[";
 
+// Matches no cell of the model (colours stop at 15), so cells marked with it are redrawn.
+constexpr Cell kUnknownCell{0, 0xFF, 0xFF, true};
+
 // One 4-byte compare where operator== would compare field by field.
 bool sameCell(const Cell& a, const Cell& b) {
   static_assert(sizeof(Cell) == sizeof(std::uint32_t));
@@ -256,12 +259,10 @@ void Renderer::repaint(const ScreenCells& next, std::string& out) {
   out.append(kCsi).append("0m").append(kCsi).append("2J");
   pen_ = TerminalPen{TerminalPen::kUnknown, TerminalPen::kUnknown, 0};
   cursor_ = kUnknownPosition;
-  for (int row = 1; row <= visibleRows(); ++row) {
-    for (int column = 1; column <= visibleColumns(); ++column)
-      drawCell({row, column}, next.at(row, column), next, out);
-  }
-  shown_ = next;
+  // The terminal's own blank is nobody's PC colour: every cell counts as changed.
+  shown_.fill(kUnknownCell);
   valid_ = true;
+  drawChangedRows(next, out);
 }
 
 void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
@@ -320,8 +321,6 @@ int rowsExplainedByShift(const ScreenCells& next, const ScreenCells& shown, int 
   return matching;
 }
 
-// Matches no cell of the model (colours stop at 15), so rows marked with it are redrawn.
-constexpr Cell kUnknownCell{0, 0xFF, 0xFF, true};
 
 }  // namespace
 
