@@ -321,7 +321,6 @@ int rowsExplainedByShift(const ScreenCells& next, const ScreenCells& shown, int 
   return matching;
 }
 
-
 }  // namespace
 
 // Art that runs off the bottom scrolls the whole model, and the load prompt's newLine
