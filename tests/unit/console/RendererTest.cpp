@@ -348,3 +348,17 @@ TEST(Renderer, AClearedScreenCostsADozenBytesARow) {
 
 }  // namespace
 }  // namespace meriskad
+
+namespace meriskad {
+namespace {
+
+// The Linux console takes 90-97 as bold as well and keeps it for 30-37.
+TEST(Renderer, ADarkForegroundAfterABrightOneEndsBoldFirst) {
+  Primed primed;
+  primed.change({1, 1}, glyph('A', 14));
+  EXPECT_EQ(primed.change({1, 2}, glyph('B', 6)), kEsc + "22;33mB");
+  EXPECT_EQ(primed.change({1, 3}, glyph('C', 12)), kEsc + "91mC");
+}
+
+}  // namespace
+}  // namespace meriskad
