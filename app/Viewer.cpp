@@ -25,7 +25,7 @@ class Viewer {
     if (fileName.empty()) missingFileName(console_);
     errorMode_ = ErrorMode::fatalLoadError;
     guarded([&] {
-      loadArtFile(table_, fileName);
+      loadArtFile(table_, fileName, [this] { return console_.serviceSignals(); });
       playTitle(console_);
       pace_ = PaceValue(PaceValue::kStart);
       console_.clearScreen();

@@ -24,7 +24,8 @@ std::size_t recordLengthAtFront(std::string_view data) noexcept {
   return lineFeed == std::string_view::npos ? limit : lineFeed + 1;
 }
 
-ArtFileReader::ArtFileReader(int fileDescriptor) : fileDescriptor_(fileDescriptor) {
+ArtFileReader::ArtFileReader(int fileDescriptor, Interrupted interrupted)
+    : fileDescriptor_(fileDescriptor), interrupted_(std::move(interrupted)) {
   try {
     buffer_.resize(kChunkSize);
   } catch (...) {
@@ -43,6 +44,7 @@ ArtFileReader ArtFileReader::overBytes(std::string_view data) {
 // window_ may point into buffer_; moving the vector keeps its heap block, so it stays valid.
 ArtFileReader::ArtFileReader(ArtFileReader&& other) noexcept
     : fileDescriptor_(std::exchange(other.fileDescriptor_, -1)),
+      interrupted_(std::move(other.interrupted_)),
       buffer_(std::move(other.buffer_)),
       window_(std::exchange(other.window_, {})),
       sourceDone_(std::exchange(other.sourceDone_, true)) {}
@@ -87,6 +89,9 @@ std::size_t ArtFileReader::readSome(char* into, std::size_t capacity) {
     const ssize_t got = ::read(fileDescriptor_, into, capacity);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) throw LoadFailure{};
+    // A pipe or terminal that never delivers would hold the load forever: a signal
+    // (Ctrl+C, SIGTERM) is the user's way out.
+    if (interrupted_ && interrupted_()) throw LoadFailure{};
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +17,12 @@ std::size_t recordLengthAtFront(std::string_view data) noexcept;
 // stays the same whatever the file's size; the same reader runs over bytes in memory.
 class ArtFileReader {
  public:
+  // Asked when a signal cuts a read short: true abandons the load (a LoadFailure),
+  // false reads on. Without one, reads simply go on.
+  using Interrupted = std::function<bool()>;
+
   // Takes ownership of a descriptor open for reading and closes it when done.
-  explicit ArtFileReader(int fileDescriptor);
+  explicit ArtFileReader(int fileDescriptor, Interrupted interrupted = {});
   // Reads from bytes the caller keeps alive for the reader's lifetime.
   static ArtFileReader overBytes(std::string_view data);
 
@@ -43,6 +48,7 @@ class ArtFileReader {
   std::size_t readSome(char* into, std::size_t capacity);
 
   int fileDescriptor_ = -1;
+  Interrupted interrupted_;
   std::vector<char> buffer_;
   std::string_view window_;  // the bytes read but not yet handed out
   bool sourceDone_ = false;  // no more bytes will come: end of file or byte 26 seen

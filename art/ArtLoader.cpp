@@ -27,7 +27,7 @@ int openForReading(const std::string& path) {
   }
 }
 
-ArtFileReader openArtFile(std::string_view name) {
+ArtFileReader openArtFile(std::string_view name, const ArtFileReader::Interrupted& interrupted) {
   const std::string path(name);
   // A NUL would silently cut the name short at the system call.
   if (path.empty() || path.find('\0') != std::string::npos) throw LoadFailure{};
@@ -37,7 +37,7 @@ ArtFileReader openArtFile(std::string_view name) {
       fileDescriptor = openForReading(*match);
   }
   if (fileDescriptor < 0) throw LoadFailure{};
-  return ArtFileReader(fileDescriptor);
+  return ArtFileReader(fileDescriptor, interrupted);
 }
 
 // Shared by the file and the in-memory path, so both split records the same way.
@@ -55,9 +55,10 @@ RecordTable readAllRecords(ArtFileReader& reader) {
 
 }  // namespace
 
-void loadArtFile(RecordTable& table, std::string_view name) {
+void loadArtFile(RecordTable& table, std::string_view name,
+                 const ArtFileReader::Interrupted& interrupted) {
   try {
-    ArtFileReader reader = openArtFile(name);
+    ArtFileReader reader = openArtFile(name, interrupted);
     if (reader.atEndOfFile()) throw LoadFailure{};
     RecordTable loaded = readAllRecords(reader);
     table.swap(loaded);

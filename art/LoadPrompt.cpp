@@ -30,7 +30,8 @@ void promptForFile(Console& console, RecordTable& table, ErrorMode& errorMode) {
   console.moveCursor(24, 3);
   console.writeText(std::string(40, ' '));
   console.closeAllStreams();
-  loadArtFile(table, name);
+  // A Ctrl+C while a pipe keeps the load waiting abandons it; the stop is then carried out.
+  loadArtFile(table, name, [&console] { return console.serviceSignals(); });
   console.moveCursor(1, 1);
   console.setColour(0, 0);
 }

@@ -229,6 +229,11 @@ void Console::serviceEvents() {
   serviceTones();
 }
 
+bool Console::serviceSignals() {
+  serviceEvents();
+  return stopPending_;
+}
+
 void Console::carryOutPendingStop() {
   if (!stopPending_) return;
   readKeyboard();

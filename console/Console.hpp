@@ -71,6 +71,10 @@ class Console {
   void echoCharacter(std::uint8_t glyph);
   void echoCursorLeft();
 
+  // Does what the signals since the last look asked for (a repaint, the end of the run on
+  // SIGTERM) and says whether a Ctrl+C stop is pending: for work that may block, a load.
+  bool serviceSignals();
+
   [[noreturn]] void endProgram();
 
   // Read-only views, for the parts that draw and for tests.
