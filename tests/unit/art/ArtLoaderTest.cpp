@@ -1,9 +1,12 @@
 #include "art/ArtLoader.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -187,6 +190,41 @@ TEST(ArtLoader, ANamedPipeNobodyWritesToFailsInsteadOfHanging) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_THROW(loadArtFile(table, fifo), LoadFailure);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(table.record(1), "kept\r\n");
+}
+
+}  // namespace
+}  // namespace meriskad
+
+namespace meriskad {
+namespace {
+
+extern "C" void ignoreAlarm(int) {}
+
+TEST(ArtLoader, ASignalDuringAReadThatNeverEndsLetsTheCallerAbandonTheLoad) {
+  testing::TempDirectory dir;
+  const std::string fifo = (dir.path() / "silent").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A writer that holds the pipe open and never writes: reads wait for ever.
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  struct sigaction alarmAction {};
+  alarmAction.sa_handler = ignoreAlarm;  // no SA_RESTART: the read returns EINTR
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGALRM, &alarmAction, &previous), 0);
+  itimerval every100ms{{0, 100000}, {0, 100000}};
+  ASSERT_EQ(setitimer(ITIMER_REAL, &every100ms, nullptr), 0);
+
+  int asked = 0;
+  RecordTable table = splitIntoRecords("kept\r\n");
+  // The first interruption reads on, the third abandons.
+  EXPECT_THROW(loadArtFile(table, fifo, [&] { return ++asked == 3; }), LoadFailure);
+
+  itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  sigaction(SIGALRM, &previous, nullptr);
+  ::close(writer);
+  EXPECT_EQ(asked, 3);
   EXPECT_EQ(table.record(1), "kept\r\n");
 }
 
