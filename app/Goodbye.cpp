@@ -24,12 +24,17 @@ void showGoodbye(Console& console) {
   console.newLine();
   console.writeText(std::string(kBoardContact) + " (N81 - Up To 2400 Baud)");
   console.newLine();
-  for (int i = 0; i < 4; ++i) console.newLine();
+  for (int i = 0; i < 4; ++i)
+    console.newLine();
   console.endProgram();
 }
 
-void fatalLoadError(Console& console) { endWithRedLine(console, "ERROR: Incorrect Filename."); }
+void fatalLoadError(Console& console) {
+  endWithRedLine(console, "ERROR: Incorrect Filename.");
+}
 
-void missingFileName(Console& console) { endWithRedLine(console, "ERROR: Must Include Filename."); }
+void missingFileName(Console& console) {
+  endWithRedLine(console, "ERROR: Must Include Filename.");
+}
 
 }  // namespace meriskad

@@ -48,14 +48,20 @@ class Viewer {
       return Step::replay;
     }
     switch (replayArt(console_, table_, pace_)) {
-      case PassOutcome::loadFile: return Step::prompt;
-      case PassOutcome::quit: showGoodbye(console_);
-      case PassOutcome::completed: break;
+      case PassOutcome::loadFile:
+        return Step::prompt;
+      case PassOutcome::quit:
+        showGoodbye(console_);
+      case PassOutcome::completed:
+        break;
     }
     switch (showEndMenu(console_)) {
-      case EndMenuChoice::again: return Step::replay;
-      case EndMenuChoice::loadFile: return Step::prompt;
-      case EndMenuChoice::quit: showGoodbye(console_);
+      case EndMenuChoice::again:
+        return Step::replay;
+      case EndMenuChoice::loadFile:
+        return Step::prompt;
+      case EndMenuChoice::quit:
+        showGoodbye(console_);
     }
     return Step::replay;
   }

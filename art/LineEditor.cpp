@@ -31,7 +31,8 @@ std::string readLine(Console& console, std::string_view prompt) {
     } else if (key == std::string(1, keys::kBackspace) || key == keys::kLeftArrow) {
       eraseLast(console, held);
     } else if (key == std::string(1, keys::kEscape)) {
-      while (!held.empty()) eraseLast(console, held);
+      while (!held.empty())
+        eraseLast(console, held);
     } else if (key == std::string(1, keys::kEnter)) {
       break;
     }

@@ -7,18 +7,16 @@ namespace meriskad {
 namespace {
 
 constexpr std::uint8_t kBel = 0x07;
-constexpr std::uint8_t kBs = 0x08;
-constexpr std::uint8_t kTab = 0x09;
-constexpr std::uint8_t kLf = 0x0A;
-constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kEsc = 0x1B;
 
 enum class ByteClass : std::uint8_t { glyph, control, escape };
 
 constexpr std::array<ByteClass, 256> kByteClasses = [] {
   std::array<ByteClass, 256> classes{};
-  for (std::uint8_t control : {kBel, kBs, kTab, kLf, kCr})
-    classes[control] = ByteClass::control;
+  for (std::size_t byte = 0; byte < classes.size(); ++byte) {
+    const bool glyph = AnsiParser::isGlyph(static_cast<char>(byte));
+    classes[byte] = glyph ? ByteClass::glyph : ByteClass::control;
+  }
   classes[kEsc] = ByteClass::escape;
   return classes;
 }();
@@ -51,7 +49,7 @@ constexpr bool opensString(std::uint8_t b) {
 
 }  // namespace
 
-void AnsiParser::advance(AnsiHandler& handler, std::string_view bytes) {
+void AnsiParser::advanceBytes(AnsiHandler& handler, std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
@@ -88,6 +86,12 @@ void AnsiParser::groundByte(AnsiHandler& handler, const char* byte) {
 
 void AnsiParser::stepInSequence(AnsiHandler& handler, const char* byte) {
   const std::uint8_t b = asByte(byte);
+  // Parameter digits are most of the bytes inside sequences: take them first.
+  if (state_ == State::csiParam && isDigit(b) && length_ < kMaxSequenceLength - 1) {
+    ++length_;
+    addDigit(static_cast<std::uint8_t>(b - '0'));
+    return;
+  }
   if (b == kEsc) {
     // ESC inside a string may start its terminator; anywhere else it starts over.
     if (state_ == State::string) {

@@ -52,7 +52,35 @@ class AnsiParser {
   static constexpr int kMaxSequenceLength = 64;
 
   // Feeds bytes; a sequence may be split anywhere between calls.
-  void advance(AnsiHandler& handler, std::string_view bytes);
+  void advance(AnsiHandler& handler, std::string_view bytes) {
+    // The replay sends one byte per call: spare it the loop of advanceBytes.
+    if (bytes.size() == 1) {
+      if (state_ != State::ground) {
+        stepInSequence(handler, bytes.data());
+      } else if (isGlyph(bytes[0])) {
+        handler.print(bytes);
+      } else {
+        groundByte(handler, bytes.data());
+      }
+      return;
+    }
+    advanceBytes(handler, bytes);
+  }
+
+  // Every byte but CR, LF, BS, TAB, BEL and ESC.
+  static constexpr bool isGlyph(char c) {
+    switch (static_cast<unsigned char>(c)) {
+      case 0x07:
+      case 0x08:
+      case 0x09:
+      case 0x0A:
+      case 0x0D:
+      case 0x1B:
+        return false;
+      default:
+        return true;
+    }
+  }
 
   // False while a sequence is half read.
   bool inGround() const { return state_ == State::ground; }
@@ -71,6 +99,7 @@ class AnsiParser {
     stringEscape,  // ESC inside a string: a following '\' ends it
   };
 
+  void advanceBytes(AnsiHandler& handler, std::string_view bytes);
   void stepInSequence(AnsiHandler& handler, const char* byte);
   void onEscape(AnsiHandler& handler, const char* byte);
   void onEscapeIntermediate(AnsiHandler& handler, const char* byte);

@@ -101,11 +101,15 @@ void Console::streamWriteLine(std::string_view bytes) {
   streamWrite("\r\n");
 }
 
-void Console::closeConsoleStream() { streamOpen_ = false; }
+void Console::closeConsoleStream() {
+  streamOpen_ = false;
+}
 
 // The art file's reader closes itself when its load ends, so the console stream is
 // the only stream left to close here.
-void Console::closeAllStreams() { closeConsoleStream(); }
+void Console::closeAllStreams() {
+  closeConsoleStream();
+}
 
 void Console::echoCharacter(std::uint8_t glyph) {
   text_.putCharacter(glyph);
@@ -161,7 +165,9 @@ bool Console::waitForKeyUntil(TimePoint deadline) {
 
 // ---- Clock and speaker ----
 
-TimePoint Console::now() { return platform_.now(); }
+TimePoint Console::now() {
+  return platform_.now();
+}
 
 void Console::pauseSeconds(double seconds) {
   if (!(seconds >= 0 && seconds <= kLongestPause)) throw ConsoleFailure{"pause out of range"};
@@ -181,7 +187,8 @@ void Console::sleepUntil(TimePoint deadline) {
 
 void Console::playTone(int frequency, double durationTicks) {
   if (frequency < 37 || !(durationTicks > 0)) throw ConsoleFailure{"tone out of range"};
-  while (tones_.full()) sleepUntil(tones_.nextChange().value_or(platform_.now()));
+  while (tones_.full())
+    sleepUntil(tones_.nextChange().value_or(platform_.now()));
   tones_.push(ToneQueue::makeTone(frequency, durationTicks));
   serviceTones();
 }
@@ -231,7 +238,9 @@ void Console::present() {
   output_.clear();
 }
 
-void Console::endProgram() { finish(true); }
+void Console::endProgram() {
+  finish(true);
+}
 
 void Console::finish(bool waitForTones) {
   if (ended_) throw ProgramEnded{};

@@ -51,7 +51,9 @@ std::uint8_t nearestVgaColour(Rgb colour, std::size_t candidates) {
 
 }  // namespace
 
-ConsoleDevice::ConsoleDevice(ScreenCells& cells) : cells_(cells) {}
+ConsoleDevice::ConsoleDevice(ScreenCells& cells) : cells_(cells) {
+  penChanged();
+}
 
 void ConsoleDevice::setBellHandler(std::function<void()> onBell) {
   onBell_ = std::move(onBell);
@@ -246,12 +248,10 @@ void ConsoleDevice::setWrapMode(const CsiSequence& sequence, bool on) {
 }
 
 void ConsoleDevice::selectGraphicRendition(const CsiSequence& sequence) {
-  if (sequence.count == 0) {
-    applyGraphicRendition(0);
-    return;
-  }
+  if (sequence.count == 0) applyGraphicRendition(0);
   for (std::size_t i = 0; i < sequence.count; ++i)
     applyGraphicRendition(sequence.param(i, 0));
+  penChanged();
 }
 
 void ConsoleDevice::applyGraphicRendition(int parameter) {
@@ -326,23 +326,19 @@ void ConsoleDevice::setTrueColour(const CsiSequence& sequence) {
     default:
       break;
   }
+  penChanged();
 }
 
-Cell ConsoleDevice::drawnCell() const {
+void ConsoleDevice::penChanged() {
   const std::uint8_t intensity = pen_.bright ? 8 : 0;
-  Cell cell{' ', static_cast<std::uint8_t>(pen_.foreground | intensity), pen_.background,
-            pen_.blink};
+  drawn_ = Cell{' ', static_cast<std::uint8_t>(pen_.foreground | intensity), pen_.background,
+                pen_.blink};
   if (pen_.reverse) {
     // As the PC swaps the colour bits of the attribute: intensity stays with the foreground.
-    cell.foreground = static_cast<std::uint8_t>(pen_.background | intensity);
-    cell.background = pen_.foreground;
+    drawn_.foreground = static_cast<std::uint8_t>(pen_.background | intensity);
+    drawn_.background = pen_.foreground;
   }
-  if (pen_.hidden) cell.foreground = cell.background;
-  return cell;
-}
-
-Cell ConsoleDevice::blankCell() const {
-  return Cell{' ', 7, drawnCell().background, false};
+  if (pen_.hidden) drawn_.foreground = drawn_.background;
 }
 
 }  // namespace meriskad

@@ -64,9 +64,11 @@ class ConsoleDevice final : private AnsiHandler {
   void applyGraphicRendition(int parameter);
   void setTrueColour(const CsiSequence& sequence);
 
-  // The cell a glyph is drawn into, and the blank that erasing and scrolling leave.
-  Cell drawnCell() const;
-  Cell blankCell() const;
+  // The cell a glyph is drawn into, and the blank that erasing and scrolling leave;
+  // kept up to date on every change of the pen, as glyphs far outnumber changes.
+  void penChanged();
+  Cell drawnCell() const { return drawn_; }
+  Cell blankCell() const { return Cell{' ', 7, drawn_.background, false}; }
 
   ScreenCells& cells_;
   AnsiParser parser_;
@@ -74,6 +76,7 @@ class ConsoleDevice final : private AnsiHandler {
   Position cursor_{1, 1};
   Position saved_{1, 1};
   Pen pen_;
+  Cell drawn_{};
   bool wrap_ = true;
 };
 

@@ -9,6 +9,7 @@
 
 namespace meriskad {
 
+// clang-format off
 inline constexpr std::array<char32_t, 256> kCp437ToUnicode = {
     // 0x00
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
@@ -33,6 +34,7 @@ inline constexpr std::array<char32_t, 256> kCp437ToUnicode = {
     U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
+// clang-format on
 
 // A UTF-8 encoded glyph: at most 3 bytes for every code page 437 character.
 struct Utf8Glyph {
@@ -61,11 +63,14 @@ constexpr Utf8Glyph encodeUtf8(char32_t c) {
 
 inline constexpr std::array<Utf8Glyph, 256> kCp437Utf8 = [] {
   std::array<Utf8Glyph, 256> table{};
-  for (std::size_t i = 0; i < 256; ++i) table[i] = encodeUtf8(kCp437ToUnicode[i]);
+  for (std::size_t i = 0; i < 256; ++i)
+    table[i] = encodeUtf8(kCp437ToUnicode[i]);
   return table;
 }();
 
-constexpr std::string_view cp437ToUtf8(std::uint8_t byte) { return kCp437Utf8[byte].view(); }
+constexpr std::string_view cp437ToUtf8(std::uint8_t byte) {
+  return kCp437Utf8[byte].view();
+}
 
 // The code page 437 byte of a Unicode character; -1 where it has none. Space
 // maps to 0x20, not to the NUL that is also drawn as a blank.

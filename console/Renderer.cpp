@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "console/CellAppearance.hpp"
 #include "console/Cp437.hpp"
 #include "console/VgaPalette.hpp"
 
@@ -196,6 +197,19 @@ void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode, bool r
   pen = TerminalPen{foreground, background, blink};
 }
 
+// The colour a cell does not show is taken from the pen, so drawing it changes
+// nothing that is not seen.
+Cell withInvisibleColourFromPen(Cell cell, const TerminalPen& pen) {
+  if (showsBackgroundOnly(cell)) {
+    if (pen.foreground != TerminalPen::kUnknown)
+      cell.foreground = static_cast<std::uint8_t>(pen.foreground);
+    if (pen.blink != TerminalPen::kUnknown) cell.blink = pen.blink != 0;
+  } else if (showsForegroundOnly(cell) && pen.background != TerminalPen::kUnknown) {
+    cell.background = static_cast<std::uint8_t>(pen.background);
+  }
+  return cell;
+}
+
 }  // namespace
 
 Renderer::Renderer(ColourMode mode, TerminalSize size) : mode_(mode), size_(size) {}
@@ -225,6 +239,7 @@ void Renderer::render(const ScreenCells& next, Position cursor, bool cursorVisib
     cursorShown_ = 0;
   }
   if (valid_) {
+    scrollIfShifted(next, out);
     drawChangedRows(next, out);
   } else {
     repaint(next, out);
@@ -253,15 +268,87 @@ void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
     if (std::memcmp(wanted, shown, kRowBytes) == 0) continue;
     for (int column = 1; column <= columns; ++column) {
       const std::size_t i = static_cast<std::size_t>(column - 1);
-      if (!sameCell(wanted[i], shown[i])) drawCell({row, column}, wanted[i], next, out);
+      if (!sameCell(wanted[i], shown[i]) && !looksTheSame(wanted[i], shown[i]))
+        drawCell({row, column}, wanted[i], next, out);
     }
     std::memcpy(shown, wanted, kRowBytes);
   }
 }
 
+namespace {
+
+bool sameRow(const ScreenCells& a, int rowA, const ScreenCells& b, int rowB) {
+  return std::memcmp(&a.at(rowA, 1), &b.at(rowB, 1), kRowBytes) == 0;
+}
+
+// Rows 1..bottom-count of `next` are rows 1+count..bottom of `shown`.
+int rowsExplainedByShift(const ScreenCells& next, const ScreenCells& shown, int bottom, int count) {
+  int matching = 0;
+  for (int row = 1; row + count <= bottom; ++row)
+    matching += sameRow(next, row, shown, row + count) ? 1 : 0;
+  return matching;
+}
+
+// Matches no cell of the model (colours stop at 15), so rows marked with it are redrawn.
+constexpr Cell kUnknownCell{0, 0xFF, 0xFF, true};
+
+}  // namespace
+
+// Art that runs off the bottom scrolls the whole model, and the load prompt's newLine
+// scrolls rows 1 to 24. Moving the terminal's rows costs a few bytes; redrawing them
+// costs thousands. Only worth a look when most rows changed at once.
+void Renderer::scrollIfShifted(const ScreenCells& next, std::string& out) {
+  constexpr int kLongestScroll = 3;
+  const int rows = visibleRows();
+  if (rows < 4 || visibleColumns() < 1) return;
+  // The common frame changes a row or two: stop counting once a scroll is out of question.
+  int unchanged = 0;
+  for (int row = 1; row <= rows; ++row) {
+    unchanged += sameRow(next, row, shown_, row) ? 1 : 0;
+    if (unchanged > rows / 2) return;
+  }
+  // The whole picture, or rows 1 to 24 under a fixed row 25: take the scroll that
+  // leaves the most rows as they are, if it clearly beats drawing in place.
+  int bestBottom = 0, bestCount = 0, bestReused = unchanged + 2;
+  for (const int bottom : {rows, rows == kScreenRows ? kScreenRows - 1 : 0}) {
+    if (bottom == 0) continue;
+    int untouchedBelow = 0;
+    for (int row = bottom + 1; row <= rows; ++row)
+      untouchedBelow += sameRow(next, row, shown_, row) ? 1 : 0;
+    for (int count = 1; count <= kLongestScroll; ++count) {
+      const int reused = rowsExplainedByShift(next, shown_, bottom, count) + untouchedBelow;
+      if (reused > bestReused) {
+        bestBottom = bottom;
+        bestCount = count;
+        bestReused = reused;
+      }
+    }
+  }
+  if (bestCount > 0) scrollRegion(bestBottom, bestCount, out);
+}
+
+void Renderer::scrollRegion(int bottom, int count, std::string& out) {
+  // The region keeps the scroll inside the picture on a taller terminal; setting it and
+  // setting it back both put the cursor home. The reset first makes the terminal blank
+  // the new rows, beside the picture on a wider terminal too, in its own colours.
+  out.append(kCsi).append("0m").append(kCsi).append("1;");
+  appendNumber(out, bottom);
+  out.push_back('r');
+  out.append(absoluteMove({bottom, 1}).view());
+  out.append(static_cast<std::size_t>(count), '\n');
+  out.append(kCsi).append("r");
+  cursor_ = {1, 1};
+  pen_ = TerminalPen{TerminalPen::kUnknown, TerminalPen::kUnknown, 0};
+  for (int row = 1; row + count <= bottom; ++row)
+    std::memcpy(&shown_.at(row, 1), &shown_.at(row + count, 1), kRowBytes);
+  // The terminal blanks the new rows in whatever colours it likes: draw them afresh.
+  for (int row = bottom - count + 1; row <= bottom; ++row)
+    shown_.fillRange({row, 1}, {row, kScreenColumns}, kUnknownCell);
+}
+
 void Renderer::drawCell(Position at, const Cell& cell, const ScreenCells& next, std::string& out) {
   moveCursor(at, next, out);
-  appendPenChange(cell, pen_, mode_, false, out);
+  appendPenChange(withInvisibleColourFromPen(cell, pen_), pen_, mode_, false, out);
   out.append(cp437ToUtf8(cell.glyph));
   // With auto-wrap off some terminals stay on the last column and some do not.
   cursor_ = at.column == size_.columns ? kUnknownPosition : Position{at.row, at.column + 1};

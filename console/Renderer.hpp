@@ -20,7 +20,7 @@ struct RendererSequence {
   std::string_view form;
   std::string_view meaning;
 };
-inline constexpr std::array<RendererSequence, 14> kRendererVocabulary = {{
+inline constexpr std::array<RendererSequence, 15> kRendererVocabulary = {{
     {"CSI [row [; column]] H", "cursor position"},
     {"CSI [n] A", "cursor up"},
     {"CSI [n] B", "cursor down"},
@@ -28,10 +28,12 @@ inline constexpr std::array<RendererSequence, 14> kRendererVocabulary = {{
     {"CSI [n] D", "cursor back"},
     {"CSI [p [; p]...] m", "graphic rendition: 0 5 25 30-37 40-47 90-97 38;2;r;g;b 48;2;r;g;b"},
     {"CSI 2 J", "erase display"},
+    {"CSI [top ; bottom] r",
+     "scrolling region (rows of the picture only), then back to the whole screen"},
     {"CSI ? 25 h | CSI ? 25 l", "cursor shown / hidden"},
     {"CSI ? 7 h | CSI ? 7 l", "auto-wrap on / off"},
     {"CR", "column 1"},
-    {"LF", "next row, never on the terminal's last row"},
+    {"LF", "next row; at the bottom of the picture's scrolling region, scrolls that region"},
     {"BS", "one column left"},
     {"BEL", "the bell"},
     {"UTF-8", "a code page 437 glyph"},
@@ -75,6 +77,8 @@ class Renderer {
 
   void repaint(const ScreenCells& next, std::string& out);
   void drawChangedRows(const ScreenCells& next, std::string& out);
+  void scrollIfShifted(const ScreenCells& next, std::string& out);
+  void scrollRegion(int bottom, int count, std::string& out);
   void drawCell(Position at, const Cell& cell, const ScreenCells& next, std::string& out);
   void moveCursor(Position target, const ScreenCells& next, std::string& out);
   void showCursorAt(Position cursor, const ScreenCells& next, std::string& out);

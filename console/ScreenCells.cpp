@@ -26,7 +26,8 @@ void ScreenCells::scrollUp(int firstRow, int lastRow, Cell blank) {
 std::string ScreenCells::rowText(int r) const {
   std::string text;
   text.reserve(kScreenColumns);
-  for (const Cell& cell : row(r)) text.push_back(static_cast<char>(cell.glyph));
+  for (const Cell& cell : row(r))
+    text.push_back(static_cast<char>(cell.glyph));
   return text;
 }
 

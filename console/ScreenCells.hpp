@@ -59,7 +59,7 @@ class ScreenCells {
   static constexpr std::size_t index(int row, int column) {
     return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
   }
-  std::array<Cell, static_cast<std::size_t>(kScreenRows * kScreenColumns)> cells_{};
+  std::array<Cell, static_cast<std::size_t>(kScreenRows* kScreenColumns)> cells_{};
 };
 
 }  // namespace meriskad

@@ -29,7 +29,8 @@ Cell TextScreen::blank() const {
 void TextScreen::writeText(std::string_view text) {
   // A text that fits in the rest of the row is never split; a longer one starts on the next row.
   if (cursor_.column - 1 + static_cast<int>(text.size()) > kScreenColumns) newLine();
-  for (char c : text) putCharacter(static_cast<std::uint8_t>(c));
+  for (char c : text)
+    putCharacter(static_cast<std::uint8_t>(c));
 }
 
 void TextScreen::putCharacter(std::uint8_t glyph) {

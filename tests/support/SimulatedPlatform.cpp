@@ -40,10 +40,18 @@ void SimulatedPlatform::advanceTo(TimePoint t) {
       continue;
     }
     switch (*e.signal) {
-      case Signal::interrupt: pending_.stopRequested = true; break;
-      case Signal::terminate: pending_.terminate = true; break;
-      case Signal::resize: pending_.resized = true; break;
-      case Signal::resume: pending_.resumed = true; break;
+      case Signal::interrupt:
+        pending_.stopRequested = true;
+        break;
+      case Signal::terminate:
+        pending_.terminate = true;
+        break;
+      case Signal::resize:
+        pending_.resized = true;
+        break;
+      case Signal::resume:
+        pending_.resumed = true;
+        break;
     }
   }
 }
@@ -87,8 +95,18 @@ std::size_t SimulatedPlatform::readInput(std::span<char> buffer) {
 }
 
 void SimulatedPlatform::writeOutput(std::string_view bytes) {
+  writeTimes_.emplace_back(output_.size(), now_ - start_);
   output_.append(bytes);
-  ++writes_;
+}
+
+std::optional<Nanoseconds> SimulatedPlatform::whenWritten(std::string_view bytes,
+                                                          std::size_t from) const {
+  const std::size_t at = output_.find(bytes, from);
+  if (at == std::string::npos) return std::nullopt;
+  const auto write =
+      std::upper_bound(writeTimes_.begin(), writeTimes_.end(), at,
+                       [](std::size_t offset, const auto& w) { return offset < w.first; });
+  return std::prev(write)->second;
 }
 
 PlatformEvents SimulatedPlatform::takeEvents() {

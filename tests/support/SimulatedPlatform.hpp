@@ -34,7 +34,10 @@ class SimulatedPlatform : public Platform {
   TimePoint start() const { return start_; }
   Nanoseconds elapsed() const { return now_ - start_; }
   const std::string& output() const { return output_; }
-  std::size_t writeCount() const { return writes_; }
+  std::size_t writeCount() const { return writeTimes_.size(); }
+  // When the write that sent the first occurrence of `bytes` (at or after byte `from`
+  // of the output) happened, in elapsed time; nullopt when it never did.
+  std::optional<Nanoseconds> whenWritten(std::string_view bytes, std::size_t from = 0) const;
   int rawModeEntered() const { return rawEntered_; }
   int modesRestored() const { return restored_; }
   const std::vector<int>& speakerStarts() const { return speakerStarts_; }
@@ -61,7 +64,7 @@ class SimulatedPlatform : public Platform {
  private:
   struct Event {
     TimePoint at;
-    std::string bytes;        // keyboard bytes, when no signal
+    std::string bytes;  // keyboard bytes, when no signal
     std::optional<Signal> signal;
   };
   void insert(Event event);
@@ -72,10 +75,10 @@ class SimulatedPlatform : public Platform {
   TimePoint now_;
   std::deque<Event> events_;  // in time order, not yet delivered
   std::deque<std::string> idleInput_;
-  std::string input_;         // delivered keyboard bytes not yet read
+  std::string input_;  // delivered keyboard bytes not yet read
   PlatformEvents pending_;
   std::string output_;
-  std::size_t writes_ = 0;
+  std::vector<std::pair<std::size_t, Nanoseconds>> writeTimes_;  // output offset, time
   TerminalSize size_{25, 80};
   int rawEntered_ = 0;
   int restored_ = 0;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <random>
+#include <regex>
 
+#include "console/CellAppearance.hpp"
 #include "console/Cp437.hpp"
 #include "console/Renderer.hpp"
 #include "tests/vterm/TerminalVocabulary.hpp"
@@ -74,10 +76,15 @@ testing::AssertionResult showsModel(const VtermScreen& term, const ScreenCells& 
       const Cell& cell = model.at(row, column);
       const TermColour fg = term.cellForeground(row, column);
       const TermColour bg = term.cellBackground(row, column);
-      const bool same = term.cellText(row, column) == cp437ToUtf8(cell.glyph) &&
-                        fg.kind == wantedKind && fg.pcColour() == cell.foreground &&
-                        bg.kind == wantedKind && bg.pcColour() == cell.background &&
-                        term.cellBlink(row, column) == cell.blink && !term.cellBold(row, column);
+      // Only what shows counts: a blank's foreground and a steady full block's background don't.
+      const bool foregroundRight =
+          showsBackgroundOnly(cell) || (fg.kind == wantedKind && fg.pcColour() == cell.foreground);
+      const bool backgroundRight =
+          showsForegroundOnly(cell) || (bg.kind == wantedKind && bg.pcColour() == cell.background);
+      const bool blinkRight =
+          showsBackgroundOnly(cell) || term.cellBlink(row, column) == cell.blink;
+      const bool same = term.cellText(row, column) == cp437ToUtf8(cell.glyph) && foregroundRight &&
+                        backgroundRight && blinkRight && !term.cellBold(row, column);
       if (!same) {
         return testing::AssertionFailure()
                << "at " << row << "," << column << ": model glyph " << int{cell.glyph} << " fg "
@@ -105,6 +112,18 @@ testing::AssertionResult restIsUntouched(const VtermScreen& term) {
   return testing::AssertionSuccess();
 }
 
+// Rows the renderer scrolled off the top through its scrolling region: the terminal keeps
+// them in its scrollback, as it would for any program whose output scrolls.
+int rowsScrolledByRegion(std::string_view out) {
+  static const std::regex scroll("\x1b\\[0m\x1b\\[1;\\d+r\x1b\\[\\d+H(\n+)\x1b\\[r");
+  int rows = 0;
+  const std::string text(out);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), scroll);
+       it != std::sregex_iterator(); ++it)
+    rows += static_cast<int>((*it)[1].length());
+  return rows;
+}
+
 class RendererRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RendererRoundTrip, TerminalShowsTheModelAfterEveryRender) {
@@ -119,6 +138,7 @@ TEST_P(RendererRoundTrip, TerminalShowsTheModelAfterEveryRender) {
     for (int column = 1; column <= kScreenColumns; ++column)
       model.at(row, column) = randomCell(rng);
 
+  int scrolledByRegion = 0;
   for (int step = 0; step < 400; ++step) {
     if (step > 0) randomEdit(model, rng);
     if (pick(rng, 0, 49) == 0) renderer.invalidate();
@@ -127,6 +147,7 @@ TEST_P(RendererRoundTrip, TerminalShowsTheModelAfterEveryRender) {
     std::string out;
     renderer.render(model, cursor, cursorVisible, out);
     ASSERT_EQ(findForeignSequence(out), std::nullopt) << "step " << step;
+    scrolledByRegion += rowsScrolledByRegion(out);
     term.feed(out);
 
     ASSERT_TRUE(showsModel(term, model, c.mode)) << "step " << step;
@@ -137,7 +158,8 @@ TEST_P(RendererRoundTrip, TerminalShowsTheModelAfterEveryRender) {
       ASSERT_EQ(term.cursor(), clipped) << "step " << step;
     }
   }
-  EXPECT_EQ(term.scrolledRows(), 0);
+  EXPECT_GT(scrolledByRegion, 0);  // the random edits scroll the model now and then
+  EXPECT_EQ(term.scrolledRows(), scrolledByRegion);
   EXPECT_TRUE(restIsUntouched(term));
 }
 

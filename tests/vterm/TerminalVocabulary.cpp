@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/Cp437.hpp"
+#include "console/ScreenCells.hpp"
 
 namespace meriskad::test {
 namespace {
@@ -64,6 +65,9 @@ bool validCsi(bool isPrivate, std::string_view params, char final) {
       return validRendition(*numbers);
     case 'J':
       return params == "2";
+    case 'r':  // a scrolling region inside the picture, or back to the whole screen
+      return numbers->empty() || (numbers->size() == 2 && (*numbers)[0] == 1 && (*numbers)[1] > 1 &&
+                                  (*numbers)[1] <= kScreenRows);
     default:
       return false;
   }

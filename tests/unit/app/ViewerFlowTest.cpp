@@ -35,7 +35,8 @@ TEST_F(ViewerFlowTest, NoFileNameIsOneRedLineAndTheEnd) {
 }
 
 TEST_F(ViewerFlowTest, AFileThatCannotBeLoadedEndsBeforeTheTitle) {
-  for (const std::string& name : {dir.path().string() + "/missing.ans", art(""), dir.path().string()}) {
+  for (const std::string& name :
+       {dir.path().string() + "/missing.ans", art(""), dir.path().string()}) {
     SimulatedPlatform p;
     Console c(p);
     EXPECT_EQ(runViewer(name, c), 0);
@@ -54,7 +55,8 @@ TEST_F(ViewerFlowTest, TitleThenReplayThenEndMenuThenGoodbye) {
   EXPECT_EQ(row(2).substr(0, 43), "Leave an E-Mail on Dunmoreth BBS for TAMRIK");
   EXPECT_EQ(row(3).substr(0, kBoardContact.size() + 24),
             std::string(kBoardContact) + " (N81 - Up To 2400 Baud)");
-  for (int r = 4; r <= 25; ++r) EXPECT_EQ(row(r), std::string(80, ' ')) << r;
+  for (int r = 4; r <= 25; ++r)
+    EXPECT_EQ(row(r), std::string(80, ' ')) << r;
   EXPECT_EQ(console.textScreen().cursor(), (Position{8, 1}));
   EXPECT_EQ(console.screen().at(1, 1).foreground, 7);
   EXPECT_EQ(platform.modesRestored(), 1);
@@ -69,15 +71,16 @@ TEST_F(ViewerFlowTest, TheFirstReplayRunsAtTheStartPace) {
   run(name);
   // 100 characters at 8 steps of 500 us each: 400 ms of pacing sleeps in a row.
   int pacing = 0;
-  for (const auto& [from, to] : platform.sleeps()) pacing += (to - from) == 4ms ? 1 : 0;
+  for (const auto& [from, to] : platform.sleeps())
+    pacing += (to - from) == 4ms ? 1 : 0;
   EXPECT_EQ(pacing, 100);
 }
 
 TEST_F(ViewerFlowTest, ANonEmptyAnswerMakesFailuresRecoverable) {
   const std::string good = art("first\r\n");
   const std::string second = dir.write("second.ans", "second\r\n");
-  platform.typeWhenIdle(" ");           // title
-  platform.typeWhenIdle("L");           // end menu: load
+  platform.typeWhenIdle(" ");  // title
+  platform.typeWhenIdle("L");  // end menu: load
   platform.typeWhenIdle("nothing-here.ans\r");
   platform.typeWhenIdle(second + "\r");  // after the error report, the prompt asks again
   platform.typeWhenIdle("\x1b");         // end menu of the second art

@@ -26,16 +26,17 @@ TEST(FileNameFromAnswer, TakesTheNameAsTheLoadPromptReadsIt) {
       {",art.ans", ""},
       {"art.ans", "art.ans"},
       {"   art.ans", "art.ans"},
-      {"art.ans  ", "art.ans  "},          // trailing blanks stay
+      {"art.ans  ", "art.ans  "},  // trailing blanks stay
       {"art.ans,rest", "art.ans"},
       {"my art.ans", "my art.ans"},
       {"\"a, b.ans\" ignored", "a, b.ans"},
       {"  \"x.ans\"", "x.ans"},
       {"\"unclosed, name", "unclosed, name"},
       {"\"\"", ""},
-      {"a\"b.ans", "a\"b.ans"},           // a quote inside is an ordinary character
+      {"a\"b.ans", "a\"b.ans"},  // a quote inside is an ordinary character
   };
-  for (const Case& c : cases) EXPECT_EQ(fileNameFromAnswer(c.answer), c.name) << c.answer;
+  for (const Case& c : cases)
+    EXPECT_EQ(fileNameFromAnswer(c.answer), c.name) << c.answer;
 }
 
 class LineEditorTest : public ::testing::Test {

@@ -21,14 +21,11 @@ TEST(StatusBarRedrawRule, LooksAtTheTwoCharactersBeforeTheOneJustWritten) {
     std::vector<std::size_t> redrawsAfter;
   };
   const Case cases[] = {
-      {"\x1b[2JX", {5}},
-      {"\x1b[2J", {}},          // the J is the record's last character
-      {"2J2J2", {3, 5}},        // the five-character record redraws twice
-      {"2JX", {3}},             // plain text triggers too
-      {"2jX", {}},              // lowercase j never does
-      {"2J", {}},
-      {"J", {}},
-      {"", {}},
+      {"\x1b[2JX", {5}}, {"\x1b[2J", {}},  // the J is the record's last character
+      {"2J2J2", {3, 5}},                   // the five-character record redraws twice
+      {"2JX", {3}},                        // plain text triggers too
+      {"2jX", {}},                         // lowercase j never does
+      {"2J", {}},        {"J", {}},       {"", {}},
   };
   for (const Case& c : cases) {
     std::vector<std::size_t> got;
@@ -52,7 +49,8 @@ class ReplayTest : public ::testing::Test {
   // Pacing sleeps in multiples of one step.
   std::vector<long> waits() const {
     std::vector<long> steps;
-    for (const auto& [from, to] : platform.sleeps()) steps.push_back((to - from) / kPacingStep);
+    for (const auto& [from, to] : platform.sleeps())
+      steps.push_back((to - from) / kPacingStep);
     return steps;
   }
   RecordTable table;
@@ -103,7 +101,8 @@ TEST_F(ReplayTest, LoadKeyLeavesThePartialPictureAndTheStreamOpen) {
 TEST_F(ReplayTest, EscapeLeavesABlankScreenAndClosesTheStream) {
   platform.typeAt(5ms, "\x1b");
   EXPECT_EQ(replay("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), PassOutcome::quit);
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), std::string(80, ' '));
+  for (int r = 1; r <= 25; ++r)
+    EXPECT_EQ(row(r), std::string(80, ' '));
   EXPECT_FALSE(console.streamOpen());
   EXPECT_EQ(console.textScreen().foreground(), 7);
   EXPECT_EQ(console.textScreen().cursor(), (Position{1, 1}));

@@ -52,9 +52,9 @@ TEST_F(StatusBarTest, EndMenuChoices) {
     EndMenuChoice choice;
     bool streamOpenAfter;
   };
-  for (const Case& c : {Case{"A", EndMenuChoice::again, false}, Case{"L", EndMenuChoice::loadFile, true},
-                        Case{"l", EndMenuChoice::loadFile, true},
-                        Case{"\x1b", EndMenuChoice::quit, false}}) {
+  for (const Case& c :
+       {Case{"A", EndMenuChoice::again, false}, Case{"L", EndMenuChoice::loadFile, true},
+        Case{"l", EndMenuChoice::loadFile, true}, Case{"\x1b", EndMenuChoice::quit, false}}) {
     SimulatedPlatform p;
     Console con(p);
     con.clearScreen();
@@ -69,7 +69,8 @@ TEST_F(StatusBarTest, EscapeBlanksTheWholeScreenAndResetsTheConsoleColours) {
   console.streamWrite("\x1b[1;33;44mart");
   platform.type("\x1b");
   EXPECT_EQ(showEndMenu(console), EndMenuChoice::quit);
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), std::string(80, ' ')) << r;
+  for (int r = 1; r <= 25; ++r)
+    EXPECT_EQ(row(r), std::string(80, ' ')) << r;
   EXPECT_EQ(console.textScreen().cursor(), (Position{1, 1}));
   EXPECT_EQ(console.textScreen().foreground(), 7);
   EXPECT_EQ(console.textScreen().border(), 0);

@@ -94,7 +94,8 @@ TEST_F(ConsoleTest, SequenceSplitIntoSingleBytesActsAsOneWrite) {
   console.clearScreen();
   console.openConsoleStream();
   console.streamWrite("junk");
-  for (char c : std::string("\x1b[2J")) console.streamWrite(std::string(1, c));
+  for (char c : std::string("\x1b[2J"))
+    console.streamWrite(std::string(1, c));
   EXPECT_EQ(row(1), std::string(80, ' '));
   EXPECT_EQ(console.streamCursor(), (Position{1, 1}));
 }
@@ -176,8 +177,8 @@ TEST(ConsoleStop, APendingStopWaitsForTheNextTextWrite) {
   Console console(platform);
   console.clearScreen();
   console.openConsoleStream();
-  console.streamWrite("abc");   // stream writes leave it pending
-  console.pauseSeconds(0.3);    // and so do pauses
+  console.streamWrite("abc");        // stream writes leave it pending
+  console.pauseSeconds(0.3);         // and so do pauses
   EXPECT_EQ(console.pollKey(), "");  // and a poll that finds no key
   EXPECT_TRUE(console.stopPending());
   EXPECT_THROW(console.writeText("x"), ProgramEnded);

@@ -283,3 +283,46 @@ TEST(Renderer, PlainTextLeavesTheScreenStateAlone) {
 
 }  // namespace
 }  // namespace meriskad
+
+namespace meriskad {
+namespace {
+
+// Every row different, so a scroll is the only cheap way from one frame to the next.
+void fillWithRowNumbers(ScreenCells& screen) {
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      screen.at(row, column) =
+          glyph(static_cast<char>('A' + row - 1), 7, static_cast<std::uint8_t>(row % 7 + 1));
+}
+
+TEST(Renderer, AScrolledPictureScrollsTheTerminalRowsInsteadOfRedrawingThem) {
+  Primed primed;
+  fillWithRowNumbers(primed.screen);
+  primed.render();
+  primed.screen.scrollUp(1, 25, Cell{});
+  const std::string out = primed.render();
+  EXPECT_EQ(out.rfind(kEsc + "0m" + kEsc + "1;25r" + kEsc + "25H\n" + kEsc + "r", 0), 0U) << out;
+  EXPECT_LT(out.size(), 200U);  // the new bottom row, not 25 rows of 80 cells
+}
+
+TEST(Renderer, TheLoadPromptsScrollKeepsRow25) {
+  Primed primed;
+  fillWithRowNumbers(primed.screen);
+  primed.render();
+  primed.screen.scrollUp(1, 24, Cell{});
+  const std::string out = primed.render();
+  EXPECT_NE(out.find(kEsc + "1;24r"), std::string::npos) << out;
+  EXPECT_LT(out.size(), 200U);
+}
+
+TEST(Renderer, SmallChangesNeverScroll) {
+  Primed primed;
+  fillWithRowNumbers(primed.screen);
+  primed.render();
+  for (int row = 1; row <= 10; ++row)
+    primed.screen.at(row, 5) = glyph('*');
+  EXPECT_EQ(primed.render().find('r'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace meriskad

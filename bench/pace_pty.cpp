@@ -1,0 +1,217 @@
+// Pace accuracy through a pseudo-terminal: the real viewer replays a 4000-character art
+// at the start pace, at exactly 1 and at exactly 5, and `pv -qL` paces the same bytes at
+// the same rates. Each art character is timed by when its glyph arrives on the master.
+//
+//   pace_pty VIEWER [--skip-slow]
+
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/support/PaceStats.hpp"
+#include "bench/support/PtyProcess.hpp"
+
+namespace {
+
+using namespace meriskad::bench;
+using namespace std::chrono_literals;
+
+// Two glyphs that nothing else the viewer shows uses: plus-minus and division, 0xF1 and
+// 0xF6 in code page 437. Every character draws one of them into a cell that held the
+// other, so every character sends exactly one glyph to the terminal.
+constexpr unsigned char kGlyphA = 0xF1, kGlyphB = 0xF6;
+constexpr std::string_view kHome = "\x1b[2;1H";
+constexpr long kArtCharacters = 4000;
+constexpr int kCellsPerScreen = 1600;  // rows 2-21: the art never scrolls
+
+struct TestArt {
+  std::string characters;     // what the replay writes, in order
+  std::vector<long> glyphAt;  // the place in `characters` of each glyph
+};
+
+// Screens of 1600 glyphs, each after the first starting with a move back to row 2.
+TestArt makeTestArt() {
+  TestArt art;
+  for (int screen = 0; static_cast<long>(art.characters.size()) < kArtCharacters; ++screen) {
+    if (screen > 0) art.characters += kHome;
+    for (int cell = 0;
+         cell < kCellsPerScreen && static_cast<long>(art.characters.size()) < kArtCharacters;
+         ++cell) {
+      art.glyphAt.push_back(static_cast<long>(art.characters.size()));
+      art.characters.push_back(static_cast<char>((cell + screen) % 2 ? kGlyphA : kGlyphB));
+    }
+  }
+  return art;
+}
+
+// As a file the viewer reads: no line ends inside, since the viewer writes those as
+// characters too; the reader cuts it into records of at most 255 bytes.
+void writeArtFile(const TestArt& art, const std::string& path) {
+  std::ofstream(path, std::ios::binary) << art.characters << "\r\n";
+}
+
+struct Run {
+  std::string label;
+  PaceStats pace;
+  double cpuPerCharacterUs = -1;
+  double cpuPercentOfCore = -1;
+  double idleCpuMs = -1;  // over two seconds at the end menu
+  long peakKb = -1;
+  bool complete = false;
+};
+
+// The viewer on the test art: past the title, `keys` typed once the art starts, then the
+// whole replay, two idle seconds at the end menu, and Escape.
+Run runViewer(const std::string& viewer, const std::string& artPath, const TestArt& art,
+              const std::string& label, const std::string& keys, std::chrono::nanoseconds period,
+              long fromIndex) {
+  Run run{label, {}, -1, -1, -1, -1, false};
+  PtyProcess child({viewer, artPath});
+  std::vector<PaceSample> samples;
+  std::string seen;
+  bool replaying = false;
+  unsigned char previous = 0;
+  std::optional<std::chrono::nanoseconds> cpuStart;
+  MonoClock::time_point wallStart{};
+  const auto giveUp = MonoClock::now() + 30s + period * kArtCharacters * 2;
+  Chunk chunk;
+  while (samples.size() < art.glyphAt.size() && MonoClock::now() < giveUp &&
+         child.read(chunk, 100ms)) {
+    for (const char c : chunk.bytes) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (!replaying) {
+        seen.push_back(c);
+        if (seen.find("Continue") != std::string::npos) {
+          child.type(" ");
+          replaying = true;
+        }
+        continue;
+      }
+      const bool glyph = (previous == 0xC2 && byte == 0xB1) || (previous == 0xC3 && byte == 0xB7);
+      previous = byte;
+      if (!glyph || samples.size() == art.glyphAt.size()) continue;
+      samples.push_back({art.glyphAt[samples.size()], chunk.at});
+      if (samples.size() == 1 && !keys.empty()) child.type(keys);
+      if (!cpuStart && samples.back().index >= fromIndex) {
+        cpuStart = child.cpuTime();
+        wallStart = chunk.at;
+      }
+    }
+  }
+  run.complete = samples.size() == art.glyphAt.size();
+  run.pace = paceStats(samples, period, fromIndex);
+  if (cpuStart && run.complete) {
+    const double cpu = std::chrono::duration<double>(child.cpuTime() - *cpuStart).count();
+    const double wall = std::chrono::duration<double>(samples.back().arrived - wallStart).count();
+    run.cpuPerCharacterUs = 1e6 * cpu / static_cast<double>(run.pace.characters);
+    run.cpuPercentOfCore = 100.0 * cpu / wall;
+    // The end menu: nothing to do until a key comes.
+    const auto idleFrom = child.cpuTime();
+    const auto idleUntil = MonoClock::now() + 2s;
+    while (MonoClock::now() < idleUntil)
+      child.read(chunk, 50ms);
+    run.idleCpuMs = std::chrono::duration<double, std::milli>(child.cpuTime() - idleFrom).count();
+  }
+  run.peakKb = child.peakResidentKb();
+  child.type("\x1b");
+  child.wait(5s);
+  return run;
+}
+
+Run runPv(const std::string& plainPath, long rate) {
+  Run run{"pv -qL " + std::to_string(rate), {}, -1, -1, -1, -1, false};
+  PtyProcess child({"pv", "-qL", std::to_string(rate)}, plainPath);
+  std::vector<PaceSample> samples;
+  Chunk chunk;
+  const auto giveUp = MonoClock::now() + 30s + std::chrono::seconds(2 * kArtCharacters / rate);
+  while (static_cast<long>(samples.size()) < kArtCharacters && MonoClock::now() < giveUp &&
+         child.read(chunk, 100ms)) {
+    for (std::size_t i = 0; i < chunk.bytes.size(); ++i)
+      samples.push_back({static_cast<long>(samples.size()), chunk.at});
+  }
+  run.complete = static_cast<long>(samples.size()) == kArtCharacters;
+  run.pace = paceStats(samples, std::chrono::nanoseconds(1'000'000'000 / rate), 0);
+  child.wait(5s);
+  return run;
+}
+
+// What the pseudo-terminal alone adds: one byte written on the slave, read on the master.
+void ptyLatency() {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
+  termios modes{};
+  tcgetattr(slave, &modes);
+  cfmakeraw(&modes);
+  tcsetattr(slave, TCSANOW, &modes);
+  std::vector<double> us;
+  char byte = 'x';
+  for (int i = 0; i < 2000; ++i) {
+    const auto start = MonoClock::now();
+    if (::write(slave, &byte, 1) != 1) break;
+    pollfd fd{master, POLLIN, 0};
+    poll(&fd, 1, 1000);
+    if (::read(master, &byte, 1) != 1) break;
+    us.push_back(std::chrono::duration<double, std::micro>(MonoClock::now() - start).count());
+  }
+  close(slave);
+  close(master);
+  if (us.empty()) return;
+  std::sort(us.begin(), us.end());
+  std::printf("pty latency, slave write to master read: median %.1f us, p99 %.1f us, max %.1f us\n",
+              us[us.size() / 2], us[us.size() * 99 / 100], us.back());
+}
+
+void print(const Run& run) {
+  const PaceStats& p = run.pace;
+  std::printf("%-22s %6zu %8.2f %8.2f %+7.2f%% %+8.2f %+7.3f %+7.3f %+7.2f %7.3f",
+              run.label.c_str(), p.characters, p.nominalCps, p.measuredCps, p.errorPercent,
+              p.driftMs, p.lateP50Ms, p.lateP99Ms, p.lateMaxMs, p.earlyMaxMs);
+  if (run.cpuPerCharacterUs >= 0)
+    std::printf(" %8.2f %6.2f%% %7.2f %7ld", run.cpuPerCharacterUs, run.cpuPercentOfCore,
+                run.idleCpuMs, run.peakKb);
+  std::printf("%s\n", run.complete ? "" : "  (incomplete)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s VIEWER [--skip-slow]\n", argv[0]);
+    return 2;
+  }
+  const std::string viewer = std::filesystem::absolute(argv[1]).string();
+  const bool skipSlow = argc > 2 && std::string_view(argv[2]) == "--skip-slow";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("meriskad-pace-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const TestArt art = makeTestArt();
+  const std::string artPath = (dir / "pace.ans").string(), plainPath = (dir / "pace.raw").string();
+  writeArtFile(art, artPath);
+  std::ofstream(plainPath, std::ios::binary) << art.characters;
+
+  ptyLatency();
+  std::printf("%ld characters (%zu glyphs); lateness is against first arrival + k periods\n",
+              kArtCharacters, art.glyphAt.size());
+  std::printf("%-22s %6s %8s %8s %8s %8s %7s %7s %7s %7s %8s %7s %7s %7s\n", "run", "chars",
+              "nominal", "cps", "error", "drift ms", "p50 ms", "p99 ms", "max ms", "early",
+              "cpu us/c", "cpu %", "idle ms", "HWM kB");
+  // Keys act one per character, so the paces reached by keys are measured from character 60.
+  print(runViewer(viewer, artPath, art, "viewer start pace", "", 4ms, 0));
+  print(runPv(plainPath, 250));
+  print(runViewer(viewer, artPath, art, "viewer exactly 1", std::string(8, '+'), 500us, 60));
+  print(runPv(plainPath, 2000));
+  if (!skipSlow)
+    print(runViewer(viewer, artPath, art, "viewer exactly 5", std::string(33, '-'), 20500us, 60));
+  std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,27 @@
+#include "bench/support/MemoryPlatform.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace meriskad::bench {
+
+MemoryPlatform::MemoryPlatform(Sink sink, int descriptor, bool trueColour)
+    : sink_(sink), descriptor_(descriptor), trueColour_(trueColour) {}
+
+void MemoryPlatform::sleepUntil(TimePoint deadline) {
+  now_ = std::max(now_, deadline);
+}
+
+void MemoryPlatform::writeOutput(std::string_view bytes) {
+  bytes_ += bytes.size();
+  ++writes_;
+  if (sink_ == Sink::keep) kept_.append(bytes);
+  if (sink_ == Sink::descriptor) {
+    // The real terminal write is one system call per present; /dev/null takes all of it.
+    [[maybe_unused]] const ssize_t n = ::write(descriptor_, bytes.data(), bytes.size());
+  }
+  if (observer_) observer_(bytes);
+}
+
+}  // namespace meriskad::bench

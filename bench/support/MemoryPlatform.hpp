@@ -1,0 +1,51 @@
+#pragma once
+// A Platform for measurements: a virtual clock that jumps to every deadline, no
+// keyboard, and a terminal that only counts (or keeps, or writes to a descriptor)
+// what it is sent.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "console/Platform.hpp"
+
+namespace meriskad::bench {
+
+class MemoryPlatform final : public Platform {
+ public:
+  enum class Sink { count, keep, descriptor };
+
+  explicit MemoryPlatform(Sink sink = Sink::count, int descriptor = -1, bool trueColour = false);
+
+  std::size_t bytesWritten() const { return bytes_; }
+  std::size_t writeCount() const { return writes_; }
+  const std::string& kept() const { return kept_; }
+  void clearKept() { kept_.clear(); }
+  // Called after each write, with its bytes; for attributing bytes to what caused them.
+  void onWrite(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
+
+  TimePoint now() override { return now_; }
+  void sleepUntil(TimePoint deadline) override;
+  void waitForInput(TimePoint deadline) override { sleepUntil(deadline); }
+  std::size_t readInput(std::span<char>) override { return 0; }
+  void writeOutput(std::string_view bytes) override;
+  TerminalSize terminalSize() override { return {25, 80}; }
+  PlatformEvents takeEvents() override { return {}; }
+  void enterRawMode() override {}
+  void restoreTerminalModes() override {}
+  bool supportsTrueColour() override { return trueColour_; }
+  bool startSpeaker(int) override { return true; }
+  void stopSpeaker() override {}
+
+ private:
+  Sink sink_;
+  int descriptor_;
+  bool trueColour_;
+  TimePoint now_{};
+  std::size_t bytes_ = 0;
+  std::size_t writes_ = 0;
+  std::string kept_;
+  std::function<void(std::string_view)> observer_;
+};
+
+}  // namespace meriskad::bench

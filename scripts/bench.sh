@@ -1,0 +1,40 @@
+#!/bin/sh
+# Runs every benchmark and measurement and prints the figures, the machine first.
+#   scripts/bench.sh [BUILD_DIR] [--quick]
+# BUILD_DIR defaults to build/bench (cmake --preset bench && cmake --build --preset bench).
+# --quick leaves out the replay at the slowest pace (80 s) and shortens the benchmarks.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/bench}
+quick=${2:-}
+tools=$build/bench
+viewer=$build/meriskad
+for tool in interpreter_bench char_path wire_bytes pace_pty peak_memory load_bench; do
+  [ -x "$tools/$tool" ] || { echo "missing $tools/$tool: build with the bench preset" >&2; exit 1; }
+done
+command -v pv >/dev/null || { echo "pv is not installed (apt-get install pv)" >&2; exit 1; }
+
+min_time=1
+slow=
+if [ "$quick" = "--quick" ]; then min_time=0.2; slow=--skip-slow; fi
+
+echo "== machine"
+echo "cores: $(nproc); cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'); kernel: $(uname -sr)"
+echo
+echo "== 1. interpreter throughput, ours against libvterm on the same art"
+"$tools/interpreter_bench" --benchmark_min_time="$min_time" --benchmark_color=false |
+  sed -n '/^file /,$p'
+echo
+echo "== 2. per-character path: one byte in, the diff, the bytes out (ns)"
+"$tools/char_path" | tail -n 1
+echo
+echo "== 3. bytes on the wire over a whole replay (x = the art's own bytes)"
+"$tools/wire_bytes"
+echo
+echo "== 4. pace through a pseudo-terminal, the viewer against pv"
+"$tools/pace_pty" "$viewer" $slow
+echo
+echo "== 5. load time and peak memory"
+"$tools/load_bench" --benchmark_min_time="$min_time" --benchmark_color=false 2>/dev/null |
+  grep '^load/'
+"$tools/peak_memory" "$viewer"

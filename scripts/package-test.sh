@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Checks the man page, builds the Debian package, installs it, tries the
+# installed program, and removes the package again. Needs root (or sudo) for
+# dpkg; safe to run again: a meriskad package left by an earlier run is
+# removed first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+fail() {
+  echo "package-test: FAIL: $*" >&2
+  exit 1
+}
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+  as_root=(sudo -n)
+else
+  fail "dpkg needs root: run as root or with password-less sudo"
+fi
+
+echo "== man page"
+# groff -ww turns on every warning; man -l reads the page the way man(1) will.
+warnings=$(groff -ww -man -Tutf8 docs/meriskad.1 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "groff warnings: $warnings"
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+  man --warnings -E UTF-8 -l -Tutf8 -Z docs/meriskad.1 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man warnings: $warnings"
+man -l docs/meriskad.1 >/dev/null 2>&1 || fail "man -l cannot format the page"
+
+echo "== package"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" --target meriskad
+rm -f build/release/meriskad_*.deb
+(cd build/release && cpack -G DEB >/dev/null)
+debs=(build/release/meriskad_*.deb)
+[ -f "${debs[0]}" ] || fail "cpack made no .deb"
+deb=${debs[0]}
+echo "built $deb"
+
+if dpkg -s meriskad >/dev/null 2>&1; then
+  "${as_root[@]}" dpkg -r meriskad >/dev/null
+fi
+
+echo "== install"
+# Slim images exclude /usr/share/man from every package; the page must install all the same.
+"${as_root[@]}" dpkg --path-include='/usr/share/man/man1/meriskad.1*' -i "$deb" >/dev/null
+trap '"${as_root[@]}" dpkg -r meriskad >/dev/null 2>&1 || true' EXIT
+
+[ "$(command -v meriskad)" = /usr/bin/meriskad ] || fail "meriskad is not /usr/bin/meriskad on PATH"
+page=$(man -w meriskad 2>/dev/null) || fail "man -w finds no page for meriskad"
+[ "$page" = /usr/share/man/man1/meriskad.1 ] || fail "man -w finds $page"
+
+# No argument: the red error line, then exit status 0 (no terminal needed for that path).
+status=0
+output=$(env -u COLORTERM meriskad </dev/null) || status=$?
+[ "$status" -eq 0 ] || fail "meriskad without a file name exited with $status"
+printf '%s' "$output" | grep -qaP '\e\[([0-9;]*;)?31(;[0-9;]*)?mERROR: Must Include Filename\.' ||
+  fail "no red 'ERROR: Must Include Filename.' in: $(printf '%s' "$output" | od -c | head -5)"
+
+echo "== remove"
+"${as_root[@]}" dpkg -r meriskad >/dev/null
+trap - EXIT
+[ ! -e /usr/bin/meriskad ] || fail "/usr/bin/meriskad is still there after dpkg -r"
+[ ! -e /usr/share/man/man1/meriskad.1 ] || fail "the man page is still there after dpkg -r"
+hash -r
+! command -v meriskad >/dev/null || fail "meriskad is still on PATH after dpkg -r"
+dpkg -s meriskad >/dev/null 2>&1 && fail "dpkg still lists meriskad as installed"
+
+echo "package-test: passed"

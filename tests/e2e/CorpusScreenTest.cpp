@@ -1,0 +1,123 @@
+// Real art by other people, replayed by the real binary: the terminal's final
+// screen must be our own model's final screen, glyph for glyph and colour for
+// colour, in both colour modes, and nothing but the renderer's vocabulary may
+// reach the terminal on the way.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "art/ArtLoader.hpp"
+#include "art/PacedDisplay.hpp"
+#include "art/StatusBar.hpp"
+#include "console/ConsoleDevice.hpp"
+#include "console/Cp437.hpp"
+#include "console/ScreenCells.hpp"
+#include "tests/e2e/ViewerSession.hpp"
+#include "tests/vterm/TerminalVocabulary.hpp"
+
+namespace meriskad::e2e {
+namespace {
+
+void drawKeyHelp(ScreenCells& cells, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    cells.at(25, 2 + static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(text[i]), 1, 3, false};
+}
+
+// What the screen should hold when the end menu waits: the replay's reset, every
+// character through the console device, the status bar wherever the redraw rule
+// fires, and the end menu over row 25.
+ScreenCells modelFinalScreen(std::string_view fileBytes) {
+  const RecordTable table = splitIntoRecords(fileBytes);
+  ScreenCells cells;
+  cells.fill(Cell{' ', 0, 0, false});
+  ConsoleDevice device(cells);
+  device.write("\x1b[0m\x1b[2J\r\n");
+  for (std::size_t n = 1; n <= table.count(); ++n) {
+    const std::string_view record = table.record(n);
+    for (std::size_t p = 1; p <= record.size(); ++p) {
+      device.write(record.substr(p - 1, 1));
+      if (statusBarRedrawDue(record, p)) drawKeyHelp(cells, kStatusBarText);
+    }
+  }
+  drawKeyHelp(cells, kEndMenuText);
+  return cells;
+}
+
+std::string describeModelCell(const Cell& cell) {
+  return "'" + std::string(cp437ToUtf8(cell.glyph)) + "' " + std::to_string(cell.foreground) +
+         " on " + std::to_string(cell.background) + (cell.blink ? " blinking" : "");
+}
+
+struct CorpusCase {
+  const char* file;
+  bool trueColour;
+};
+void PrintTo(const CorpusCase& c, std::ostream* os) {
+  *os << c.file << (c.trueColour ? " in 24-bit colour" : " in 16 colours");
+}
+
+std::string caseName(const ::testing::TestParamInfo<CorpusCase>& info) {
+  std::string name;
+  for (const char c : std::string_view(info.param.file))
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  return name + (info.param.trueColour ? "TrueColour" : "SixteenColours");
+}
+
+class CorpusScreenTest : public ::testing::TestWithParam<CorpusCase> {};
+
+TEST_P(CorpusScreenTest, FinalScreenEqualsTheModel) {
+  MERISKAD_REQUIRE_VIEWER();
+  const std::filesystem::path file = std::filesystem::path(kCorpusDir) / GetParam().file;
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << kCorpusDir;
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const ScreenCells model = modelFinalScreen(bytes);
+
+  ViewerOptions options;
+  options.arguments = {file.string()};
+  options.trueColour = GetParam().trueColour;
+  ViewerSession session(options);
+  // A space ends the title's wait; eight "+" bring the pace to its fastest.
+  ASSERT_TRUE(session.waitForTitleKeyWait()) << session.dump();
+  session.send(" ++++++++");
+  ASSERT_TRUE(session.waitFor([&] { return session.showsAt(25, 2, kEndMenuText); }, 30s))
+      << session.dump();
+  session.pty().pump(100ms);
+
+  int mismatches = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& want = model.at(row, column);
+      const SeenCell seen = seenCell(session.screen(), row, column);
+      const std::string glyph = want.glyph == 0 ? " " : std::string(cp437ToUtf8(want.glyph));
+      if (!looksLike(seen, glyph, want.foreground, want.background, want.blink) &&
+          ++mismatches <= 10)
+        ADD_FAILURE() << "row " << row << " column " << column << ": terminal shows "
+                      << describe(seen) << ", model holds " << describeModelCell(want);
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << session.dump();
+  // Art that scrolls must not push rows into the terminal's own scrollback.
+  EXPECT_EQ(session.screen().scrolledRows(), 0) << "rows pushed into the terminal's scrollback";
+  EXPECT_EQ(test::findForeignSequence(session.pty().transcript()), std::nullopt);
+
+  session.send("\x1b");
+  expectTerminalGivenBack(session, session.waitExit(10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CorpusScreenTest,
+    ::testing::Values(CorpusCase{"controlcharacters.ans", false},
+                      CorpusCase{"controlcharacters.ans", true}, CorpusCase{"xmasz.ans", false},
+                      CorpusCase{"xmasz.ans", true}, CorpusCase{"cheatsheet.ans", false},
+                      CorpusCase{"cheatsheet.ans", true}, CorpusCase{"md-lof1.ans", false},
+                      CorpusCase{"md-lof1.ans", true}),
+    caseName);
+
+}  // namespace
+}  // namespace meriskad::e2e

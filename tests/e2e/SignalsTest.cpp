@@ -1,0 +1,285 @@
+// The program under signals, job control, a changing window and lost input or
+// output: each way of ending gives the terminal back as it was found.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <csignal>
+
+#include "app/Viewer.hpp"
+#include "art/StatusBar.hpp"
+#include "tests/e2e/ViewerSession.hpp"
+#include "tests/support/TempFiles.hpp"
+
+namespace meriskad::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A header drawn once (its last word beyond column 60), then row 4 rewritten over
+// and over, each time in the next letter: about 0.3 s a pass at the start pace, so
+// the replay runs for well over ten seconds and never scrolls. Only a full repaint
+// brings the header back once the terminal has lost it.
+constexpr std::string_view kHeader = "STATIC HEADER";
+constexpr std::string_view kEdge = "EDGE";  // row 2, columns 71-74
+
+std::string longArt() {
+  std::string art = "\x1b[2;1H" + std::string(kHeader) + "\x1b[2;71H" + std::string(kEdge);
+  for (int pass = 0; pass < 60; ++pass)
+    art += "\x1b[4;1H" + std::string(70, static_cast<char>('A' + pass % 26));
+  return art + "\r\n";
+}
+
+struct Scenario {
+  testing::TempDirectory dir;
+  std::optional<ViewerSession> session;
+
+  explicit Scenario(std::string_view art, ViewerOptions options = {}) {
+    dir.write("art.ans", art);
+    options.arguments = {"art.ans"};
+    options.workingDirectory = dir.path().string();
+    session.emplace(options);
+  }
+  ViewerSession& operator*() { return *session; }
+  ViewerSession* operator->() { return &*session; }
+
+  // Through the title into a replay that has drawn at least one pass of row 4.
+  ::testing::AssertionResult intoTheReplay() {
+    if (!session->passTitle())
+      return ::testing::AssertionFailure() << "no title\n" << session->dump();
+    if (!session->waitForText(4, 1, std::string(70, 'A'), 10s))
+      return ::testing::AssertionFailure() << "no replay\n" << session->dump();
+    return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult intoTheEndMenu() {
+    if (!session->passTitle())
+      return ::testing::AssertionFailure() << "no title\n" << session->dump();
+    if (!session->waitForText(25, 2, kEndMenuText, 10s))
+      return ::testing::AssertionFailure() << "no end menu\n" << session->dump();
+    return ::testing::AssertionSuccess();
+  }
+};
+
+bool showsGoodbye(const ViewerSession& s) {
+  return s.showsAt(1, 1, "Any comments");
+}
+
+TEST(SignalsTest, CtrlCDuringTheTitleEndsItWhereTheNoticeWouldCome) {
+  MERISKAD_REQUIRE_VIEWER();
+  Scenario run("art\r\n");
+  const auto start = Clock::now();
+  ASSERT_TRUE(run->waitForText(16, 15, "A:\\>", 10s)) << run->dump();
+  run->send("\x03");
+  const auto exit = run->waitExit(20s);
+  // The stop waits through the animation: the picture is finished, the notice never shown.
+  EXPECT_TRUE(run->showsAt(10, 20, "M E R I S K A D")) << run->dump();
+  EXPECT_EQ(run->pty().transcript().find("you're"), std::string::npos);
+  EXPECT_TRUE(run->rowBlank(25)) << run->dump();
+  EXPECT_GT(Clock::now() - start, 7s);
+  expectTerminalGivenBack(*run, exit);
+}
+
+TEST(SignalsTest, CtrlCDuringAReplayIsCarriedOutAtTheNextKey) {
+  MERISKAD_REQUIRE_VIEWER();
+  Scenario run(longArt());
+  ASSERT_TRUE(run.intoTheReplay());
+  run->send("\x03");
+  // The replay goes on while the stop waits for a key.
+  ASSERT_TRUE(run->waitForText(4, 1, std::string(70, 'C'), 5s)) << run->dump();
+  EXPECT_TRUE(run->pty().running());
+  // No status bar during art that never erases the screen.
+  EXPECT_TRUE(run->rowBlank(25)) << run->dump();
+  run->send("x");
+  const auto exit = run->waitExit(2s);
+  EXPECT_FALSE(showsGoodbye(*run)) << run->dump();
+  EXPECT_NE(run->textAt(4, 1, 1), " ") << "the picture stays: " << run->dump();
+  expectTerminalGivenBack(*run, exit);
+}
+
+TEST(SignalsTest, CtrlCInTheEndMenuIsCarriedOutAtTheNextKey) {
+  MERISKAD_REQUIRE_VIEWER();
+  Scenario run("\x1b[3;3HDone\r\n");
+  ASSERT_TRUE(run.intoTheEndMenu());
+  run->send("\x03");
+  run->pty().pump(500ms);
+  // The menu's wait finds no key, so the stop stays pending.
+  EXPECT_TRUE(run->pty().running()) << "the stop was carried out without a key";
+  // The key that carries the stop out is discarded: "a" does not replay.
+  run->send("a");
+  const auto exit = run->waitExit(2s);
+  EXPECT_TRUE(run->showsAt(25, 2, kEndMenuText)) << run->dump();
+  EXPECT_TRUE(run->showsAt(3, 3, "Done")) << run->dump();
+  expectTerminalGivenBack(*run, exit);
+}
+
+TEST(SignalsTest, CtrlCAtTheLoadPromptEndsTheRunAtOnce) {
+  MERISKAD_REQUIRE_VIEWER();
+  Scenario run("\x1b[3;3HDone\r\n");
+  ASSERT_TRUE(run.intoTheEndMenu());
+  run->send("l");
+  ASSERT_TRUE(run->waitForText(24, 3, "Filename? ", 5s)) << run->dump();
+  run->send("abc");
+  ASSERT_TRUE(run->waitForText(24, 13, "abc", 5s)) << run->dump();
+  const auto sent = Clock::now();
+  run->send("\x03");
+  const auto exit = run->waitExit(5s);
+  EXPECT_LT(Clock::now() - sent, 1s);
+  EXPECT_FALSE(showsGoodbye(*run)) << run->dump();
+  expectTerminalGivenBack(*run, exit);
+}
+
+struct EndingSignal {
+  const char* label;
+  int signal;
+};
+void PrintTo(const EndingSignal& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class EndingSignalTest : public ::testing::TestWithParam<EndingSignal> {};
+
+TEST_P(EndingSignalTest, EndsTheReplayAtOnceWithStatusZero) {
+  MERISKAD_REQUIRE_VIEWER();
+  Scenario run(longArt());
+  ASSERT_TRUE(run.intoTheReplay());
+  const auto sent = Clock::now();
+  run->pty().signal(GetParam().signal);
+  const auto exit = run->waitExit(5s);
+  EXPECT_LT(Clock::now() - sent, 1s);
+  EXPECT_FALSE(showsGoodbye(*run)) << run->dump();
+  expectTerminalGivenBack(*run, exit);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EndingSignalTest,
+                         ::testing::Values(EndingSignal{"Sigterm", SIGTERM},
+                                           EndingSignal{"Sigquit", SIGQUIT}),
+                         [](const auto& test) { return std::string(test.param.label); });
+
+TEST(SignalsTest, SighupInTheEndMenuEndsWithin100MsWithoutSpinning) {
+  MERISKAD_REQUIRE_VIEWER();
+  Scenario run("\x1b[3;3HDone\r\n");
+  ASSERT_TRUE(run.intoTheEndMenu());
+  // The menu's wait for a key costs no processor time.
+  const auto cpuWaiting = run->pty().cpuTimeSoFar();
+  run->pty().pump(1s);
+  const auto cpuBefore = run->pty().cpuTimeSoFar();
+  EXPECT_LT(cpuBefore - cpuWaiting, 50ms) << "the end menu spins";
+  const auto sent = Clock::now();
+  run->pty().signal(SIGHUP);
+  while (run->pty().running() && Clock::now() - sent < 2s)
+    run->pty().pump(1ms);
+  const auto took = Clock::now() - sent;
+  EXPECT_LT(took, 100ms) << std::chrono::duration_cast<Milliseconds>(took).count() << " ms";
+  const auto exit = run->waitExit(2s);
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_LT(exit->cpuTime - cpuBefore, 50ms) << exit->describe();
+  expectTerminalGivenBack(*run, exit);
+}
+
+TEST(SignalsTest, ClosedTerminalEndsTheRunWithoutSpinning) {
+  MERISKAD_REQUIRE_VIEWER();
+  Scenario run(longArt());
+  ASSERT_TRUE(run.intoTheReplay());
+  const auto cpuBefore = run->pty().cpuTimeSoFar();
+  run->pty().hangUp();
+  const auto exit = run->waitExit(3s);
+  ASSERT_TRUE(exit.has_value()) << "still running after the terminal closed";
+  EXPECT_TRUE(exit->exitedWith(0)) << exit->describe();
+  EXPECT_LT(exit->cpuTime - cpuBefore, 200ms) << exit->describe();
+}
+
+TEST(SignalsTest, CtrlZGivesTheTerminalBackAndSigcontTakesItAgain) {
+  MERISKAD_REQUIRE_VIEWER();
+  Scenario run(longArt());
+  ASSERT_TRUE(run.intoTheReplay());
+  PtyRunner& pty = run->pty();
+  run->send("\x1a");
+  ASSERT_TRUE(pty.waitStopped(3s)) << "Ctrl+Z did not stop the program";
+  pty.pump(100ms);
+  EXPECT_EQ(pty.modesNow(), pty.modesAtStart()) << pty.modesNow().describe();
+  EXPECT_TRUE(run->screen().cursorVisible());
+  EXPECT_TRUE(run->screen().autoWrap());
+
+  // The shell meanwhile clears the screen and prints its prompt.
+  run->screen().feed("\x1b[0m\x1b[2J\x1b[H$ fg\r\n");
+  pty.signal(SIGCONT);
+  ASSERT_TRUE(run->waitFor([&] { return run->showsAt(2, 1, kHeader); }, 3s))
+      << "no repaint after SIGCONT\n"
+      << run->dump();
+  EXPECT_TRUE(run->showsAt(2, 71, kEdge));
+  EXPECT_FALSE(run->showsAt(1, 1, "$ fg")) << run->dump();
+  EXPECT_NE(pty.modesNow(), pty.modesAtStart()) << "raw mode not taken back";
+  EXPECT_EQ(pty.modesNow().localFlags & (ICANON | ECHO), 0u);
+  EXPECT_FALSE(run->screen().cursorVisible());
+  // The replay goes on, and typed keys work again.
+  ASSERT_TRUE(run->waitFor(
+      [&] {
+        return run->textAt(4, 1, 70) == std::string(70, run->textAt(4, 1, 1)[0]) &&
+               run->textAt(4, 1, 1) != " ";
+      },
+      3s))
+      << run->dump();
+  run->send("\x1b");
+  ASSERT_TRUE(run->waitFor([&] { return showsGoodbye(*run); }, 3s)) << run->dump();
+  expectTerminalGivenBack(*run, run->waitExit(5s));
+}
+
+TEST(SignalsTest, ResizeClipsThePictureAndRepaintsWithoutScrolling) {
+  MERISKAD_REQUIRE_VIEWER();
+  Scenario run(longArt());
+  ASSERT_TRUE(run.intoTheReplay());
+  run->pty().resize(20, 60);
+  // The repaint clears what the terminal showed and draws only what fits in 60x20.
+  ASSERT_TRUE(run->waitFor([&] { return run->textAt(4, 61, 10) == std::string(10, ' '); }, 3s))
+      << run->dump();
+  run->pty().pump(500ms);
+  EXPECT_NE(run->textAt(4, 1, 1), " ") << run->dump();
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(run->textAt(row, 61, 20), std::string(20, ' ')) << "row " << row;
+    if (row > 20) {
+      EXPECT_TRUE(run->rowBlank(row)) << "row " << row;
+    }
+  }
+  EXPECT_TRUE(run->showsAt(2, 1, kHeader)) << run->dump();
+  run->pty().resize(25, 80);
+  ASSERT_TRUE(run->waitFor([&] { return run->showsAt(2, 71, kEdge); }, 3s))
+      << "no full repaint at 80x25\n"
+      << run->dump();
+  EXPECT_TRUE(run->waitFor([&] { return run->textAt(4, 61, 10) != std::string(10, ' '); }, 3s));
+  EXPECT_EQ(run->screen().scrolledRows(), 0);
+  run->send("\x1b");
+  ASSERT_TRUE(run->waitFor([&] { return showsGoodbye(*run); }, 3s)) << run->dump();
+  expectTerminalGivenBack(*run, run->waitExit(5s));
+}
+
+TEST(SignalsTest, InputAtEndOfFileEndsTheRunWithoutSpinning) {
+  MERISKAD_REQUIRE_VIEWER();
+  ViewerOptions options;
+  options.input = InputFrom::devNull;
+  Scenario run(longArt(), options);
+  const auto start = Clock::now();
+  const auto exit = run->waitExit(25s);
+  ASSERT_TRUE(exit.has_value()) << run->dump();
+  // No keys can ever come, so there is nothing to wait for: not even the title.
+  EXPECT_LT(Clock::now() - start, 3s)
+      << "ended after " << std::chrono::duration_cast<Milliseconds>(Clock::now() - start).count()
+      << " ms";
+  EXPECT_LT(exit->cpuTime, 500ms) << exit->describe();
+  expectTerminalGivenBack(*run, exit);
+}
+
+TEST(SignalsTest, OutputToAPipeStillRunsAndEscapeEndsIt) {
+  MERISKAD_REQUIRE_VIEWER();
+  ViewerOptions options;
+  options.output = OutputTo::pipe;
+  Scenario run("\x1b[3;3HThrough a pipe\r\n", options);
+  ASSERT_TRUE(run.intoTheEndMenu());
+  EXPECT_TRUE(run->showsAt(3, 3, "Through a pipe")) << run->dump();
+  run->send("\x1b");
+  ASSERT_TRUE(run->waitFor([&] { return showsGoodbye(*run); }, 3s)) << run->dump();
+  expectTerminalGivenBack(*run, run->waitExit(5s));
+}
+
+}  // namespace
+}  // namespace meriskad::e2e
