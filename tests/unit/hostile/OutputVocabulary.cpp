@@ -74,6 +74,9 @@ bool csiAllowed(std::string_view body, char final) {
       return renditionAllowed(*numbers);
     case 'J':
       return body == "2";
+    case 'r':  // a scrolling region over the picture's top rows, or the whole screen again
+      return numbers->empty() ||
+             (numbers->size() == 2 && (*numbers)[0] == 1 && inRange((*numbers)[1], 2, 25));
     default:
       return false;
   }

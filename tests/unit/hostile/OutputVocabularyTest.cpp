@@ -24,6 +24,11 @@ TEST(OutputVocabulary, AcceptsTheRenderersOwnOutput) {
     cells.at(25, 80).glyph = 'x';
     cells.at(3, 2).glyph = 'y';
     renderer.render(cells, {1, 1}, false, out);
+    // Rows 2 to 24 moved up one: the renderer scrolls rows 1 to 24 instead of redrawing.
+    for (int row = 1; row < 24; ++row)
+      for (int column = 1; column <= 80; ++column)
+        cells.at(row, column) = cells.at(row + 1, column);
+    renderer.render(cells, {24, 1}, true, out);
     out += renderer.leaveSequence({25, 80});
     out += Renderer::bell;
     EXPECT_EQ(firstForeignByte(out), std::nullopt);
@@ -49,6 +54,8 @@ TEST(OutputVocabulary, RefusesWhatATerminalWouldActOnBeyondIt) {
       {"256-colour", "\x1b[38;5;1m", 0},
       {"24-bit colour cut short", "\x1b[38;2;1;2m", 0},
       {"erase line", "\x1b[K", 0},
+      {"scrolling region from row 2", "\x1b[2;24r", 0},
+      {"scrolling region past row 25", "\x1b[1;26r", 0},
       {"cursor position 0", "\x1b[0;1H", 0},
       {"empty field", "\x1b[;5H", 0},
       {"ESC c reset", "\033c", 0},
