@@ -79,9 +79,13 @@ void checkShows(const VtermScreen& term, const ScreenCells& model, ColourMode mo
       const Cell& cell = model.at(row, column);
       const TermColour fg = term.cellForeground(row, column);
       const TermColour bg = term.cellBackground(row, column);
-      check(term.cellText(row, column) == cp437ToUtf8(cell.glyph), "wrong glyph on the terminal");
-      // A blank shows only its background, a steady full block only its foreground.
-      if (!showsBackgroundOnly(cell)) {
+      // A blank shows only its background (and NUL, space and 255 are all blanks), a
+      // steady full block only its foreground.
+      const std::string text = term.cellText(row, column);
+      if (showsBackgroundOnly(cell)) {
+        check(text == " " || text == cp437ToUtf8(0xFF), "a blank drawn as a glyph");
+      } else {
+        check(text == cp437ToUtf8(cell.glyph), "wrong glyph on the terminal");
         check(fg.kind == kind && fg.pcColour() == cell.foreground, "wrong foreground");
         check(term.cellBlink(row, column) == cell.blink, "wrong blink");
       }
