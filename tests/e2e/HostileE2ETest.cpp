@@ -81,5 +81,27 @@ TEST(HostileE2E, ANamedPipeWithoutAWriterGivesWayToCtrlC) {
   }
 }
 
+// Enter and Escape in one read leave an Escape pending in the key decoder; the four-second
+// pause after a failed load must sleep through it, not spin on its deadline.
+TEST(HostileE2E, EscapeWithTheEnterOfAWrongNameDoesNotSpinThePause) {
+  MERISKAD_REQUIRE_VIEWER();
+  testing::TempDirectory dir;
+  dir.write("short.ans", "\x1b[5;10HShort art\r\n");
+  ViewerSession session(viewing(dir, {"short.ans"}));
+  ASSERT_TRUE(session.passTitle()) << session.dump();
+  ASSERT_TRUE(session.waitForText(25, 2, kEndMenuText, 10s)) << session.dump();
+  session.send("L");
+  ASSERT_TRUE(session.waitForText(24, 3, "Filename? ", 5s)) << session.dump();
+  session.send("nothing.ans\r\x1b");
+  ASSERT_TRUE(session.waitForText(24, 3, "ERROR: Incorrect Filename", 5s)) << session.dump();
+  const auto before = session.pty().cpuTimeSoFar();
+  session.pty().pump(2s);
+  const auto used = session.pty().cpuTimeSoFar() - before;
+  EXPECT_LT(used, 300ms) << "the pause used " << used.count() << " us of CPU in 2 s";
+  ASSERT_TRUE(session.waitForText(24, 3, "Filename? ", 5s)) << session.dump();
+  session.send("\x03");
+  expectTerminalGivenBack(session, session.waitExit(10s));
+}
+
 }  // namespace
 }  // namespace meriskad::e2e
