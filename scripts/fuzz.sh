@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-45}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(loader interpreter renderer keys line_editor)
+[ ${#targets[@]} -eq 0 ] && targets=(loader interpreter renderer keys line_editor viewer)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
