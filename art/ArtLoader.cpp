@@ -15,8 +15,15 @@ namespace {
 
 int openForReading(const std::string& path) {
   for (;;) {
-    const int fileDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fileDescriptor >= 0 || errno != EINTR) return fileDescriptor;
+    // O_NONBLOCK so that opening a named pipe nobody writes to cannot hang the viewer
+    // (and shut out Ctrl+C); reads block again once it is open, a writerless pipe reads as empty.
+    const int fileDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fileDescriptor >= 0) {
+      const int flags = ::fcntl(fileDescriptor, F_GETFL);
+      if (flags >= 0) ::fcntl(fileDescriptor, F_SETFL, flags & ~O_NONBLOCK);
+      return fileDescriptor;
+    }
+    if (errno != EINTR) return fileDescriptor;
   }
 }
 

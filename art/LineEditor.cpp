@@ -22,7 +22,7 @@ std::string readLine(Console& console, std::string_view prompt) {
   console.setCursorVisible(true);
   std::string held;
   for (;;) {
-    const KeyString key = console.waitForKey();
+    const KeyString key = console.waitForKey(Console::PendingStop::atOnce);
     if (key.size() == 1 && key[0] >= 32 && key[0] <= 126) {
       if (held.size() < kLongestEntry) {
         held.push_back(key[0]);

@@ -39,7 +39,9 @@ KeyAction actOnKey(Console& console, const KeyString& key, PaceValue& pace) {
   return KeyAction::pace;
 }
 
-void startPass(Console& console) {
+}  // namespace
+
+void startReplayPass(Console& console) {
   console.moveCursor(1, 1);
   console.setCursorVisible(false);
   console.setColour(0, 0, 0);
@@ -49,12 +51,10 @@ void startPass(Console& console) {
   console.streamWriteLine("\x1b[0m\x1b[2J");
 }
 
-}  // namespace
-
 PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace) {
   PacingClock clock;
   for (;;) {
-    startPass(console);
+    startReplayPass(console);
     clock.restart(console.now());
     bool restart = false;
     for (std::size_t n = 1; n <= table.count() && !restart; ++n) {

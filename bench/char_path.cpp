@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "art/ArtLoader.hpp"
+#include "art/PacedDisplay.hpp"
 #include "bench/support/BenchCorpus.hpp"
 #include "bench/support/MemoryPlatform.hpp"
 #include "console/Console.hpp"
@@ -31,12 +32,7 @@ double percentile(std::vector<double>& sorted, double p) {
 // Nanoseconds for each character of the art, in the order written.
 std::vector<double> timeReplay(const RecordTable& table, mb::MemoryPlatform& platform) {
   Console console(platform);
-  console.moveCursor(1, 1);
-  console.setCursorVisible(false);
-  console.setColour(0, 0, 0);
-  console.clearScreen();
-  console.openConsoleStream();
-  console.streamWriteLine("\x1b[0m\x1b[2J");
+  startReplayPass(console);
   std::vector<double> times;
   times.reserve(table.text().size());
   const std::string_view text = table.text();

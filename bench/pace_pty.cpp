@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,6 +146,56 @@ Run runPv(const std::string& plainPath, long rate) {
   return run;
 }
 
+// The least any pacer can do: one byte at each deadline, slept for with an absolute
+// clock_nanosleep and nothing else. Its lateness is what this machine allows.
+int referencePacer(long periodNs) {
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  for (long k = 0; k < kArtCharacters; ++k) {
+    if (::write(STDOUT_FILENO, "x", 1) != 1) return 1;
+    deadline.tv_nsec += periodNs;
+    deadline.tv_sec += deadline.tv_nsec / 1'000'000'000;
+    deadline.tv_nsec %= 1'000'000'000;
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+  }
+  // Its own CPU time, after the paced bytes, for the parent to read.
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  std::printf("\ncpu_ns=%lld\n",
+              static_cast<long long>(used.tv_sec) * 1'000'000'000 + used.tv_nsec);
+  return 0;
+}
+
+Run runReferencePacer(std::chrono::nanoseconds period) {
+  Run run{"sleep+write reference", {}, -1, -1, -1, -1, false};
+  PtyProcess child({"/proc/self/exe", "--reference-pacer", std::to_string(period.count())},
+                   "/dev/null");
+  std::vector<PaceSample> samples;
+  std::string after;
+  Chunk chunk;
+  const auto giveUp = MonoClock::now() + 30s + period * kArtCharacters * 2;
+  while (after.find("\n", 1) == std::string::npos && MonoClock::now() < giveUp &&
+         child.read(chunk, 100ms)) {
+    for (const char c : chunk.bytes) {
+      if (static_cast<long>(samples.size()) < kArtCharacters) {
+        samples.push_back({static_cast<long>(samples.size()), chunk.at});
+      } else {
+        after.push_back(c);
+      }
+    }
+  }
+  run.complete = static_cast<long>(samples.size()) == kArtCharacters;
+  run.pace = paceStats(samples, period, 0);
+  if (const std::size_t at = after.find("cpu_ns="); at != std::string::npos) {
+    const double cpu = std::strtod(after.c_str() + at + 7, nullptr) / 1e9;
+    const double wall = std::chrono::duration<double>(period * kArtCharacters).count();
+    run.cpuPerCharacterUs = 1e6 * cpu / static_cast<double>(kArtCharacters);
+    run.cpuPercentOfCore = 100.0 * cpu / wall;
+  }
+  child.wait(5s);
+  return run;
+}
+
 // What the pseudo-terminal alone adds: one byte written on the slave, read on the master.
 void ptyLatency() {
   int master = -1, slave = -1;
@@ -173,18 +224,21 @@ void ptyLatency() {
 
 void print(const Run& run) {
   const PaceStats& p = run.pace;
-  std::printf("%-22s %6zu %8.2f %8.2f %+7.2f%% %+8.2f %+7.3f %+7.3f %+7.2f %7.3f",
-              run.label.c_str(), p.characters, p.nominalCps, p.measuredCps, p.errorPercent,
-              p.driftMs, p.lateP50Ms, p.lateP99Ms, p.lateMaxMs, p.earlyMaxMs);
+  std::printf("%-22s %6zu %8.2f %8.2f %+7.2f%% %+8.2f %7.3f %7.3f %7.2f", run.label.c_str(),
+              p.characters, p.nominalCps, p.measuredCps, p.errorPercent, p.driftMs, p.lateP50Ms,
+              p.lateP99Ms, p.lateMaxMs);
   if (run.cpuPerCharacterUs >= 0)
-    std::printf(" %8.2f %6.2f%% %7.2f %7ld", run.cpuPerCharacterUs, run.cpuPercentOfCore,
-                run.idleCpuMs, run.peakKb);
+    std::printf(" %8.2f %6.2f%%", run.cpuPerCharacterUs, run.cpuPercentOfCore);
+  if (run.idleCpuMs >= 0) std::printf(" %7.2f %7ld", run.idleCpuMs, run.peakKb);
   std::printf("%s\n", run.complete ? "" : "  (incomplete)");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--reference-pacer")
+    return referencePacer(std::atol(argv[2]));
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s VIEWER [--skip-slow]\n", argv[0]);
     return 2;
@@ -200,18 +254,24 @@ int main(int argc, char** argv) {
   std::ofstream(plainPath, std::ios::binary) << art.characters;
 
   ptyLatency();
-  std::printf("%ld characters (%zu glyphs); lateness is against first arrival + k periods\n",
-              kArtCharacters, art.glyphAt.size());
-  std::printf("%-22s %6s %8s %8s %8s %8s %7s %7s %7s %7s %8s %7s %7s %7s\n", "run", "chars",
-              "nominal", "cps", "error", "drift ms", "p50 ms", "p99 ms", "max ms", "early",
-              "cpu us/c", "cpu %", "idle ms", "HWM kB");
+  std::printf(
+      "%ld characters (%zu glyphs); character k is due at start + k periods; the start is the\n"
+      "latest with no character before its deadline\n",
+      kArtCharacters, art.glyphAt.size());
+  std::printf("%-22s %6s %8s %8s %8s %8s %7s %7s %7s %8s %7s %7s %7s\n", "run", "chars", "nominal",
+              "cps", "error", "drift ms", "p50 ms", "p99 ms", "max ms", "cpu us/c", "cpu %",
+              "idle ms", "HWM kB");
   // Keys act one per character, so the paces reached by keys are measured from character 60.
   print(runViewer(viewer, artPath, art, "viewer start pace", "", 4ms, 0));
   print(runPv(plainPath, 250));
+  print(runReferencePacer(4ms));
   print(runViewer(viewer, artPath, art, "viewer exactly 1", std::string(8, '+'), 500us, 60));
   print(runPv(plainPath, 2000));
-  if (!skipSlow)
+  print(runReferencePacer(500us));
+  if (!skipSlow) {
     print(runViewer(viewer, artPath, art, "viewer exactly 5", std::string(33, '-'), 20500us, 60));
+    print(runReferencePacer(20500us));
+  }
   std::filesystem::remove_all(dir);
   return 0;
 }

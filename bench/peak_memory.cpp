@@ -43,6 +43,7 @@ long peakOf(const std::string& viewer, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s VIEWER [FILE...]\n", argv[0]);
     return 2;

@@ -119,10 +119,12 @@ int main() {
     std::fprintf(stderr, "no corpus at %s\n", MERISKAD_CORPUS_DIR);
     return 1;
   }
-  std::printf("%-44s %8s %8s %7s %7s %7s %7s %6s %6s %7s\n", "file", "art B", "wire B", "wire/x",
-              "tc/x", "pass/x", "w/pass", "scroll", "scr%", "est/x");
-  std::vector<double> wire, trueColour, pass, versusPass, estimate;
-  std::size_t overPassthrough = 0;
+  // A record that draws nothing: what remains is what every pass costs before the art.
+  const std::size_t startBytes = replayWhole(splitIntoRecords("\x1b"), false).bytes;
+  std::printf("%-44s %8s %8s %7s %7s %7s %7s %6s %6s %7s %7s\n", "file", "art B", "wire B",
+              "wire/x", "tc/x", "pass/x", "w/pass", "scroll", "scr%", "est/x", "est0/x");
+  std::vector<double> wire, trueColour, pass, versusPass, estimate, estimateNoStart;
+  std::size_t overPassthrough = 0, estimateOver = 0, estimateNoStartOver = 0;
   for (const mb::CorpusFile& file : corpus) {
     const std::string_view art = mb::artBytes(file.bytes);
     const RecordTable table = splitIntoRecords(art);
@@ -131,28 +133,36 @@ int main() {
     const Replay full = replayWhole(table, true);
     const double size = static_cast<double>(art.size());
     const double passBytes = static_cast<double>(mb::passthroughUtf8(art).size());
+    const double estimated = static_cast<double>(sixteen.withTerminalScroll);
+    const double estimatedNoStart = estimated - static_cast<double>(startBytes);
     wire.push_back(static_cast<double>(sixteen.bytes) / size);
     trueColour.push_back(static_cast<double>(full.bytes) / size);
     pass.push_back(passBytes / size);
     versusPass.push_back(static_cast<double>(sixteen.bytes) / passBytes);
-    estimate.push_back(static_cast<double>(sixteen.withTerminalScroll) / size);
-    if (versusPass.back() > 1.2) ++overPassthrough;
+    estimate.push_back(estimated / size);
+    estimateNoStart.push_back(estimatedNoStart / size);
+    overPassthrough += versusPass.back() > 1.2;
+    estimateOver += estimated / passBytes > 1.2;
+    estimateNoStartOver += estimatedNoStart / passBytes > 1.2;
     std::printf(
-        "%-44s %8zu %8zu %7.2f %7.2f %7.2f %7.2f %6zu %5.0f%% %7.2f\n", file.name.c_str(),
+        "%-44s %8zu %8zu %7.2f %7.2f %7.2f %7.2f %6zu %5.0f%% %7.2f %7.2f\n", file.name.c_str(),
         art.size(), sixteen.bytes, wire.back(), trueColour.back(), pass.back(), versusPass.back(),
         sixteen.scrolls,
         100.0 * static_cast<double>(sixteen.scrollFrameBytes) / static_cast<double>(sixteen.bytes),
-        estimate.back());
+        estimate.back(), estimateNoStart.back());
   }
+  std::printf("\nbytes every pass sends before the art's first character: %zu\n", startBytes);
   std::printf(
-      "\nmedian over %zu files: wire/art %.2f (true colour %.2f), passthrough/art %.2f, "
-      "wire/passthrough %.2f, estimated wire/art with a terminal-side scroll %.2f\n",
-      wire.size(), median(wire), median(trueColour), median(pass), median(versusPass),
-      median(estimate));
-  // A record that draws nothing: what remains is what every pass costs before the art.
-  const Replay start = replayWhole(splitIntoRecords("\x1b"), false);
-  std::printf("bytes every pass sends before the art's first character: %zu\n", start.bytes);
-  std::printf("files where the wire exceeds the passthrough by more than 20%%: %zu of %zu\n",
-              overPassthrough, wire.size());
+      "median over %zu files (x = art bytes): wire %.2f (true colour %.2f), "
+      "passthrough %.2f, wire/passthrough %.2f\n",
+      wire.size(), median(wire), median(trueColour), median(pass), median(versusPass));
+  std::printf(
+      "estimated with a terminal-side scroll: %.2f; and without the pass-start bytes: "
+      "%.2f\n",
+      median(estimate), median(estimateNoStart));
+  std::printf(
+      "files over 1.2x the passthrough: now %zu, estimated with the scroll %zu, and "
+      "without the pass-start bytes %zu, of %zu\n",
+      overPassthrough, estimateOver, estimateNoStartOver, wire.size());
   return 0;
 }

@@ -16,9 +16,17 @@ constexpr bool showsForegroundOnly(const Cell& cell) {
   return cell.glyph == 0xDB && !cell.blink;
 }
 
+// NUL is drawn as a space; every other byte is a glyph of its own (a no-break space
+// looks like a space but is another character, to a terminal's copy and paste too).
+constexpr bool sameGlyphOnScreen(const Cell& a, const Cell& b) {
+  const auto space = [](std::uint8_t g) { return g == 0x00 || g == 0x20; };
+  return a.glyph == b.glyph || (space(a.glyph) && space(b.glyph));
+}
+
 constexpr bool looksTheSame(const Cell& a, const Cell& b) {
   if (a == b) return true;
-  if (showsBackgroundOnly(a) && showsBackgroundOnly(b)) return a.background == b.background;
+  if (!sameGlyphOnScreen(a, b)) return false;
+  if (showsBackgroundOnly(a)) return a.background == b.background;
   if (showsForegroundOnly(a) && showsForegroundOnly(b)) return a.foreground == b.foreground;
   return false;
 }

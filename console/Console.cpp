@@ -143,12 +143,15 @@ KeyString Console::pollKey() {
   return keys_.take().value_or(KeyString{});
 }
 
-KeyString Console::waitForKey() {
+KeyString Console::waitForKey(PendingStop pendingStop) {
   for (;;) {
     serviceEvents();
-    carryOutPendingStop();
+    if (pendingStop == PendingStop::atOnce) carryOutPendingStop();
     readKeyboard();
-    if (keys_.hasKey()) return keys_.take().value_or(KeyString{});
+    if (keys_.hasKey()) {
+      carryOutPendingStop();
+      return keys_.take().value_or(KeyString{});
+    }
     platform_.waitForInput(earliestWake(TimePoint::max()));
   }
 }
@@ -180,7 +183,9 @@ void Console::pauseSeconds(double seconds) {
 void Console::sleepUntil(TimePoint deadline) {
   while (platform_.now() < deadline) {
     serviceEvents();
-    platform_.sleepUntil(earliestWake(deadline));
+    // Only the tones need us before the deadline: a pending Escape is resolved by the
+    // next key poll, so waking for it here would only spin.
+    platform_.sleepUntil(std::min(deadline, tones_.nextChange().value_or(deadline)));
   }
   serviceEvents();
 }

@@ -50,10 +50,12 @@ class Console {
   void closeAllStreams();
   bool streamOpen() const { return streamOpen_; }
 
-  // Keyboard: pollKey never waits. waitForKey blocks on the keyboard with no
-  // time limit, and carries out a pending stop at once, as a line editor must.
+  // Keyboard: pollKey never waits. waitForKey blocks on the keyboard with no time
+  // limit; a pending stop is carried out by the key that ends the wait, as pollKey
+  // does, or at once for the line editor.
+  enum class PendingStop { atNextKey, atOnce };
   KeyString pollKey();
-  KeyString waitForKey();
+  KeyString waitForKey(PendingStop pendingStop = PendingStop::atNextKey);
   // Waits for a key until `deadline` without taking it; true when one is waiting.
   bool waitForKeyUntil(TimePoint deadline);
 

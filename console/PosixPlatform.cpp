@@ -223,6 +223,16 @@ TimePoint PosixPlatform::now() {
 }
 
 void PosixPlatform::sleepUntil(TimePoint deadline) {
+  // Sleep on the keyboard, so that input going away (end of file, a hung-up terminal)
+  // ends the run at once instead of after the pause. What is typed meanwhile is kept
+  // for readInput, in order.
+  constexpr std::size_t kTypedAheadLimit = 4096;
+  while (!inputGone_ && typedAhead_.size() < kTypedAheadLimit) {
+    waitForTerminal(deadline);
+    if (eventWaiting() || now() >= deadline) return;
+    std::array<char, 512> buffer{};
+    typedAhead_.append(buffer.data(), readTerminal(buffer));
+  }
   if (eventWaiting()) return;
   const timespec until = toTimespec(deadline.time_since_epoch());
   // Returns early (EINTR) when a signal arrives: the caller re-checks.
@@ -230,7 +240,13 @@ void PosixPlatform::sleepUntil(TimePoint deadline) {
 }
 
 void PosixPlatform::waitForInput(TimePoint deadline) {
-  // Once the keyboard is gone poll would report it at once, forever; sleep instead.
+  if (!typedAhead_.empty()) return;
+  waitForTerminal(deadline);
+}
+
+void PosixPlatform::waitForTerminal(
+    TimePoint deadline) {  // Once the keyboard is gone poll would report it at once, forever; sleep
+                           // instead.
   if (inputGone_) return sleepUntil(deadline);
   const SignalsHeld held;
   if (eventWaiting()) return;
@@ -248,6 +264,16 @@ void PosixPlatform::waitForInput(TimePoint deadline) {
 }
 
 std::size_t PosixPlatform::readInput(std::span<char> buffer) {
+  if (!typedAhead_.empty()) {
+    const std::size_t count = std::min(buffer.size(), typedAhead_.size());
+    std::copy_n(typedAhead_.begin(), count, buffer.begin());
+    typedAhead_.erase(0, count);
+    return count;
+  }
+  return readTerminal(buffer);
+}
+
+std::size_t PosixPlatform::readTerminal(std::span<char> buffer) {
   if (inputGone_ || buffer.empty()) return 0;
   // Poll first rather than set O_NONBLOCK: the flag would be shared with the
   // shell through the same open terminal, and outlive us if we crashed.
@@ -291,6 +317,9 @@ TerminalSize PosixPlatform::terminalSize() {
 }
 
 PlatformEvents PosixPlatform::takeEvents() {
+  // Called for every character replayed: nothing to take is the common case, and a
+  // signal that lands right after this look is taken by the next call.
+  if (!eventWaiting()) return {};
   const SignalsHeld held;
   PlatformEvents events;
   events.stopRequested = takeFlag(gStopRequested);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <string>
 
 #include "console/Platform.hpp"
 
@@ -37,6 +38,8 @@ class PosixPlatform final : public Platform {
   void stopSpeaker() override;
 
  private:
+  void waitForTerminal(TimePoint deadline);
+  std::size_t readTerminal(std::span<char> buffer);
   void markInputGone();
   void markOutputGone();
   bool eventWaiting() const;
@@ -44,6 +47,8 @@ class PosixPlatform final : public Platform {
 
   int inputFd_;
   int outputFd_;
+  // Keys that arrived while we slept, read so that input going away is noticed at once.
+  std::string typedAhead_;
   bool inputGone_ = false;
   bool outputGone_ = false;
   // Set when the input or output went away, cleared by takeEvents.

@@ -19,6 +19,9 @@ constexpr std::size_t kRowBytes = sizeof(Cell) * kScreenColumns;
 
 constexpr std::string_view kCsi = "\x1b[";
 
+// Matches no cell of the model (colours stop at 15), so cells marked with it are redrawn.
+constexpr Cell kUnknownCell{0, 0xFF, 0xFF, true};
+
 // One 4-byte compare where operator== would compare field by field.
 bool sameCell(const Cell& a, const Cell& b) {
   static_assert(sizeof(Cell) == sizeof(std::uint32_t));
@@ -186,6 +189,11 @@ void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode, bool r
     out.append(blink != 0 ? "5" : "25");
   }
   if (pen.foreground != foreground) {
+    // The Linux console takes 90-97 as bold too and keeps it for 30-37: end it first.
+    if (mode == ColourMode::sixteen && pen.foreground >= 8 && foreground < 8) {
+      separate();
+      out.append("22");
+    }
     separate();
     appendColour(out, foreground, false, mode);
   }
@@ -251,12 +259,10 @@ void Renderer::repaint(const ScreenCells& next, std::string& out) {
   out.append(kCsi).append("0m").append(kCsi).append("2J");
   pen_ = TerminalPen{TerminalPen::kUnknown, TerminalPen::kUnknown, 0};
   cursor_ = kUnknownPosition;
-  for (int row = 1; row <= visibleRows(); ++row) {
-    for (int column = 1; column <= visibleColumns(); ++column)
-      drawCell({row, column}, next.at(row, column), next, out);
-  }
-  shown_ = next;
+  // The terminal's own blank is nobody's PC colour: every cell counts as changed.
+  shown_.fill(kUnknownCell);
   valid_ = true;
+  drawChangedRows(next, out);
 }
 
 void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
@@ -266,6 +272,10 @@ void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
     const Cell* wanted = &next.at(row, 1);
     Cell* shown = &shown_.at(row, 1);
     if (std::memcmp(wanted, shown, kRowBytes) == 0) continue;
+    if (eraseIfBlankRow(row, next, out)) {
+      std::memcpy(shown, wanted, kRowBytes);
+      continue;
+    }
     for (int column = 1; column <= columns; ++column) {
       const std::size_t i = static_cast<std::size_t>(column - 1);
       if (!sameCell(wanted[i], shown[i]) && !looksTheSame(wanted[i], shown[i]))
@@ -273,6 +283,28 @@ void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
     }
     std::memcpy(shown, wanted, kRowBytes);
   }
+}
+
+// A row that becomes all blanks of one background (a clear, an erase, the start of a
+// replay) is erased in that background in a dozen bytes instead of drawn cell by cell.
+bool Renderer::eraseIfBlankRow(int row, const ScreenCells& next, std::string& out) {
+  constexpr int kWorthErasing = 12;
+  const Cell& first = next.at(row, 1);
+  const int columns = visibleColumns();
+  int toDraw = 0;
+  for (int column = 1; column <= columns; ++column) {
+    const Cell& cell = next.at(row, column);
+    // What the terminal erases to is a space: a no-break space (0xFF) is drawn as itself.
+    const bool space = cell.glyph == ' ' || cell.glyph == 0;
+    if (!space || cell.background != first.background) return false;
+    toDraw += looksTheSame(cell, shown_.at(row, column)) ? 0 : 1;
+  }
+  if (toDraw < kWorthErasing) return false;
+  moveCursor({row, 1}, next, out);
+  appendPenChange(withInvisibleColourFromPen(first, pen_), pen_, mode_, false, out);
+  // ECH: blanks in the current background, the cursor unmoved, nothing beyond column 80.
+  out.append(csiCount(columns, 'X').view());
+  return true;
 }
 
 namespace {
@@ -288,9 +320,6 @@ int rowsExplainedByShift(const ScreenCells& next, const ScreenCells& shown, int 
     matching += sameRow(next, row, shown, row + count) ? 1 : 0;
   return matching;
 }
-
-// Matches no cell of the model (colours stop at 15), so rows marked with it are redrawn.
-constexpr Cell kUnknownCell{0, 0xFF, 0xFF, true};
 
 }  // namespace
 

@@ -20,14 +20,15 @@ struct RendererSequence {
   std::string_view form;
   std::string_view meaning;
 };
-inline constexpr std::array<RendererSequence, 15> kRendererVocabulary = {{
+inline constexpr std::array<RendererSequence, 16> kRendererVocabulary = {{
     {"CSI [row [; column]] H", "cursor position"},
     {"CSI [n] A", "cursor up"},
     {"CSI [n] B", "cursor down"},
     {"CSI [n] C", "cursor forward"},
     {"CSI [n] D", "cursor back"},
-    {"CSI [p [; p]...] m", "graphic rendition: 0 5 25 30-37 40-47 90-97 38;2;r;g;b 48;2;r;g;b"},
+    {"CSI [p [; p]...] m", "graphic rendition: 0 5 22 25 30-37 40-47 90-97 38;2;r;g;b 48;2;r;g;b"},
     {"CSI 2 J", "erase display"},
+    {"CSI [n] X", "erase n cells in the current background, the cursor unmoved"},
     {"CSI [top ; bottom] r",
      "scrolling region (rows of the picture only), then back to the whole screen"},
     {"CSI ? 25 h | CSI ? 25 l", "cursor shown / hidden"},
@@ -77,6 +78,7 @@ class Renderer {
 
   void repaint(const ScreenCells& next, std::string& out);
   void drawChangedRows(const ScreenCells& next, std::string& out);
+  bool eraseIfBlankRow(int row, const ScreenCells& next, std::string& out);
   void scrollIfShifted(const ScreenCells& next, std::string& out);
   void scrollRegion(int bottom, int count, std::string& out);
   void drawCell(Position at, const Cell& cell, const ScreenCells& next, std::string& out);

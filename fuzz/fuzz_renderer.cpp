@@ -1,7 +1,6 @@
 // The renderer round trip: a run of frames, each edited from the one before, rendered
-// and fed to libvterm, must leave on it exactly the model, glyph and every colour that
-// shows, with the cursor where asked, nothing scrolled into the terminal's scrollback
-// but by the renderer's own scrolls, and only bytes of the renderer's vocabulary.
+// and fed to libvterm, must leave on it exactly the model, glyph and colour, with the
+// cursor where asked, nothing scrolled, and only bytes of the renderer's vocabulary.
 
 #include <algorithm>
 #include <array>
@@ -79,18 +78,13 @@ void checkShows(const VtermScreen& term, const ScreenCells& model, ColourMode mo
       const Cell& cell = model.at(row, column);
       const TermColour fg = term.cellForeground(row, column);
       const TermColour bg = term.cellBackground(row, column);
-      // A blank shows only its background (and NUL, space and 255 are all blanks), a
-      // steady full block only its foreground.
-      const std::string text = term.cellText(row, column);
-      if (showsBackgroundOnly(cell)) {
-        check(text == " " || text == cp437ToUtf8(0xFF), "a blank drawn as a glyph");
-      } else {
-        check(text == cp437ToUtf8(cell.glyph), "wrong glyph on the terminal");
-        check(fg.kind == kind && fg.pcColour() == cell.foreground, "wrong foreground");
-        check(term.cellBlink(row, column) == cell.blink, "wrong blink");
-      }
-      if (!showsForegroundOnly(cell))
-        check(bg.kind == kind && bg.pcColour() == cell.background, "wrong background");
+      check(term.cellText(row, column) == cp437ToUtf8(cell.glyph), "wrong glyph on the terminal");
+      // Only what shows counts: a blank's foreground and a steady full block's background don't.
+      check(showsBackgroundOnly(cell) || (fg.kind == kind && fg.pcColour() == cell.foreground),
+            "wrong foreground");
+      check(showsForegroundOnly(cell) || (bg.kind == kind && bg.pcColour() == cell.background),
+            "wrong background");
+      check(showsBackgroundOnly(cell) || term.cellBlink(row, column) == cell.blink, "wrong blink");
       check(!term.cellBold(row, column), "bold on the terminal");
     }
   }
@@ -102,21 +96,6 @@ void checkCursor(const VtermScreen& term, Position cursor, bool visible) {
   const Position expected{std::clamp(cursor.row, 1, std::min(term.rows(), kScreenRows)),
                           std::clamp(cursor.column, 1, std::min(term.columns(), kScreenColumns))};
   check(term.cursor() == expected, "cursor not where asked");
-}
-
-// Line feeds sent inside a scrolling region the renderer set ("CSI 1 ; n r" ... "CSI r"):
-// the most rows the terminal may have pushed into its scrollback.
-int rowsScrolledInRegions(std::string_view out) {
-  int rows = 0;
-  for (std::size_t at = out.find("\x1b[1;"); at != std::string_view::npos;
-       at = out.find("\x1b[1;", at + 1)) {
-    const std::size_t set = out.find_first_not_of("0123456789", at + 4);
-    if (set == std::string_view::npos || out[set] != 'r') continue;
-    const std::size_t reset = out.find("\x1b[r", set);
-    const std::string_view region = out.substr(set, reset - set);
-    rows += static_cast<int>(std::count(region.begin(), region.end(), '\n'));
-  }
-  return rows;
 }
 
 }  // namespace
@@ -132,7 +111,7 @@ void rendererOneInput(std::string_view data) {
   ScreenCells model;
   std::string out = renderer.enterSequence();
   term.feed(out);
-  int scrolledByRenderer = 0;
+  int scrolledByRegion = 0;
   for (int frame = 0; frame < kMostFrames && (frame == 0 || !in.empty()); ++frame) {
     const std::uint8_t shape = in.byte();
     if ((shape & 0x40) != 0) renderer.invalidate();
@@ -144,11 +123,11 @@ void rendererOneInput(std::string_view data) {
     out.clear();
     renderer.render(model, cursor, visible, out);
     if (const auto foreign = test::findForeignSequence(out)) fail(foreign->c_str());
+    scrolledByRegion += test::rowsScrolledByRegion(out);
     term.feed(out);
-    scrolledByRenderer += rowsScrolledInRegions(out);
     checkShows(term, model, mode);
     checkCursor(term, cursor, visible);
-    check(term.scrolledRows() <= scrolledByRenderer, "the terminal scrolled on its own");
+    check(term.scrolledRows() == scrolledByRegion, "the terminal scrolled by itself");
     check(!term.autoWrap(), "auto-wrap turned back on");
   }
 }

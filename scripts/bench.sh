@@ -19,10 +19,12 @@ slow=
 if [ "$quick" = "--quick" ]; then min_time=0.2; slow=--skip-slow; fi
 
 echo "== machine"
+uptime
 echo "cores: $(nproc); cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'); kernel: $(uname -sr)"
 echo
 echo "== 1. interpreter throughput, ours against libvterm on the same art"
-"$tools/interpreter_bench" --benchmark_min_time="$min_time" --benchmark_color=false |
+"$tools/interpreter_bench" --benchmark_min_time="$min_time" --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true --benchmark_color=false |
   sed -n '/^file /,$p'
 echo
 echo "== 2. per-character path: one byte in, the diff, the bytes out (ns)"

@@ -1,6 +1,7 @@
 #pragma once
-// How closely a stream of arrivals kept to a fixed pace: character k of the measured
-// stretch is due at the first one's arrival plus k periods.
+// How closely a stream of arrivals kept to a fixed pace. Character k is due at
+// start + k periods; the start is taken as the latest one that has no character
+// arriving before its deadline, so lateness counts from the best-kept character.
 
 #include <chrono>
 #include <vector>
@@ -17,16 +18,15 @@ struct PaceSample {
 struct PaceStats {
   std::size_t characters = 0;
   double nominalCps = 0;
-  double measuredCps = 0;
+  double measuredCps = 0;  // from the first to the last character
   double errorPercent = 0;
-  double driftMs = 0;    // last character's arrival against its deadline
-  double lateP50Ms = 0;  // lateness against the deadline, signed
+  double driftMs = 0;  // the last character's lateness less the first one's
+  double lateP50Ms = 0;
   double lateP99Ms = 0;
   double lateMaxMs = 0;
-  double earlyMaxMs = 0;  // the most any character came before its deadline
 };
 
-// Samples from the first whose index is at least `fromIndex`.
+// Over the samples from the first whose index is at least `fromIndex`.
 PaceStats paceStats(const std::vector<PaceSample>& samples, std::chrono::nanoseconds period,
                     long fromIndex);
 

@@ -102,8 +102,9 @@ TEST_P(CorpusScreenTest, FinalScreenEqualsTheModel) {
     }
   }
   EXPECT_EQ(mismatches, 0) << session.dump();
-  // Art that scrolls must not push rows into the terminal's own scrollback.
-  EXPECT_EQ(session.screen().scrolledRows(), 0) << "rows pushed into the terminal's scrollback";
+  // Rows reach the terminal's scrollback only where the picture itself scrolled them off.
+  EXPECT_EQ(session.screen().scrolledRows(), test::rowsScrolledByRegion(session.pty().transcript()))
+      << "rows pushed into the terminal's scrollback";
   EXPECT_EQ(test::findForeignSequence(session.pty().transcript()), std::nullopt);
 
   session.send("\x1b");

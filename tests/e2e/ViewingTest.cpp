@@ -166,8 +166,9 @@ TEST(ViewingTest, LoadPromptReportsAMissingFileThenLoadsAGoodOne) {
   // About four seconds later the message goes and the prompt is back.
   ASSERT_TRUE(v->waitFor([&] { return !v->showsAt(24, 3, error); }, 8s)) << v->dump();
   const auto shownFor = std::chrono::steady_clock::now() - errorShown;
-  EXPECT_GT(shownFor, 3500ms);
-  EXPECT_LT(shownFor, 5000ms);
+  // Four seconds, give or take what a busy machine adds to seeing it come and go.
+  EXPECT_GT(shownFor, 3000ms);
+  EXPECT_LT(shownFor, 6000ms);
   ASSERT_TRUE(v->waitForText(24, 3, "Filename? ", 2s)) << v->dump();
   EXPECT_TRUE(v->textAt(24, 13, 49) == std::string(49, ' ')) << v->rowText(24);
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <random>
-#include <regex>
 
 #include "console/CellAppearance.hpp"
 #include "console/Cp437.hpp"
@@ -110,18 +109,6 @@ testing::AssertionResult restIsUntouched(const VtermScreen& term) {
     }
   }
   return testing::AssertionSuccess();
-}
-
-// Rows the renderer scrolled off the top through its scrolling region: the terminal keeps
-// them in its scrollback, as it would for any program whose output scrolls.
-int rowsScrolledByRegion(std::string_view out) {
-  static const std::regex scroll("\x1b\\[0m\x1b\\[1;\\d+r\x1b\\[\\d+H(\n+)\x1b\\[r");
-  int rows = 0;
-  const std::string text(out);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), scroll);
-       it != std::sregex_iterator(); ++it)
-    rows += static_cast<int>((*it)[1].length());
-  return rows;
 }
 
 class RendererRoundTrip : public testing::TestWithParam<RoundTripCase> {};

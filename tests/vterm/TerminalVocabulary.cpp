@@ -37,7 +37,7 @@ bool validRendition(const std::vector<int>& p) {
       i += 4;
       continue;
     }
-    const bool allowed = n == 0 || n == 5 || n == 25 || (n >= 30 && n <= 37) ||
+    const bool allowed = n == 0 || n == 5 || n == 22 || n == 25 || (n >= 30 && n <= 37) ||
                          (n >= 40 && n <= 47) || (n >= 90 && n <= 97);
     if (!allowed) return false;
   }
@@ -60,6 +60,7 @@ bool validCsi(bool isPrivate, std::string_view params, char final) {
     case 'B':
     case 'C':
     case 'D':
+    case 'X':
       return numbers->size() <= 1 && positive();
     case 'm':
       return validRendition(*numbers);
@@ -142,6 +143,26 @@ std::optional<std::string> findForeignSequence(std::string_view output) {
     at += length;
   }
   return std::nullopt;
+}
+
+int rowsScrolledByRegion(std::string_view output) {
+  // The renderer's scroll: CSI 1;b r, CSI b H, one LF a row, CSI r.
+  constexpr std::string_view kStart = "\x1b[1;";
+  int rows = 0;
+  for (std::size_t at = output.find(kStart); at != std::string_view::npos;
+       at = output.find(kStart, at + 1)) {
+    std::size_t i = at + kStart.size();
+    while (i < output.size() && output[i] >= '0' && output[i] <= '9')
+      ++i;
+    if (i >= output.size() || output[i] != 'r') continue;
+    const std::size_t move = output.find('H', i);
+    if (move == std::string_view::npos) continue;
+    std::size_t lineFeeds = move + 1;
+    while (lineFeeds < output.size() && output[lineFeeds] == '\n')
+      ++lineFeeds;
+    if (output.substr(lineFeeds, 3) == "\x1b[r") rows += static_cast<int>(lineFeeds - move - 1);
+  }
+  return rows;
 }
 
 }  // namespace meriskad::test

@@ -12,4 +12,9 @@ namespace meriskad::test {
 // readable account of the first one that is not, with its offset.
 std::optional<std::string> findForeignSequence(std::string_view output);
 
+// Rows the renderer scrolled off the top of its scrolling region in `output`: a
+// terminal keeps them in its scrollback, as it would for any program whose output
+// scrolls. Nothing else the renderer sends may scroll the terminal.
+int rowsScrolledByRegion(std::string_view output);
+
 }  // namespace meriskad::test

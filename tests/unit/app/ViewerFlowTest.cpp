@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "art/PacedDisplay.hpp"
 #include "art/StatusBar.hpp"
 #include "console/Console.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
@@ -97,6 +98,27 @@ TEST_F(ViewerFlowTest, AnEmptyAnswerReplaysTheArtInMemory) {
   platform.typeWhenIdle("\x1b");
   EXPECT_EQ(run(name), 0);
   EXPECT_EQ(platform.speakerStarts().size(), 0U);
+}
+
+TEST_F(ViewerFlowTest, ThePaceKeysLeaveCarriesOverToTheNextReplay) {
+  const std::string name = art(std::string(20, 'x'));
+  // Typed during the animation: the title's key wait takes the first "+", and the
+  // replay's first two polls take the other two.
+  platform.typeAt(1s, "+++");
+  platform.typeWhenIdle("a");     // end menu: again
+  platform.typeWhenIdle("\x1b");  // end menu of the second pass: quit
+  EXPECT_EQ(run(name), 0);
+  // The first pass: the first character's poll takes a "+" (7 steps), the second's the
+  // other (6 steps from then on); the second pass keeps 6.
+  int seven = 0, six = 0, other = 0;
+  for (const auto& [from, to] : platform.sleeps()) {
+    const auto wait = to - from;
+    if (wait >= 100ms || wait == 1ms || wait == KeyDecoder::kEscapeDelay) continue;  // not pacing
+    (wait == 7 * kPacingStep ? seven : wait == 6 * kPacingStep ? six : other) += 1;
+  }
+  EXPECT_EQ(seven, 1);
+  EXPECT_EQ(six, 19 + 20);
+  EXPECT_EQ(other, 0);
 }
 
 TEST_F(ViewerFlowTest, CtrlCDuringTheTitleEndsTheRunWhenTheNoticeIsDue) {

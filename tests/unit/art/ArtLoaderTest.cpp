@@ -175,3 +175,20 @@ TEST(ArtLoaderCorpus, EveryArtFileLoadsAsItsBytesUpToTheFirst26) {
 
 }  // namespace
 }  // namespace meriskad
+
+namespace meriskad {
+namespace {
+
+TEST(ArtLoader, ANamedPipeNobodyWritesToFailsInsteadOfHanging) {
+  testing::TempDirectory dir;
+  const std::string fifo = (dir.path() / "pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  RecordTable table = splitIntoRecords("kept\r\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(loadArtFile(table, fifo), LoadFailure);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(table.record(1), "kept\r\n");
+}
+
+}  // namespace
+}  // namespace meriskad

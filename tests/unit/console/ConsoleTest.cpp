@@ -196,12 +196,21 @@ TEST(ConsoleStop, APollThatFindsAKeyCarriesOutTheStopAndDiscardsTheKeys) {
   EXPECT_THROW(console.pollKey(), ProgramEnded);
 }
 
-TEST(ConsoleStop, AKeyWaitCarriesOutAStopAtOnce) {
+TEST(ConsoleStop, TheLineEditorsWaitCarriesOutAStopAtOnce) {
   SimulatedPlatform platform;
   platform.signalAt(2s, SimulatedPlatform::Signal::interrupt);
   Console console(platform);
-  EXPECT_THROW(console.waitForKey(), ProgramEnded);
+  EXPECT_THROW(console.waitForKey(Console::PendingStop::atOnce), ProgramEnded);
   EXPECT_EQ(platform.elapsed(), 2s);
+}
+
+TEST(ConsoleStop, OtherKeyWaitsCarryOutAStopWithTheNextKey) {
+  SimulatedPlatform platform;
+  platform.signalAt(2s, SimulatedPlatform::Signal::interrupt);
+  platform.typeAt(5s, "a");
+  Console console(platform);
+  EXPECT_THROW(console.waitForKey(), ProgramEnded);
+  EXPECT_EQ(platform.elapsed(), 5s);
 }
 
 TEST(ConsoleEnd, TerminateEndsTheRunAtOnceFromAnySleep) {

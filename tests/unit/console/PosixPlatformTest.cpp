@@ -444,6 +444,29 @@ TEST(PosixPlatform, SleepsUntilTheDeadlineOnTheSteadyClock) {
   EXPECT_LT(SteadyClock::now() - deadline, milliseconds(1000));
 }
 
+TEST(PosixPlatform, KeysTypedDuringASleepAreKeptInOrder) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal, pty.terminal);
+  platform.enterRawMode();
+  ASSERT_EQ(write(pty.master, "ab", 2), 2);
+  const TimePoint deadline = platform.now() + milliseconds(50);
+  platform.sleepUntil(deadline);
+  EXPECT_GE(platform.now(), deadline);  // typing does not cut the sleep short
+  ASSERT_EQ(write(pty.master, "c", 1), 1);
+  EXPECT_EQ(readAllInput(platform, 3), "abc");
+}
+
+TEST(PosixPlatform, InputEndingDuringASleepEndsItAtOnce) {
+  Pipe input;
+  Pty pty;
+  PosixPlatform platform(input.readEnd, pty.terminal);
+  closeFd(input.writeEnd);
+  const TimePoint start = platform.now();
+  platform.sleepUntil(start + std::chrono::seconds(10));
+  EXPECT_LT(platform.now() - start, milliseconds(1000));
+  EXPECT_TRUE(platform.takeEvents().terminate);
+}
+
 // Ctrl+Z: the stopped process leaves the terminal as it found it, and takes it
 // back when continued. Runs in a child, which is what gets stopped.
 TEST(PosixPlatform, SuspendHandsTheTerminalBackAndResumeTakesItAgain) {

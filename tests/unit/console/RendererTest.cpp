@@ -33,17 +33,17 @@ struct Primed {
   ScreenCells screen;
 };
 
-TEST(Renderer, FirstRenderClearsAndDrawsEveryCellRowByRow) {
+TEST(Renderer, FirstRenderClearsAndErasesEveryRowInItsColours) {
   Renderer renderer(ColourMode::sixteen);
   ScreenCells screen;
   std::string out;
   renderer.render(screen, {1, 1}, false, out);
 
   std::string expected = kEsc + "?25l" + kEsc + "0m" + kEsc + "2J" + kEsc + "H" + kEsc + "37;40m";
-  expected += std::string(80, ' ');
-  // Every row ends in the terminal's last column, so each next row is placed absolutely.
+  expected += kEsc + "80X";
+  // Erasing leaves the cursor in column 1, so each next row is one LF away.
   for (int row = 2; row <= 25; ++row)
-    expected += kEsc + std::to_string(row) + "H" + std::string(80, ' ');
+    expected += "\n" + kEsc + "80X";
   EXPECT_EQ(out, expected);
 }
 
@@ -120,7 +120,7 @@ TEST(Renderer, FirstRenderInTrueColourUsesThePaletteForTheBlankScreen) {
   std::string out;
   renderer.render(screen, {1, 1}, false, out);
   const std::string start = kEsc + "?25l" + kEsc + "0m" + kEsc + "2J" + kEsc + "H" + kEsc +
-                            "38;2;170;170;170;48;2;0;0;0m ";
+                            "38;2;170;170;170;48;2;0;0;0m" + kEsc + "80X";
   EXPECT_EQ(out.substr(0, start.size()), start);
 }
 
@@ -181,9 +181,9 @@ TEST(Renderer, SmallTerminalShowsOnlyWhatFits) {
   std::string out;
   renderer.render(screen, {1, 1}, false, out);
   const std::string header = kEsc + "?25l" + kEsc + "0m" + kEsc + "2J";
-  std::string expected = header + kEsc + "H" + kEsc + "37;40m" + std::string(60, ' ');
+  std::string expected = header + kEsc + "H" + kEsc + "37;40m" + kEsc + "60X";
   for (int row = 2; row <= 20; ++row)
-    expected += kEsc + std::to_string(row) + "H" + std::string(60, ' ');
+    expected += "\n" + kEsc + "60X";
   EXPECT_EQ(out, expected);
 
   screen.at(21, 1) = glyph('A');
@@ -195,13 +195,13 @@ TEST(Renderer, SmallTerminalShowsOnlyWhatFits) {
   screen.at(20, 60) = glyph('C');
   out.clear();
   renderer.render(screen, {1, 1}, false, out);
-  EXPECT_EQ(out, kEsc + "20;60HC");
+  EXPECT_EQ(out, kEsc + "59CC");  // from 20,1, where erasing the last row left the cursor
 }
 
 TEST(Renderer, LargerTerminalKeepsThePictureTopLeft) {
   Primed primed(ColourMode::sixteen, {50, 132});
+  EXPECT_EQ(primed.change({25, 80}, glyph('A')), kEsc + "79CA");
   // Column 80 is not the terminal's last, so the cursor is known to stand at 25,81.
-  EXPECT_EQ(primed.change({25, 80}, glyph('A')), "\bA");
   EXPECT_EQ(primed.change({25, 79}, glyph('B')), "\b\bB");
 }
 
@@ -218,7 +218,7 @@ TEST(Renderer, CursorShownWhereAskedAndHiddenOtherwise) {
 
 TEST(Renderer, CursorIsClippedToASmallTerminal) {
   Primed primed(ColourMode::sixteen, {20, 60});
-  EXPECT_EQ(primed.render({25, 80}, true), kEsc + "20;60H" + kEsc + "?25h");
+  EXPECT_EQ(primed.render({25, 80}, true), kEsc + "59C" + kEsc + "?25h");  // from 20,1
 }
 
 TEST(Renderer, ResizeAndInvalidateRepaintEverything) {
@@ -228,7 +228,7 @@ TEST(Renderer, ResizeAndInvalidateRepaintEverything) {
   primed.renderer.resize({25, 80});
   const std::string afterResize = primed.render();
   EXPECT_EQ(afterResize.find(kEsc + "0m" + kEsc + "2J"), 0u);
-  EXPECT_NE(afterResize.find(kEsc + "5H" + std::string(9, ' ') + "A"), std::string::npos);
+  EXPECT_NE(afterResize.find(std::string(9, ' ') + "A"), std::string::npos);
 
   // After invalidate even the cursor's visibility is unknown, so it is sent again.
   primed.renderer.invalidate();
@@ -241,10 +241,9 @@ TEST(Renderer, ResizeAndInvalidateRepaintEverything) {
 TEST(Renderer, RepaintAfterResizeDrawsForTheNewSize) {
   Primed primed;
   primed.renderer.resize({10, 20});
-  std::string expected = kEsc + "0m" + kEsc + "2J" + kEsc + "H" + kEsc + "37;40m";
-  expected += std::string(20, ' ');
+  std::string expected = kEsc + "0m" + kEsc + "2J" + kEsc + "H" + kEsc + "37;40m" + kEsc + "20X";
   for (int row = 2; row <= 10; ++row)
-    expected += kEsc + std::to_string(row) + "H" + std::string(20, ' ');
+    expected += "\n" + kEsc + "20X";
   EXPECT_EQ(primed.render(), expected);
 }
 
@@ -322,6 +321,43 @@ TEST(Renderer, SmallChangesNeverScroll) {
   for (int row = 1; row <= 10; ++row)
     primed.screen.at(row, 5) = glyph('*');
   EXPECT_EQ(primed.render().find('r'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace meriskad
+
+namespace meriskad {
+namespace {
+
+TEST(Renderer, ARowThatTurnsBlankIsErasedNotDrawn) {
+  Primed primed;
+  for (int column = 1; column <= kScreenColumns; ++column)
+    primed.screen.at(3, column) = glyph('#', 14, 1);
+  primed.render();
+  primed.screen.fillRange({3, 1}, {3, kScreenColumns}, glyph(' ', 7, 4));
+  EXPECT_EQ(primed.render(), kEsc + "3H" + kEsc + "41m" + kEsc + "80X");  // PC red is ANSI 1
+}
+
+TEST(Renderer, AClearedScreenCostsADozenBytesARow) {
+  Primed primed;
+  fillWithRowNumbers(primed.screen);
+  primed.render();
+  primed.screen.fill(glyph(' ', 0, 0));
+  EXPECT_LT(primed.render().size(), 25U * 12U);
+}
+
+}  // namespace
+}  // namespace meriskad
+
+namespace meriskad {
+namespace {
+
+// The Linux console takes 90-97 as bold as well and keeps it for 30-37.
+TEST(Renderer, ADarkForegroundAfterABrightOneEndsBoldFirst) {
+  Primed primed;
+  primed.change({1, 1}, glyph('A', 14));
+  EXPECT_EQ(primed.change({1, 2}, glyph('B', 6)), kEsc + "22;33mB");
+  EXPECT_EQ(primed.change({1, 3}, glyph('C', 12)), kEsc + "91mC");
 }
 
 }  // namespace

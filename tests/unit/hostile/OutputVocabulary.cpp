@@ -47,7 +47,7 @@ bool renditionAllowed(const std::vector<long>& p) {
                        [](long c) { return inRange(c, 0, 255); }))
         return false;
       i += 4;
-    } else if (!(p[i] == 0 || p[i] == 5 || p[i] == 25 || inRange(p[i], 30, 37) ||
+    } else if (!(p[i] == 0 || p[i] == 5 || p[i] == 22 || p[i] == 25 || inRange(p[i], 30, 37) ||
                  inRange(p[i], 40, 47) || inRange(p[i], 90, 97))) {
       return false;
     }
@@ -69,6 +69,7 @@ bool csiAllowed(std::string_view body, char final) {
     case 'B':
     case 'C':
     case 'D':
+    case 'X':  // erase cells at the cursor
       return numbers->size() <= 1 && positive;
     case 'm':
       return renditionAllowed(*numbers);

@@ -29,6 +29,9 @@ TEST(OutputVocabulary, AcceptsTheRenderersOwnOutput) {
       for (int column = 1; column <= 80; ++column)
         cells.at(row, column) = cells.at(row + 1, column);
     renderer.render(cells, {24, 1}, true, out);
+    // Rows turning blank are erased in place rather than drawn.
+    cells.fillRange({2, 1}, {3, 80}, Cell{' ', 7, 4, false});
+    renderer.render(cells, {24, 1}, true, out);
     out += renderer.leaveSequence({25, 80});
     out += Renderer::bell;
     EXPECT_EQ(firstForeignByte(out), std::nullopt);
@@ -51,6 +54,7 @@ TEST(OutputVocabulary, RefusesWhatATerminalWouldActOnBeyondIt) {
       {"alternate screen", "\x1b[?1049h", 0},
       {"mouse reporting", "\x1b[?1000h", 0},
       {"bold", "\x1b[1m", 0},
+      {"underline", "\x1b[4m", 0},
       {"256-colour", "\x1b[38;5;1m", 0},
       {"24-bit colour cut short", "\x1b[38;2;1;2m", 0},
       {"erase line", "\x1b[K", 0},

@@ -40,8 +40,7 @@ TEST(PendingEscape, APauseAfterItSleepsInsteadOfSpinning) {
       console.pauseSeconds(4);  // the pause after a failed load
     } catch (const Spinning&) {
       ADD_FAILURE() << "the pause took over " << platform.sleepCount()
-                    << " sleeps without ending, after "
-                    << ::testing::PrintToString(typed);
+                    << " sleeps without ending, after " << ::testing::PrintToString(typed);
       continue;
     }
     EXPECT_GE(platform.now() - start, 3900ms);
