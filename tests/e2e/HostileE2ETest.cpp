@@ -63,22 +63,34 @@ TEST(HostileE2E, EndlessInputReplaysAndQuitsAtEscape) {
   expectTerminalGivenBack(session, exit);
 }
 
-// A named pipe that nobody writes to: the load must not shut the user in. Today the
-// open waits for a writer and is retried through every signal, Ctrl+C and SIGTERM included.
-TEST(HostileE2E, ANamedPipeWithoutAWriterGivesWayToCtrlC) {
+// A named pipe that nobody writes to is refused at once, with the one message.
+TEST(HostileE2E, ANamedPipeWithoutAWriterIsRefused) {
   MERISKAD_REQUIRE_VIEWER();
   testing::TempDirectory dir;
   ASSERT_EQ(::mkfifo((dir.path() / "pipe.ans").c_str(), 0600), 0);
   ViewerSession session(viewing(dir, {"pipe.ans"}));
+  const auto exit = session.waitExit(3s);
+  ASSERT_TRUE(exit.has_value()) << "loading a named pipe still waits after 3 s";
+  EXPECT_TRUE(session.showsAt(1, 1, "ERROR: Incorrect Filename.")) << session.dump();
+  expectTerminalGivenBack(session, exit);
+}
+
+// The terminal itself named as the art: its reads wait for keys that, in raw mode, would
+// become art. Ctrl+C must still end the run, and the terminal come back whole.
+TEST(HostileE2E, TheTerminalItselfAsArtGivesWayToCtrlC) {
+  MERISKAD_REQUIRE_VIEWER();
+  testing::TempDirectory dir;
+  ViewerSession session(viewing(dir, {"/dev/tty"}));
   session.pty().pump(500ms);
-  session.send("\x03");
+  if (session.pty().running()) session.send("\x03");
   auto exit = session.waitExit(3s);
-  EXPECT_TRUE(exit.has_value()) << "Ctrl+C did not end a load from a named pipe";
+  EXPECT_TRUE(exit.has_value()) << "Ctrl+C did not end a load from the terminal";
   if (!exit) {
     session.pty().signal(SIGTERM);
     exit = session.waitExit(3s);
     EXPECT_TRUE(exit.has_value()) << "neither did SIGTERM";
   }
+  expectTerminalGivenBack(session, exit);
 }
 
 // Enter and Escape in one read leave an Escape pending in the key decoder; the four-second

@@ -139,23 +139,32 @@ TEST(HostileFiles, WhatIsNoArtFailsAndLeavesTheTableAlone) {
   }
 }
 
-// A named pipe nobody writes to: open(2) would wait for a writer for ever, and the
-// loader retries it through every signal, so not even Ctrl+C or SIGTERM ends the wait.
-TEST(HostileFiles, ANamedPipeWithoutAWriterDoesNotHangTheLoad) {
+// Files whose open or read would wait for ever: a named pipe nobody writes to, and one
+// a writer holds open without writing (as a terminal or a stalled program would). The
+// load must end, loaded or failed, within a few seconds; blocked, the viewer would
+// retry through every signal and not even Ctrl+C could end it.
+TEST(HostileFiles, FilesThatNeverDeliverDoNotHangTheLoad) {
   TempDirectory dir;
   const std::string fifo = (dir.path() / "pipe.ans").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const ChildResult result = runInChild(
-      [&]() -> std::string {
-        RecordTable table;
-        try {
-          loadArtFile(table, fifo);
-        } catch (const LoadFailure&) {
-        }
-        return {};
-      },
-      3s);
-  EXPECT_TRUE(result.finished) << "loading a named pipe still waits after 3 s";
+  for (const bool writerHoldsItOpen : {false, true}) {
+    const ChildResult result = runInChild(
+        [&]() -> std::string {
+          // Opened for reading and writing, the pipe has a writer without blocking us.
+          const int writer = writerHoldsItOpen ? ::open(fifo.c_str(), O_RDWR) : -1;
+          RecordTable table;
+          try {
+            loadArtFile(table, fifo);
+          } catch (const LoadFailure&) {
+          }
+          if (writer >= 0) ::close(writer);
+          return {};
+        },
+        3s);
+    EXPECT_TRUE(result.finished) << (writerHoldsItOpen ? "a pipe with a silent writer"
+                                                       : "a pipe without a writer")
+                                 << ": the load still waits after 3 s";
+  }
 }
 
 // Truncated or removed while it loads: whatever moment it happens, the load gives the
