@@ -2,7 +2,7 @@
 // replayed or refused with the one fixed message, the terminal gets only the
 // renderer's own bytes, and it is given back whole.
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
