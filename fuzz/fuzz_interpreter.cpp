@@ -86,6 +86,17 @@ struct Interpreted {
   }
 };
 
+void checkSame(const Interpreted& split, const Interpreted& whole, const char* how) {
+  const bool same = split.cells == whole.cells && split.device.cursor() == whole.device.cursor() &&
+                    split.device.pen() == whole.device.pen() &&
+                    split.device.wrapEnabled() == whole.device.wrapEnabled() &&
+                    split.bells == whole.bells;
+  if (!same) {
+    std::fprintf(stderr, "%s: ", how);
+    fail("cells, cursor, pen, wrap or bells differ from one whole write");
+  }
+}
+
 }  // namespace
 
 void interpreterOneInput(std::string_view data) {
@@ -108,11 +119,13 @@ void interpreterOneInput(std::string_view data) {
           "cursor outside the grid between writes");
   }
   checkModel(pieces.device, pieces.cells);
-  check(pieces.cells == whole.cells, "split writes drew other cells");
-  check(pieces.device.cursor() == whole.device.cursor(), "split writes moved the cursor elsewhere");
-  check(pieces.device.pen() == whole.device.pen(), "split writes left another pen");
-  check(pieces.device.wrapEnabled() == whole.device.wrapEnabled(), "split writes changed wrap");
-  check(pieces.bells == whole.bells, "split writes rang the bell a different number of times");
+  checkSame(pieces, whole, "split writes");
+
+  // The replay writes one byte at a time, which takes a path of its own.
+  Interpreted single;
+  for (const char byte : data)
+    single.device.write(std::string_view(&byte, 1));
+  checkSame(single, whole, "writes of one byte");
 }
 
 }  // namespace meriskad::fuzz

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-45}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(loader interpreter renderer keys line_editor)
+[ ${#targets[@]} -eq 0 ] && targets=(loader interpreter renderer keys line_editor viewer)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
@@ -29,9 +29,11 @@ for target in "${targets[@]}"; do
   [ "$target" = loader ] && max_len=32768
   extra=()
   [ -d "$art" ] && extra+=("$art")
-  # -timeout: no single input may take a second; -rss_limit_mb: nor eat memory.
+  # No input may take two seconds, nor allocate 64 MB at once (a full record table is
+  # 2.5 MB); the process as a whole, corpus and sanitizer included, stays under 1 GB.
   "build/fuzz/fuzz/fuzz_$target" "$work/corpus" "${extra[@]}" \
-    -max_total_time="$seconds" -timeout=2 -rss_limit_mb=512 -max_len=$max_len \
+    -max_total_time="$seconds" -timeout=2 -malloc_limit_mb=64 -rss_limit_mb=1024 \
+    -max_len=$max_len \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
     >"$work/log" 2>&1 &
   pids+=($!)
@@ -50,4 +52,6 @@ for i in "${!targets[@]}"; do
     grep -E 'ERROR|invariant|SUMMARY|Test unit written' "$scratch/$target/log" | head -8 || true
   fi
 done
+# A clean run leaves nothing worth keeping, unless the caller chose the directory.
+[ $failed -eq 0 ] && [ -z "${FUZZ_SCRATCH:-}" ] && rm -rf "$scratch"
 exit $failed

@@ -1,0 +1,206 @@
+// Art files from strangers: huge, endless, not files at all, changing under the
+// reader, or plain garbage. The loader takes at most its caps, in little memory and
+// without reading past them, or fails with its one failure; it never crashes or hangs.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "art/ArtLoader.hpp"
+#include "art/RecordTable.hpp"
+#include "tests/support/TempFiles.hpp"
+#include "tests/unit/hostile/ChildProcess.hpp"
+
+namespace meriskad::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr long kMemoryBudgetKb = 16 * 1024;
+
+// Bytes the process has read through read(2) so far.
+long bytesRead() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("rchar:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+std::string sparseFile(const TempDirectory& dir, off_t size) {
+  const std::string path = dir.write("sparse.ans", "");
+  EXPECT_EQ(::truncate(path.c_str(), size), 0);
+  return path;
+}
+
+std::string randomBytesWithout26(std::size_t size) {
+  std::mt19937 rng(2400);
+  std::string bytes(size, '\0');
+  for (char& b : bytes) {
+    const auto value = static_cast<unsigned char>(rng() % 255);
+    b = static_cast<char>(value < 26 ? value : value + 1);
+  }
+  return bytes;
+}
+
+std::string linesOf(std::size_t count, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i)
+    text += std::string(length, static_cast<char>('a' + i % 26)) + "\r\n";
+  return text;
+}
+
+struct CapsCase {
+  const char* name;
+  std::string path;
+  std::string start;  // what the file begins with: at least the first records
+};
+
+// Loads `path` in a child: the table must be full, hold the file's first bytes in order,
+// and the load must have read little more than the table holds.
+ChildResult loadInChild(const CapsCase& c) {
+  return runInChild(
+      [&]() -> std::string {
+        const long readBefore = bytesRead();
+        RecordTable table;
+        try {
+          loadArtFile(table, c.path);
+        } catch (const LoadFailure&) {
+          return "the load failed";
+        }
+        if (table.count() != kMaxRecords) return "not full: " + std::to_string(table.count());
+        for (std::size_t n = 1; n <= table.count(); ++n) {
+          if (table.record(n).size() > kMaxRecordLength) return "a record over the cap";
+        }
+        const std::string_view text = table.text();
+        if (text.substr(0, c.start.size()) != std::string_view(c.start).substr(0, text.size()))
+          return "the records are not the file's bytes";
+        const long read = bytesRead() - readBefore;
+        if (read > static_cast<long>(text.size()) + (1 << 20))
+          return "read " + std::to_string(read) + " bytes for " + std::to_string(text.size());
+        return {};
+      },
+      20s);
+}
+
+TEST(HostileFiles, HugeAndEndlessFilesLoadTheCapsInLittleMemory) {
+  TempDirectory dir;
+  const std::string garbage = randomBytesWithout26(4 << 20);
+  const std::string lines = linesOf(10000, 300);
+  std::vector<CapsCase> cases = {
+      {"1 GB sparse file", sparseFile(dir, off_t{1} << 30), std::string(kMaxRecords * 255, '\0')},
+      {"binary garbage", dir.write("garbage.ans", garbage), garbage},
+      {"10000 lines of 300 bytes", dir.write("lines.ans", lines), lines},
+  };
+  if (std::filesystem::exists("/dev/zero"))
+    cases.push_back({"/dev/zero", "/dev/zero", std::string(kMaxRecords * 255, '\0')});
+  for (const CapsCase& c : cases) {
+    const ChildResult result = loadInChild(c);
+    ASSERT_TRUE(result.finished) << c.name << ": still loading after 20 s";
+    EXPECT_EQ(result.report, "") << c.name;
+    EXPECT_LT(result.peakGrowthKb, kMemoryBudgetKb) << c.name;
+  }
+}
+
+TEST(HostileFiles, LongLinesAreCutAtTheCapAndKeepTheirRest) {
+  TempDirectory dir;
+  RecordTable table;
+  loadArtFile(table, dir.write("lines.ans", linesOf(10000, 300)));
+  ASSERT_EQ(table.count(), kMaxRecords);  // two records a line: the first 5000 lines
+  EXPECT_EQ(table.record(1), std::string(255, 'a'));
+  EXPECT_EQ(table.record(2), std::string(45, 'a') + "\r\n");
+  EXPECT_EQ(table.record(kMaxRecords),
+            std::string(45, static_cast<char>('a' + 4999 % 26)) + "\r\n");
+}
+
+TEST(HostileFiles, WhatIsNoArtFailsAndLeavesTheTableAlone) {
+  TempDirectory dir;
+  std::filesystem::create_directory(dir.path() / "folder.ans");
+  const std::string cases[] = {
+      (dir.path() / "folder.ans").string(),
+      dir.write("empty.ans", ""),
+      dir.write("dos-eof-first.ans", "\032art after the end"),
+      (dir.path() / "missing.ans").string(),
+      dir.write("nul", "x\r\n") + std::string("\0.ans", 5),  // "nul" must not be opened
+  };
+  for (const std::string& name : cases) {
+    RecordTable table = splitIntoRecords("earlier\r\nart\r\n");
+    EXPECT_THROW(loadArtFile(table, name), LoadFailure) << name;
+    EXPECT_EQ(table.count(), 2u) << name;
+    EXPECT_EQ(table.text(), "earlier\r\nart\r\n") << name;
+  }
+}
+
+// Files whose open or read would wait for ever: a named pipe nobody writes to, and one
+// a writer holds open without writing (as a terminal or a stalled program would). The
+// load must end, loaded or failed, within a few seconds; blocked, the viewer would
+// retry through every signal and not even Ctrl+C could end it.
+TEST(HostileFiles, FilesThatNeverDeliverDoNotHangTheLoad) {
+  TempDirectory dir;
+  const std::string fifo = (dir.path() / "pipe.ans").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const bool writerHoldsItOpen : {false, true}) {
+    const ChildResult result = runInChild(
+        [&]() -> std::string {
+          // Opened for reading and writing, the pipe has a writer without blocking us.
+          const int writer = writerHoldsItOpen ? ::open(fifo.c_str(), O_RDWR) : -1;
+          RecordTable table;
+          try {
+            loadArtFile(table, fifo);
+          } catch (const LoadFailure&) {
+          }
+          if (writer >= 0) ::close(writer);
+          return {};
+        },
+        3s);
+    EXPECT_TRUE(result.finished) << (writerHoldsItOpen ? "a pipe with a silent writer"
+                                                       : "a pipe without a writer")
+                                 << ": the load still waits after 3 s";
+  }
+}
+
+// Truncated or removed while it loads: whatever moment it happens, the load gives the
+// file's bytes in order as far as it got, or fails; never other bytes, never a crash.
+TEST(HostileFiles, AFileCutOrRemovedWhileItLoads) {
+  TempDirectory dir;
+  const std::string content = linesOf(6000, 200);
+  std::mt19937 rng(7);
+  for (int round = 0; round < 40; ++round) {
+    const bool remove = round % 2 == 1;
+    const std::string path = dir.write("moving.ans", content);
+    const auto delay = std::chrono::microseconds(rng() % 3000);
+    std::thread meddler([&] {
+      std::this_thread::sleep_for(delay);
+      if (remove) {
+        std::filesystem::remove(path);
+      } else {
+        std::filesystem::resize_file(path, rng() % content.size());
+      }
+    });
+    RecordTable table;
+    bool loaded = true;
+    try {
+      loadArtFile(table, path);
+    } catch (const LoadFailure&) {
+      loaded = false;
+    }
+    meddler.join();
+    if (!loaded) continue;
+    ASSERT_LE(table.count(), kMaxRecords);
+    ASSERT_EQ(content.substr(0, table.text().size()), table.text()) << "round " << round;
+    // An open file stays whole when its name is removed (6000 records: under the cap).
+    if (remove) {
+      ASSERT_EQ(table.text(), content) << "round " << round;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace meriskad::testing
