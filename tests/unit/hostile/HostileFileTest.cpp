@@ -142,28 +142,27 @@ TEST(HostileFiles, WhatIsNoArtFailsAndLeavesTheTableAlone) {
 // a writer holds open without writing (as a terminal or a stalled program would). The
 // load must end, loaded or failed, within a few seconds; blocked, the viewer would
 // retry through every signal and not even Ctrl+C could end it.
-TEST(HostileFiles, FilesThatNeverDeliverDoNotHangTheLoad) {
+// A pipe whose writer is merely slow is a fair source of art (`meriskad <(unzip -p ...)`),
+// so a load waits for it; the way out of one that never delivers is a signal, which the
+// loader hands to its caller (ArtLoader.ASignalDuringAReadThatNeverEnds..., and the
+// terminal-as-art test end to end). A pipe nobody writes to is refused at once.
+TEST(HostileFiles, APipeNobodyWritesToDoesNotHangTheLoad) {
   TempDirectory dir;
   const std::string fifo = (dir.path() / "pipe.ans").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const bool writerHoldsItOpen : {false, true}) {
-    const ChildResult result = runInChild(
-        [&]() -> std::string {
-          // Opened for reading and writing, the pipe has a writer without blocking us.
-          const int writer = writerHoldsItOpen ? ::open(fifo.c_str(), O_RDWR) : -1;
-          RecordTable table;
-          try {
-            loadArtFile(table, fifo);
-          } catch (const LoadFailure&) {
-          }
-          if (writer >= 0) ::close(writer);
-          return {};
-        },
-        3s);
-    EXPECT_TRUE(result.finished) << (writerHoldsItOpen ? "a pipe with a silent writer"
-                                                       : "a pipe without a writer")
-                                 << ": the load still waits after 3 s";
-  }
+  const ChildResult result = runInChild(
+      [&]() -> std::string {
+        RecordTable table;
+        try {
+          loadArtFile(table, fifo);
+          return "a pipe without a writer loaded";
+        } catch (const LoadFailure&) {
+        }
+        return {};
+      },
+      3s);
+  EXPECT_TRUE(result.finished) << "a pipe without a writer: the load still waits after 3 s";
+  EXPECT_EQ(result.report, "");
 }
 
 // Truncated or removed while it loads: whatever moment it happens, the load gives the
