@@ -22,7 +22,7 @@ void showGoodbye(Console& console) {
   console.newLine();
   console.writeText("Leave an E-Mail on Dunmoreth BBS for TAMRIK");
   console.newLine();
-  console.writeText(std::string(kBoardContact) + " (N81 - Up To 2400 Baud)");
+  console.writeText(std::string(boardContact) + " (N81 - Up To 2400 Baud)");
   console.newLine();
   for (int i = 0; i < 4; ++i)
     console.newLine();

@@ -10,7 +10,7 @@
 namespace meriskad {
 
 // The bulletin board named on the third goodbye line.
-inline constexpr std::string_view kBoardContact = "Harbour Point, NS (902) 555-0124";
+inline constexpr std::string_view boardContact = "Harbour Point, NS (902) 555-0124";
 
 class Console;
 

@@ -58,7 +58,7 @@ PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pac
     clock.restart(console.now());
     bool restart = false;
     for (std::size_t n = 1; n <= table.count() && !restart; ++n) {
-      const std::string_view record = table.record(n);
+      const ArtRecord record = table.record(n);
       for (std::size_t p = 1; p <= record.size(); ++p) {
         console.streamWrite(record.substr(p - 1, 1));
         if (statusBarRedrawDue(record, p)) showStatusBar(console);

@@ -5,7 +5,7 @@
 
 namespace meriskad {
 
-std::string_view RecordTable::record(std::size_t n) const {
+ArtRecord RecordTable::record(std::size_t n) const {
   if (n < 1 || n > ends_.size()) throw std::out_of_range("RecordTable::record");
   const std::size_t begin = n == 1 ? 0 : ends_[n - 2];
   return std::string_view(text_).substr(begin, ends_[n - 1] - begin);

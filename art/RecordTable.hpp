@@ -10,6 +10,9 @@ namespace meriskad {
 
 inline constexpr std::size_t kMaxRecords = 10000, kMaxRecordLength = 255;
 
+// One record of the art: 0 to kMaxRecordLength code page 437 bytes, viewed in the table.
+using ArtRecord = std::string_view;
+
 // The loaded art: up to kMaxRecords lines of at most kMaxRecordLength bytes, numbered
 // from 1. All text sits in one buffer so a full table costs little more than its bytes
 // and the replay can walk it without chasing pointers.
@@ -20,7 +23,7 @@ class RecordTable {
 
   // Record n, 1 <= n <= count(); anything else is a caller bug and throws
   // std::out_of_range rather than handing out bytes of no record.
-  std::string_view record(std::size_t n) const;
+  ArtRecord record(std::size_t n) const;
 
   // Every record back to back, in order.
   std::string_view text() const noexcept { return text_; }

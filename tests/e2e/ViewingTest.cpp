@@ -117,7 +117,7 @@ TEST_P(GoodbyeTest, EscapeLeavesTheThreeLinesAndTheCursorOnRowEight) {
 
   const std::string lines[] = {"Any comments or suggestions?",
                                "Leave an E-Mail on Dunmoreth BBS for TAMRIK",
-                               std::string(kBoardContact) + " (N81 - Up To 2400 Baud)"};
+                               std::string(boardContact) + " (N81 - Up To 2400 Baud)"};
   for (int row = 1; row <= 3; ++row) {
     const std::string& line = lines[row - 1];
     EXPECT_EQ(v->rowText(row), line + std::string(80 - line.size(), ' ')) << v->dump();

@@ -54,8 +54,8 @@ TEST_F(ViewerFlowTest, TitleThenReplayThenEndMenuThenGoodbye) {
   EXPECT_EQ(run(name), 0);
   EXPECT_EQ(row(1).substr(0, 28), "Any comments or suggestions?");
   EXPECT_EQ(row(2).substr(0, 43), "Leave an E-Mail on Dunmoreth BBS for TAMRIK");
-  EXPECT_EQ(row(3).substr(0, kBoardContact.size() + 24),
-            std::string(kBoardContact) + " (N81 - Up To 2400 Baud)");
+  EXPECT_EQ(row(3).substr(0, boardContact.size() + 24),
+            std::string(boardContact) + " (N81 - Up To 2400 Baud)");
   for (int r = 4; r <= 25; ++r)
     EXPECT_EQ(row(r), std::string(80, ' ')) << r;
   EXPECT_EQ(console.textScreen().cursor(), (Position{8, 1}));
