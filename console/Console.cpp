@@ -35,7 +35,8 @@ void Console::moveCursor(int row, int column) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns)
     throw ConsoleFailure{"moveCursor out of range"};
   text_.moveCursor({row, column});
-  present();
+  // Only a visible cursor shows where the TextScreen cursor stands.
+  if (text_.cursorVisible()) present();
 }
 
 void Console::setCursorVisible(bool visible) {
