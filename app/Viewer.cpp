@@ -33,9 +33,8 @@ class Viewer {
     });
     Step step = Step::replay;
     for (;;) {
-      guarded([&] { step = perform(step); });
-      if (failed_) step = Step::prompt;
-      failed_ = false;
+      // After a recoverable failure the prompt asks again.
+      if (!guarded([&] { step = perform(step); })) step = Step::prompt;
     }
   }
 
@@ -66,26 +65,26 @@ class Viewer {
     return Step::replay;
   }
 
-  // A failure abandons the work in progress and runs the handler the ErrorMode names.
+  // A failure abandons the work in progress and runs the handler the ErrorMode names;
+  // false when it did.
   template <typename Work>
-  void guarded(Work&& work) {
+  bool guarded(Work&& work) {
     try {
       work();
-      return;
+      return true;
     } catch (const LoadFailure&) {
     } catch (const ConsoleFailure&) {
     } catch (const std::exception&) {
     }
     if (errorMode_ == ErrorMode::fatalLoadError) fatalLoadError(console_);
     recoverableLoadError(console_);
-    failed_ = true;
+    return false;
   }
 
   Console& console_;
   RecordTable table_;
   PaceValue pace_;
   ErrorMode errorMode_ = ErrorMode::fatalLoadError;
-  bool failed_ = false;
 };
 
 }  // namespace
