@@ -28,6 +28,9 @@ class ConsoleDevice final : private AnsiHandler {
  public:
   // Draws into `cells`, and into `canvas` too when one is given: the picture as a whole.
   explicit ConsoleDevice(ScreenCells& cells, Canvas* canvas = nullptr);
+  // Draws into the cells it was given: a copy would draw into the same ones.
+  ConsoleDevice(const ConsoleDevice&) = delete;
+  ConsoleDevice& operator=(const ConsoleDevice&) = delete;
 
   // BEL: the caller sounds the bell; it is not drawn.
   void setBellHandler(std::function<void()> onBell);
