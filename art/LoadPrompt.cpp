@@ -2,6 +2,7 @@
 
 #include "art/ArtLoader.hpp"
 #include "art/LineEditor.hpp"
+#include "console/ClockTicks.hpp"
 #include "console/Console.hpp"
 
 namespace meriskad {
@@ -41,8 +42,8 @@ void recoverableLoadError(Console& console) {
   console.setColour(4, 0);
   console.moveCursor(24, 3);
   console.writeText(kLoadErrorText);
-  console.playTone(110, 4);
-  console.pauseSeconds(4);
+  console.playTone(110, Ticks(4));
+  console.pauseSeconds(std::chrono::seconds(4));
   console.moveCursor(24, 3);
   console.writeText(std::string(50, ' '));
 }

@@ -48,21 +48,21 @@ class Console {
   void streamWriteLine(std::string_view bytes);
   void closeConsoleStream();
   void closeAllStreams();
-  bool streamOpen() const { return streamOpen_; }
+  [[nodiscard]] bool streamOpen() const { return streamOpen_; }
 
   // Keyboard: pollKey never waits. waitForKey blocks on the keyboard with no time
   // limit; a pending stop is carried out by the key that ends the wait, as pollKey
   // does, or at once for the line editor.
   enum class PendingStop { atNextKey, atOnce };
-  KeyString pollKey();
-  KeyString waitForKey(PendingStop pendingStop = PendingStop::atNextKey);
+  [[nodiscard]] KeyString pollKey();
+  [[nodiscard]] KeyString waitForKey(PendingStop pendingStop = PendingStop::atNextKey);
   // Waits for a key until `deadline` without taking it; true when one is waiting.
   bool waitForKeyUntil(TimePoint deadline);
 
   // Clock and speaker
-  void pauseSeconds(double seconds);
-  void playTone(int frequency, double durationTicks);
-  TimePoint now();
+  void pauseSeconds(Seconds length);
+  void playTone(int frequency, Ticks length);
+  [[nodiscard]] TimePoint now();
   // Sleeps until `deadline`, repainting on resize and ending the run on SIGTERM meanwhile.
   void sleepUntil(TimePoint deadline);
 
@@ -73,7 +73,7 @@ class Console {
 
   // Does what the signals since the last look asked for (a repaint, the end of the run on
   // SIGTERM) and says whether a Ctrl+C stop is pending: for work that may block, a load.
-  bool serviceSignals();
+  [[nodiscard]] bool serviceSignals();
 
   [[noreturn]] void endProgram();
 
