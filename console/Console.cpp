@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "console/Platform.hpp"
+
 namespace meriskad {
 
 namespace {

@@ -12,13 +12,15 @@
 #include "console/ConsoleDevice.hpp"
 #include "console/KeyDecoder.hpp"
 #include "console/KeyString.hpp"
-#include "console/Platform.hpp"
 #include "console/Renderer.hpp"
 #include "console/ScreenCells.hpp"
 #include "console/TextScreen.hpp"
+#include "console/Time.hpp"
 #include "console/ToneQueue.hpp"
 
 namespace meriskad {
+
+class Platform;
 
 // Thrown by endProgram once the terminal is restored; the driver turns it into
 // exit status 0. Nothing else catches it.
@@ -32,6 +34,10 @@ struct ConsoleFailure {
 class Console {
  public:
   explicit Console(Platform& platform);
+  // The device and the TextScreen point into this console's cells, and the terminal
+  // has one owner: a copy or a move would draw into cells it does not own.
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // TextScreen
   void moveCursor(int row, int column);
