@@ -6,13 +6,11 @@
 #include <string_view>
 
 #include "art/ArtFileReader.hpp"
+#include "art/LoadFailure.hpp"
 #include "art/RecordTable.hpp"
 #include "art/Sauce.hpp"
 
 namespace meriskad {
-
-// Thrown on every failed load, whatever the cause; the caller shows its one message.
-struct LoadFailure {};
 
 // How the art's line ends are replayed. DOS art ends its lines with CR LF, and a lone LF
 // keeps the column; art that holds LF but not a single CR lost its CRs on the way (a Unix

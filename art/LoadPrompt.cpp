@@ -19,15 +19,15 @@ std::string fileNameFromAnswer(std::string_view answer) {
   return std::string(answer.substr(0, answer.find(',')));
 }
 
-void promptForFile(Console& console, RecordTable& table, ErrorMode& errorMode) {
+std::string askForFileName(Console& console) {
   console.setColour(15, 0);
   console.moveCursor(24, 3);
-  const std::string name = fileNameFromAnswer(readLine(console, kFilenamePrompt));
-  if (name.empty()) {
-    console.closeAllStreams();
-    return;
-  }
-  errorMode = ErrorMode::recoverableLoadError;
+  std::string name = fileNameFromAnswer(readLine(console, kFilenamePrompt));
+  if (name.empty()) console.closeAllStreams();
+  return name;
+}
+
+void loadNamedFile(Console& console, RecordTable& table, std::string_view name) {
   console.moveCursor(24, 3);
   console.writeText(std::string(40, ' '));
   console.closeAllStreams();

@@ -8,17 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "console/Canvas.hpp"
 #include "console/ClockTicks.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/KeyDecoder.hpp"
 #include "console/KeyString.hpp"
-#include "console/Platform.hpp"
 #include "console/Renderer.hpp"
 #include "console/ScreenCells.hpp"
 #include "console/TextScreen.hpp"
+#include "console/Time.hpp"
 #include "console/ToneQueue.hpp"
 
 namespace meriskad {
+
+class Platform;
 
 // Thrown by endProgram once the terminal is restored; the driver turns it into
 // exit status 0. Nothing else catches it.
@@ -32,6 +35,10 @@ struct ConsoleFailure {
 class Console {
  public:
   explicit Console(Platform& platform);
+  // The device and the TextScreen point into this console's cells, and the terminal
+  // has one owner: a copy or a move would draw into cells it does not own.
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // TextScreen
   void moveCursor(int row, int column);
@@ -79,6 +86,8 @@ class Console {
 
   // Read-only views, for the parts that draw and for tests.
   const ScreenCells& screen() const { return cells_; }
+  // The art's whole picture, the rows that scrolled off the screen included.
+  const Canvas& canvas() const { return canvas_; }
   const TextScreen& textScreen() const { return text_; }
   Position streamCursor() const { return device_.cursor(); }
   bool stopPending() const { return stopPending_; }
@@ -95,6 +104,7 @@ class Console {
 
   Platform& platform_;
   ScreenCells cells_;
+  Canvas canvas_;
   ConsoleDevice device_;
   TextScreen text_;
   Renderer renderer_;

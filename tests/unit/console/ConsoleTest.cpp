@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "tests/support/SimulatedPlatform.hpp"
 
 namespace meriskad {
@@ -9,6 +11,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::SimulatedPlatform;
+
+// A copy of any of these would draw into the original's cells.
+template <typename T>
+constexpr bool kPinned = !std::is_copy_constructible_v<T> && !std::is_copy_assignable_v<T> &&
+                         !std::is_move_constructible_v<T> && !std::is_move_assignable_v<T>;
+static_assert(kPinned<Console>);
+static_assert(kPinned<ConsoleDevice>);
+static_assert(kPinned<TextScreen>);
 
 class ConsoleTest : public ::testing::Test {
  protected:
