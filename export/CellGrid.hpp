@@ -28,7 +28,7 @@ struct CellGrid {
 inline CellGrid gridOf(const ScreenCells& screen) {
   return {ScreenCells::columns, ScreenCells::rows,
           std::span<const Cell>(&screen.at(1, 1), static_cast<std::size_t>(ScreenCells::rows *
-                                                                          ScreenCells::columns))};
+                                                                           ScreenCells::columns))};
 }
 
 }  // namespace meriskad

@@ -30,7 +30,8 @@ std::optional<int> glyphOrLookAlike(const PsfFont& font, char32_t character) {
 }
 
 std::optional<int> glyphForByte(const PsfFont& font, int byte) {
-  if (!font.hasUnicodeTable()) return byte < font.glyphCount() ? std::optional<int>(byte) : std::nullopt;
+  if (!font.hasUnicodeTable())
+    return byte < font.glyphCount() ? std::optional<int>(byte) : std::nullopt;
   return glyphOrLookAlike(font, kCp437ToUnicode[static_cast<std::size_t>(byte)]);
 }
 
@@ -40,7 +41,8 @@ Cp437Glyphs::Cp437Glyphs(const PsfFont& font, const PsfFont* fallback)
     : width_(font.width()),
       height_(font.height()),
       bits_(static_cast<std::size_t>(256 * font.height())) {
-  if (fallback && (fallback->width() != width_ || fallback->height() != height_)) fallback = nullptr;
+  if (fallback && (fallback->width() != width_ || fallback->height() != height_))
+    fallback = nullptr;
   const auto copy = [&](int byte, const PsfFont& from, int glyph) {
     for (int y = 0; y < height_; ++y) {
       std::uint32_t row = 0;

@@ -25,7 +25,9 @@ class Cp437Glyphs {
     return bits_[static_cast<std::size_t>(glyph) * static_cast<std::size_t>(height_) +
                  static_cast<std::size_t>(y)];
   }
-  bool ink(std::uint8_t glyph, int x, int y) const { return (rowBits(glyph, y) >> (width_ - 1 - x)) & 1; }
+  bool ink(std::uint8_t glyph, int x, int y) const {
+    return (rowBits(glyph, y) >> (width_ - 1 - x)) & 1;
+  }
 
   // The code page bytes the font has no glyph for, in ascending order; they are drawn
   // as the font's replacement character, or its question mark, or blank.

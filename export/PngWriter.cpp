@@ -22,7 +22,8 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp, so everything with a destructor is made before the
 // setjmp and nothing is made after it: the jump then skips no destructor.
-bool writeRows(std::FILE* file, const CellPicture& picture, ErrorState& error, std::vector<png_byte>& row, std::vector<png_color>& colours) {
+bool writeRows(std::FILE* file, const CellPicture& picture, ErrorState& error,
+               std::vector<png_byte>& row, std::vector<png_color>& colours) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onPngError, onPngWarning);
   if (png == nullptr) {
@@ -63,7 +64,8 @@ void writePng(std::FILE* file, const CellPicture& picture, const Palette& palett
   for (const Rgb& c : palette)
     colours.push_back({c.r, c.g, c.b});
   if (!writeRows(file, picture, error, row, colours)) throw PngFailure(error.message);
-  if (std::fflush(file) != 0 || std::ferror(file)) throw PngFailure("the picture could not be written");
+  if (std::fflush(file) != 0 || std::ferror(file))
+    throw PngFailure("the picture could not be written");
 }
 
 }  // namespace meriskad

@@ -40,7 +40,8 @@ class PsfFont {
   // Whether pixel (x, y) of glyph `glyph` is set; x counts from the left, y from the top.
   bool ink(int glyph, int x, int y) const {
     const std::size_t at = static_cast<std::size_t>(glyph) * glyphBytes_ +
-                           static_cast<std::size_t>(y) * rowBytes_ + static_cast<std::size_t>(x / 8);
+                           static_cast<std::size_t>(y) * rowBytes_ +
+                           static_cast<std::size_t>(x / 8);
     return (bitmaps_[at] >> (7 - x % 8)) & 1;
   }
 

@@ -41,8 +41,9 @@ void putUtf8(std::string& out, char32_t c) {
 void putBitmap(std::string& out, int width, int height, const FixtureGlyph* glyph) {
   const int rowBytes = (width + 7) / 8;
   for (int y = 0; y < height; ++y) {
-    const std::uint32_t row =
-        glyph && y < static_cast<int>(glyph->rows.size()) ? glyph->rows[static_cast<std::size_t>(y)] : 0;
+    const std::uint32_t row = glyph && y < static_cast<int>(glyph->rows.size())
+                                  ? glyph->rows[static_cast<std::size_t>(y)]
+                                  : 0;
     // Left-align the row's `width` pixels in its bytes, as PSF stores them.
     const std::uint64_t aligned = static_cast<std::uint64_t>(row) << (rowBytes * 8 - width);
     for (int b = rowBytes - 1; b >= 0; --b)

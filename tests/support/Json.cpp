@@ -41,13 +41,23 @@ class Parser {
   JsonValue value() {
     skipSpace();
     switch (peek()) {
-      case '{': return {object()};
-      case '[': return {array()};
-      case '"': return {string()};
-      case 't': literal("true"); return {true};
-      case 'f': literal("false"); return {false};
-      case 'n': literal("null"); return {nullptr};
-      default: return {number()};
+      case '{':
+        return {object()};
+      case '[':
+        return {array()};
+      case '"':
+        return {string()};
+      case 't':
+        literal("true");
+        return {true};
+      case 'f':
+        literal("false");
+        return {false};
+      case 'n':
+        literal("null");
+        return {nullptr};
+      default:
+        return {number()};
     }
   }
 
@@ -99,13 +109,15 @@ class Parser {
     if (peek() == '0') {
       ++at_;
     } else if (peek() >= '1' && peek() <= '9') {
-      while (std::isdigit(static_cast<unsigned char>(peek()))) ++at_;
+      while (std::isdigit(static_cast<unsigned char>(peek())))
+        ++at_;
     } else {
       fail("bad value");
     }
     const auto digits = [&] {
       if (!std::isdigit(static_cast<unsigned char>(peek()))) fail("digit expected");
-      while (std::isdigit(static_cast<unsigned char>(peek()))) ++at_;
+      while (std::isdigit(static_cast<unsigned char>(peek())))
+        ++at_;
     };
     if (peek() == '.') {
       ++at_;
@@ -198,14 +210,30 @@ class Parser {
       const char escape = peek();
       ++at_;
       switch (escape) {
-        case '"': out.push_back('"'); break;
-        case '\\': out.push_back('\\'); break;
-        case '/': out.push_back('/'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
+        case '"':
+          out.push_back('"');
+          break;
+        case '\\':
+          out.push_back('\\');
+          break;
+        case '/':
+          out.push_back('/');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
         case 'u': {
           char32_t code = hex4();
           if (code >= 0xDC00 && code <= 0xDFFF) fail("lone low surrogate");
@@ -219,7 +247,8 @@ class Parser {
           appendUtf8(out, code);
           break;
         }
-        default: fail("bad escape");
+        default:
+          fail("bad escape");
       }
     }
   }
@@ -236,10 +265,18 @@ const T& as(const JsonValue& v, const char* what) {
 
 }  // namespace
 
-const std::string& JsonValue::string() const { return as<std::string>(*this, "a string"); }
-double JsonValue::number() const { return as<double>(*this, "a number"); }
-const JsonArray& JsonValue::array() const { return as<JsonArray>(*this, "an array"); }
-const JsonObject& JsonValue::object() const { return as<JsonObject>(*this, "an object"); }
+const std::string& JsonValue::string() const {
+  return as<std::string>(*this, "a string");
+}
+double JsonValue::number() const {
+  return as<double>(*this, "a number");
+}
+const JsonArray& JsonValue::array() const {
+  return as<JsonArray>(*this, "an array");
+}
+const JsonObject& JsonValue::object() const {
+  return as<JsonObject>(*this, "an object");
+}
 
 const JsonValue& JsonValue::operator[](std::string_view key) const {
   const JsonObject& members = object();
@@ -252,6 +289,8 @@ bool JsonValue::has(std::string_view key) const {
   return isObject() && object().find(key) != object().end();
 }
 
-JsonValue parseJson(std::string_view text) { return Parser(text).document(); }
+JsonValue parseJson(std::string_view text) {
+  return Parser(text).document();
+}
 
 }  // namespace meriskad::testing

@@ -21,20 +21,22 @@ std::span<const std::uint8_t> bytesOf(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-PsfFont parse(const std::string& s) { return PsfFont::parse(bytesOf(s)); }
+PsfFont parse(const std::string& s) {
+  return PsfFont::parse(bytesOf(s));
+}
 
 // A glyph whose pixel rows are all `row`.
 FixtureGlyph solid(std::uint32_t row, int height, std::vector<char32_t> characters) {
-  return {std::vector<std::uint32_t>(static_cast<std::size_t>(height), row),
-          std::move(characters),
-          {}};
+  return {
+      std::vector<std::uint32_t>(static_cast<std::size_t>(height), row), std::move(characters), {}};
 }
 
 TEST(PsfFont, Version1ShapesAndUnicodeTable) {
   std::vector<FixtureGlyph> glyphs(3);
-  glyphs[0] = {{0x80, 0x01, 0x00, 0xFF}, {U'A', U'\u0391'}, {}};     // A and Greek Alpha
-  glyphs[1] = {{0x18, 0x18, 0x18, 0x18}, {U'\u2502'}, {{U'e', U'\u0301'}}};  // │, and é as e + accent
-  glyphs[2] = solid(0xFF, 4, {U'\u2502', U'\u2588'});  // a second claim on │ loses
+  glyphs[0] = {{0x80, 0x01, 0x00, 0xFF}, {U'A', U'\u0391'}, {}};  // A and Greek Alpha
+  glyphs[1] = {
+      {0x18, 0x18, 0x18, 0x18}, {U'\u2502'}, {{U'e', U'\u0301'}}};  // │, and é as e + accent
+  glyphs[2] = solid(0xFF, 4, {U'\u2502', U'\u2588'});               // a second claim on │ loses
   const PsfFont font = parse(testing::psf1Font(4, glyphs));
 
   EXPECT_EQ(font.width(), 8);
@@ -134,7 +136,8 @@ TEST(PsfFont, BrokenFilesAreRefusedWithTheReason) {
       {"version 2 glyph count overflows", psf2WithHeader(16, 0xFFFFFFFF), "claims 4294967295"},
       {"version 2 glyph size wrong", psf2WithHeader(20, 17), "glyph size does not match"},
       {"version 2 too wide", psf2WithHeader(28, 200), "not a text font"},
-      {"version 2 table damaged", good2.substr(0, 32 + 16) + "\xC3(\xFF", "Unicode table is damaged"},
+      {"version 2 table damaged", good2.substr(0, 32 + 16) + "\xC3(\xFF",
+       "Unicode table is damaged"},
       {"version 2 table cut", good2.substr(0, good2.size() - 1), "Unicode table is cut short"},
   };
   for (const BrokenFont& c : cases) {
@@ -151,8 +154,9 @@ TEST(PsfFont, BrokenFilesAreRefusedWithTheReason) {
 TEST(PsfFont, FilesReadPlainOrGzipped) {
   testing::TempDirectory dir;
   const std::string bytes = testing::cp437StripeFont();
-  for (const auto& path : {dir.write("plain.psf", bytes), dir.write("packed.psf.gz", testing::gzipped(bytes)),
-                           dir.write("misnamed.psf", testing::gzipped(bytes))}) {
+  for (const auto& path :
+       {dir.write("plain.psf", bytes), dir.write("packed.psf.gz", testing::gzipped(bytes)),
+        dir.write("misnamed.psf", testing::gzipped(bytes))}) {
     SCOPED_TRACE(path);
     const PsfFont font = readPsfFont(path);
     EXPECT_EQ(font.glyphFor(U'\u2593'), 0xB2);
@@ -231,7 +235,8 @@ TEST(Cp437Glyphs, FontWithoutTableIsInCodePageOrder) {
 }
 
 TEST(Cp437Glyphs, GlyphsTheFontLacksComeFromTheFallback) {
-  const PsfFont font = parse(testing::psf2Font(8, 2, {solid(0x81, 2, {U'A'}), solid(0x3C, 2, {U'?'})}));
+  const PsfFont font =
+      parse(testing::psf2Font(8, 2, {solid(0x81, 2, {U'A'}), solid(0x3C, 2, {U'?'})}));
   const PsfFont fallback =
       parse(testing::psf2Font(8, 2, {solid(0x18, 2, {U'A'}), solid(0xF0, 2, {U'\u2580'})}));
   const PsfFont taller = parse(testing::psf2Font(8, 3, {solid(0xF0, 3, {U'\u2580'})}));
@@ -250,7 +255,8 @@ TEST(Cp437Glyphs, GlyphsTheFontLacksComeFromTheFallback) {
 // glyph of code page 437; together they have them all.
 TEST(Cp437Glyphs, SystemVgaFontsTogetherHaveEveryGlyph) {
   const std::filesystem::path fonts = "/usr/share/consolefonts";
-  if (!std::filesystem::exists(fonts / "Uni2-VGA16.psf.gz")) GTEST_SKIP() << "no console-setup-linux";
+  if (!std::filesystem::exists(fonts / "Uni2-VGA16.psf.gz"))
+    GTEST_SKIP() << "no console-setup-linux";
   const PsfFont uni2 = readPsfFont(fonts / "Uni2-VGA16.psf.gz");
   const PsfFont greek = readPsfFont(fonts / "FullGreek-VGA16.psf.gz");
   EXPECT_EQ(uni2.width(), 8);
@@ -258,8 +264,8 @@ TEST(Cp437Glyphs, SystemVgaFontsTogetherHaveEveryGlyph) {
   const auto lacks = [](const Cp437Glyphs& glyphs, std::uint8_t byte) {
     return std::count(glyphs.missing().begin(), glyphs.missing().end(), byte) == 1;
   };
-  EXPECT_TRUE(lacks(Cp437Glyphs(uni2), 0xDF));    // the upper half block
-  EXPECT_TRUE(lacks(Cp437Glyphs(greek), 0x86));   // å
+  EXPECT_TRUE(lacks(Cp437Glyphs(uni2), 0xDF));   // the upper half block
+  EXPECT_TRUE(lacks(Cp437Glyphs(greek), 0x86));  // å
   const Cp437Glyphs both(uni2, &greek);
   EXPECT_TRUE(both.missing().empty()) << both.missing().size() << " missing";
   for (int y = 0; y < 16; ++y)
