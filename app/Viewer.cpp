@@ -1,10 +1,12 @@
 #include "app/Viewer.hpp"
 
 #include <exception>
+#include <string>
 
 #include "app/ErrorMode.hpp"
 #include "app/Goodbye.hpp"
 #include "art/ArtLoader.hpp"
+#include "art/LoadFailure.hpp"
 #include "art/LoadPrompt.hpp"
 #include "art/PaceValue.hpp"
 #include "art/PacedDisplay.hpp"
@@ -43,7 +45,7 @@ class Viewer {
 
   Step perform(Step step) {
     if (step == Step::prompt) {
-      promptForFile(console_, table_, errorMode_);
+      promptForFile();
       return Step::replay;
     }
     switch (replayArt(console_, table_, pace_)) {
@@ -63,6 +65,15 @@ class Viewer {
         showGoodbye(console_);
     }
     return Step::replay;
+  }
+
+  // Returns when the next replay is due: after an empty answer or a successful load.
+  void promptForFile() {
+    const std::string name = askForFileName(console_);
+    if (name.empty()) return;
+    // From the first name given on, no failure ends the run, this load's included.
+    errorMode_ = ErrorMode::recoverableLoadError;
+    loadNamedFile(console_, table_, name);
   }
 
   // A failure abandons the work in progress and runs the handler the ErrorMode names;

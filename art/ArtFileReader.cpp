@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "art/ArtLoader.hpp"
+#include "art/LoadFailure.hpp"
 #include "art/RecordTable.hpp"
 
 namespace meriskad {

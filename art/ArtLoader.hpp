@@ -3,12 +3,10 @@
 #include <string_view>
 
 #include "art/ArtFileReader.hpp"
+#include "art/LoadFailure.hpp"
 #include "art/RecordTable.hpp"
 
 namespace meriskad {
-
-// Thrown on every failed load, whatever the cause; the caller shows its one message.
-struct LoadFailure {};
 
 // Reads the named file into table. The name is opened exactly as given; if no such file
 // exists, a match that ignores ASCII letter case is tried. Throws LoadFailure when the

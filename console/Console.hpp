@@ -12,13 +12,15 @@
 #include "console/ConsoleDevice.hpp"
 #include "console/KeyDecoder.hpp"
 #include "console/KeyString.hpp"
-#include "console/Platform.hpp"
 #include "console/Renderer.hpp"
 #include "console/ScreenCells.hpp"
 #include "console/TextScreen.hpp"
+#include "console/Time.hpp"
 #include "console/ToneQueue.hpp"
 
 namespace meriskad {
+
+class Platform;
 
 // Thrown by endProgram once the terminal is restored; the driver turns it into
 // exit status 0. Nothing else catches it.
@@ -32,6 +34,10 @@ struct ConsoleFailure {
 class Console {
  public:
   explicit Console(Platform& platform);
+  // The device and the TextScreen point into this console's cells, and the terminal
+  // has one owner: a copy or a move would draw into cells it does not own.
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // TextScreen
   void moveCursor(int row, int column);
@@ -48,21 +54,21 @@ class Console {
   void streamWriteLine(std::string_view bytes);
   void closeConsoleStream();
   void closeAllStreams();
-  bool streamOpen() const { return streamOpen_; }
+  [[nodiscard]] bool streamOpen() const { return streamOpen_; }
 
   // Keyboard: pollKey never waits. waitForKey blocks on the keyboard with no time
   // limit; a pending stop is carried out by the key that ends the wait, as pollKey
   // does, or at once for the line editor.
   enum class PendingStop { atNextKey, atOnce };
-  KeyString pollKey();
-  KeyString waitForKey(PendingStop pendingStop = PendingStop::atNextKey);
+  [[nodiscard]] KeyString pollKey();
+  [[nodiscard]] KeyString waitForKey(PendingStop pendingStop = PendingStop::atNextKey);
   // Waits for a key until `deadline` without taking it; true when one is waiting.
   bool waitForKeyUntil(TimePoint deadline);
 
   // Clock and speaker
-  void pauseSeconds(double seconds);
-  void playTone(int frequency, double durationTicks);
-  TimePoint now();
+  void pauseSeconds(Seconds length);
+  void playTone(int frequency, Ticks length);
+  [[nodiscard]] TimePoint now();
   // Sleeps until `deadline`, repainting on resize and ending the run on SIGTERM meanwhile.
   void sleepUntil(TimePoint deadline);
 
@@ -73,7 +79,7 @@ class Console {
 
   // Does what the signals since the last look asked for (a repaint, the end of the run on
   // SIGTERM) and says whether a Ctrl+C stop is pending: for work that may block, a load.
-  bool serviceSignals();
+  [[nodiscard]] bool serviceSignals();
 
   [[noreturn]] void endProgram();
 

@@ -26,6 +26,9 @@ struct Pen {
 class ConsoleDevice final : private AnsiHandler {
  public:
   explicit ConsoleDevice(ScreenCells& cells);
+  // Draws into the cells it was given: a copy would draw into the same ones.
+  ConsoleDevice(const ConsoleDevice&) = delete;
+  ConsoleDevice& operator=(const ConsoleDevice&) = delete;
 
   // BEL: the caller sounds the bell; it is not drawn.
   void setBellHandler(std::function<void()> onBell);
