@@ -10,7 +10,13 @@ cd "$(dirname "$0")/.."
 seconds=${1:-45}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(loader interpreter renderer keys line_editor viewer)
+# Every area by default: each fuzz/fuzz_AREA.cpp is one (cmake/FuzzAreas.cmake).
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in fuzz/fuzz_*.cpp; do
+    area=${source#fuzz/fuzz_}
+    targets+=("${area%.cpp}")
+  done
+fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"

@@ -5,7 +5,6 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -135,26 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, FailedLoad,
                                            "noPermission"),
                          [](const auto& testInfo) { return std::string(testInfo.param); });
 
-TEST(ArtLoader, EndlessDeviceFillsTheCapsAndStops) {
-  const auto start = std::chrono::steady_clock::now();
-  RecordTable table;
-  loadArtFile(table, "/dev/zero");
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  ASSERT_EQ(table.count(), kMaxRecords);
-  EXPECT_EQ(table.text(), std::string(kMaxRecords * kMaxRecordLength, '\0'));
-  EXPECT_LT(elapsed, std::chrono::seconds(2));
-}
-
-TEST(ArtLoader, HugeSparseFileReadsOnlyUpToTheCaps) {
-  TempDirectory dir;
-  const std::string path = dir.write("huge.ans", "top\n");
-  std::filesystem::resize_file(path, 1ull << 30);
-  RecordTable table;
-  loadArtFile(table, path);
-  ASSERT_EQ(table.count(), kMaxRecords);
-  EXPECT_EQ(table.record(1), "top\n");
-  EXPECT_EQ(table.text().size(), 4 + (kMaxRecords - 1) * kMaxRecordLength);
-}
+// Huge, endless and never-delivering sources: tests/unit/hostile/HostileFileTest.cpp.
 
 TEST(ArtLoaderCorpus, EveryArtFileLoadsAsItsBytesUpToTheFirst26) {
   const std::filesystem::path corpus = MERISKAD_CORPUS_DIR;
@@ -174,23 +154,6 @@ TEST(ArtLoaderCorpus, EveryArtFileLoadsAsItsBytesUpToTheFirst26) {
     ++loaded;
   }
   EXPECT_GT(loaded, 0);
-}
-
-}  // namespace
-}  // namespace meriskad
-
-namespace meriskad {
-namespace {
-
-TEST(ArtLoader, ANamedPipeNobodyWritesToFailsInsteadOfHanging) {
-  testing::TempDirectory dir;
-  const std::string fifo = (dir.path() / "pipe").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  RecordTable table = splitIntoRecords("kept\r\n");
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(loadArtFile(table, fifo), LoadFailure);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_EQ(table.record(1), "kept\r\n");
 }
 
 }  // namespace
