@@ -13,7 +13,7 @@
 #include "console/VgaPalette.hpp"
 #include "export/PngWriter.hpp"
 #include "tests/support/FontFixtures.hpp"
-#include "tests/support/PngFiles.hpp"
+#include "tests/support/PngImage.hpp"
 
 namespace meriskad {
 namespace {
@@ -109,15 +109,16 @@ std::string writtenPng(const CellPicture& picture, const Palette& palette) {
   return bytes;
 }
 
-void expectSamePixels(const CellPicture& picture, const testing::PngPicture& png,
+void expectSamePixels(const CellPicture& picture, const std::optional<testing::PngImage>& png,
                       const Palette& palette) {
-  ASSERT_EQ(png.width, picture.width());
-  ASSERT_EQ(png.height, picture.height());
+  ASSERT_TRUE(png) << "libpng cannot read it";
+  ASSERT_EQ(png->width(), picture.width());
+  ASSERT_EQ(png->height(), picture.height());
   int wrong = 0;
   for (int y = 0; y < picture.height(); ++y) {
     const Pixels expected = row(picture, y);
     for (int x = 0; x < picture.width(); ++x)
-      wrong += png.at(x, y) == palette[expected[static_cast<std::size_t>(x)]] ? 0 : 1;
+      wrong += png->at(x, y) == palette[expected[static_cast<std::size_t>(x)]] ? 0 : 1;
   }
   EXPECT_EQ(wrong, 0);
 }
@@ -129,9 +130,10 @@ TEST(PngWriter, RoundTripThroughLibpng) {
   for (const LetterSpacing spacing : {LetterSpacing::fontWidth, LetterSpacing::nineDots}) {
     SCOPED_TRACE(spacing == LetterSpacing::nineDots ? "9 dots" : "8 dots");
     const CellPicture picture({64, 8, cells}, glyphs, spacing);
-    const testing::PngPicture png = testing::decodePng(writtenPng(picture, kVgaPalette));
-    EXPECT_TRUE(png.indexed);
-    EXPECT_EQ(png.paletteEntries, 16);
+    const auto png = testing::PngImage::decode(writtenPng(picture, kVgaPalette));
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(png->indexed());
+    EXPECT_EQ(png->paletteEntries(), 16);
     expectSamePixels(picture, png, kVgaPalette);
   }
 }
@@ -144,7 +146,7 @@ TEST(PngWriter, TheArtsOwnPaletteIsWritten) {
   const Cp437Glyphs glyphs(font);
   const std::vector<Cell> cells = everyGlyphAndColour();
   const CellPicture picture({80, 2, std::span(cells).first(160)}, glyphs, LetterSpacing::fontWidth);
-  expectSamePixels(picture, testing::decodePng(writtenPng(picture, palette)), palette);
+  expectSamePixels(picture, testing::PngImage::decode(writtenPng(picture, palette)), palette);
 }
 
 TEST(PngWriter, FailuresAreReported) {
