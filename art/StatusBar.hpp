@@ -17,7 +17,7 @@ inline constexpr std::string_view kEndMenuText =
 static_assert(kStatusBarText.size() == 77 && kEndMenuText.size() == 77);
 
 void showStatusBar(Console& console);
-EndMenuChoice showEndMenu(Console& console);
+[[nodiscard]] EndMenuChoice showEndMenu(Console& console);
 
 // What the art's Escape does, from a replay or the end menu: reset and erase the
 // console, then clear the screen in light grey for the goodbye lines.
