@@ -9,6 +9,7 @@
 #include "art/StatusBar.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
+#include "tests/support/TimeBounds.hpp"
 
 namespace meriskad::e2e {
 namespace {
@@ -173,7 +174,7 @@ TEST(ViewingTest, LoadPromptReportsAMissingFileThenLoadsAGoodOne) {
   const auto shownFor = std::chrono::steady_clock::now() - errorShown;
   // Four seconds, give or take what a busy machine adds to seeing it come and go.
   EXPECT_GT(shownFor, 3000ms);
-  EXPECT_LT(shownFor, 6000ms);
+  EXPECT_LT(shownFor, 4000ms + testing::timeBound(2000ms));
   ASSERT_TRUE(v->waitForText(24, 3, "Filename? ", 2s)) << v->dump();
   EXPECT_TRUE(v->textAt(24, 13, 49) == std::string(49, ' ')) << v->rowText(24);
 

@@ -16,11 +16,13 @@
 
 #include "art/ArtFileReader.hpp"
 #include "tests/support/TempFiles.hpp"
+#include "tests/support/TimeBounds.hpp"
 
 namespace meriskad {
 namespace {
 
 using testing::TempDirectory;
+using testing::timeBound;
 
 void expectSameTable(const RecordTable& actual, const RecordTable& expected) {
   ASSERT_EQ(actual.count(), expected.count());
@@ -142,7 +144,7 @@ TEST(ArtLoader, EndlessDeviceFillsTheCapsAndStops) {
   const auto elapsed = std::chrono::steady_clock::now() - start;
   ASSERT_EQ(table.count(), kMaxRecords);
   EXPECT_EQ(table.text(), std::string(kMaxRecords * kMaxRecordLength, '\0'));
-  EXPECT_LT(elapsed, std::chrono::seconds(2));
+  EXPECT_LT(elapsed, timeBound(std::chrono::seconds(2)));
 }
 
 TEST(ArtLoader, HugeSparseFileReadsOnlyUpToTheCaps) {
@@ -182,6 +184,8 @@ TEST(ArtLoaderCorpus, EveryArtFileLoadsAsItsBytesUpToTheFirst26) {
 namespace meriskad {
 namespace {
 
+using testing::timeBound;
+
 TEST(ArtLoader, ANamedPipeNobodyWritesToFailsInsteadOfHanging) {
   testing::TempDirectory dir;
   const std::string fifo = (dir.path() / "pipe").string();
@@ -189,7 +193,7 @@ TEST(ArtLoader, ANamedPipeNobodyWritesToFailsInsteadOfHanging) {
   RecordTable table = splitIntoRecords("kept\r\n");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_THROW(loadArtFile(table, fifo), LoadFailure);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, timeBound(std::chrono::seconds(1)));
   EXPECT_EQ(table.record(1), "kept\r\n");
 }
 
