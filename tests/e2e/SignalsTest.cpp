@@ -187,7 +187,11 @@ TEST(SignalsTest, ClosedTerminalEndsTheRunWithoutSpinning) {
   run->pty().hangUp();
   const auto exit = run->waitExit(3s);
   ASSERT_TRUE(exit.has_value()) << "still running after the terminal closed";
-  EXPECT_TRUE(exit->exitedWith(0)) << exit->describe();
+  // The closed terminal reaches the program twice: as failing reads, and as the SIGHUP
+  // the keeper passes on, like a shell. When the reads come first, the program ends and
+  // puts back the signal dispositions it found; a SIGHUP arriving after that (in a
+  // sanitized build, during the leak check at exit) then ends it as it would any program.
+  EXPECT_TRUE(exit->exitedWith(0) || exit->signal == SIGHUP) << exit->describe();
   EXPECT_LT(exit->cpuTime - cpuBefore, timeBound(200ms)) << exit->describe();
 }
 

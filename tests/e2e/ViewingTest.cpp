@@ -149,10 +149,15 @@ TEST(ViewingTest, LoadPromptReportsAMissingFileThenLoadsAGoodOne) {
   ASSERT_TRUE(v->waitFor([&] { return showsEndMenu(*v); }, 10s)) << v->dump();
 
   v->send("L");
-  ASSERT_TRUE(v->waitForText(24, 3, "Filename? ", 5s)) << v->dump();
+  // The cursor may come in a later piece of output than the prompt.
+  ASSERT_TRUE(v->waitFor(
+      [&] {
+        return v->showsAt(24, 3, "Filename? ") && v->screen().cursorVisible() &&
+               v->screen().cursor() == Position{24, 13};
+      },
+      5s))
+      << v->dump();
   EXPECT_TRUE(rowColoursAre(v->screen(), 24, 3, 12, 15, 0));
-  EXPECT_TRUE(v->screen().cursorVisible());
-  EXPECT_EQ(v->screen().cursor(), (Position{24, 13}));
 
   const int bellsBefore = v->screen().bells();
   v->send("missing.ans\r");
