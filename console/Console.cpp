@@ -21,7 +21,7 @@ ColourMode colourModeOf(Platform& platform) {
 
 Console::Console(Platform& platform)
     : platform_(platform),
-      device_(cells_),
+      device_(cells_, &canvas_),
       text_(cells_),
       renderer_(colourModeOf(platform), platform.terminalSize()),
       ticks_(platform.now()) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/Canvas.hpp"
 #include "console/ClockTicks.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/KeyDecoder.hpp"
@@ -85,6 +86,8 @@ class Console {
 
   // Read-only views, for the parts that draw and for tests.
   const ScreenCells& screen() const { return cells_; }
+  // The art's whole picture, the rows that scrolled off the screen included.
+  const Canvas& canvas() const { return canvas_; }
   const TextScreen& textScreen() const { return text_; }
   Position streamCursor() const { return device_.cursor(); }
   bool stopPending() const { return stopPending_; }
@@ -101,6 +104,7 @@ class Console {
 
   Platform& platform_;
   ScreenCells cells_;
+  Canvas canvas_;
   ConsoleDevice device_;
   TextScreen text_;
   Renderer renderer_;
