@@ -66,10 +66,6 @@ Canvas replayedCanvas(const fs::path& art) {
   return replayedCanvas(table);
 }
 
-bool operator==(Rgb a, Rgb b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b;
-}
-
 bool isBlankRow(const Canvas::Row& row) {
   for (const Cell& cell : row)
     if (!showsBackgroundOnly(cell) || cell.background != 0) return false;
