@@ -1,7 +1,9 @@
 #include "art/ArtLoader.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -27,7 +29,14 @@ int openForReading(const std::string& path) {
   }
 }
 
-ArtFileReader openArtFile(std::string_view name, const ArtFileReader::Interrupted& interrupted) {
+constexpr std::size_t kMostTextBytes = kMaxRecords * kMaxRecordLength;
+
+struct OpenedArt {
+  ArtFileReader reader;
+  std::size_t mostBytes;  // the most text the table can come to hold from this file
+};
+
+OpenedArt openArtFile(std::string_view name, const ArtFileReader::Interrupted& interrupted) {
   const std::string path(name);
   // A NUL would silently cut the name short at the system call.
   if (path.empty() || path.find('\0') != std::string::npos) throw LoadFailure{};
@@ -37,19 +46,26 @@ ArtFileReader openArtFile(std::string_view name, const ArtFileReader::Interrupte
       fileDescriptor = openForReading(*match);
   }
   if (fileDescriptor < 0) throw LoadFailure{};
-  return ArtFileReader(fileDescriptor, interrupted);
+  // A regular file holds no more text than its size; a pipe or a device, up to the caps.
+  std::size_t mostBytes = kMostTextBytes;
+  struct stat status {};
+  if (::fstat(fileDescriptor, &status) == 0 && S_ISREG(status.st_mode))
+    mostBytes = std::min(mostBytes, static_cast<std::size_t>(status.st_size));
+  return {ArtFileReader(fileDescriptor, interrupted), mostBytes};
 }
 
-// Shared by the file and the in-memory path, so both split records the same way.
-RecordTable readAllRecords(ArtFileReader& reader) {
+// Shared by the file and the in-memory path, so both split records the same way. The
+// text goes into one block reserved up front for the most it can come to, so it is
+// never copied: growing by doubling would copy it and hold it twice at once, and so
+// would shrinking a block reserved for the caps to the text's size. Pages of the block
+// that no text reaches cost nothing. (A file that grows while it loads outgrows its
+// block, and is then copied as it grows.)
+RecordTable readAllRecords(ArtFileReader& reader, std::size_t mostBytes) {
   RecordTable table;
-  // Growing by doubling would copy the text and hold up to twice the caps at once; a
-  // block reserved up front costs only the pages that get written.
-  table.reserve(kMaxRecords * kMaxRecordLength);
+  table.reserve(mostBytes);
   // The cap is checked before atEndOfFile, so once the table is full no further chunk is read.
   while (!table.full() && !reader.atEndOfFile())
     table.append(reader.readRecord());
-  table.shrinkToFit();
   return table;
 }
 
@@ -58,9 +74,10 @@ RecordTable readAllRecords(ArtFileReader& reader) {
 void loadArtFile(RecordTable& table, std::string_view name,
                  const ArtFileReader::Interrupted& interrupted) {
   try {
-    ArtFileReader reader = openArtFile(name, interrupted);
-    if (reader.atEndOfFile()) throw LoadFailure{};
-    RecordTable loaded = readAllRecords(reader);
+    OpenedArt art = openArtFile(name, interrupted);
+    if (art.reader.atEndOfFile()) throw LoadFailure{};
+    // Filled beside the table it replaces, which stays as it was should the load fail.
+    RecordTable loaded = readAllRecords(art.reader, art.mostBytes);
     table.swap(loaded);
   } catch (const std::bad_alloc&) {
     throw LoadFailure{};
@@ -69,7 +86,7 @@ void loadArtFile(RecordTable& table, std::string_view name,
 
 RecordTable splitIntoRecords(std::string_view data) {
   ArtFileReader reader = ArtFileReader::overBytes(data);
-  return readAllRecords(reader);
+  return readAllRecords(reader, std::min(data.size(), kMostTextBytes));
 }
 
 }  // namespace meriskad
