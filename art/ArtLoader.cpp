@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,12 +32,8 @@ int openForReading(const std::string& path) {
 
 constexpr std::size_t kMostTextBytes = kMaxRecords * kMaxRecordLength;
 
-struct OpenedArt {
-  ArtFileReader reader;
-  std::size_t mostBytes;  // the most text the table can come to hold from this file
-};
-
-OpenedArt openArtFile(std::string_view name, const ArtFileReader::Interrupted& interrupted) {
+// The descriptor of the named file, open for reading, or LoadFailure.
+int openArtFile(std::string_view name) {
   const std::string path(name);
   // A NUL would silently cut the name short at the system call.
   if (path.empty() || path.find('\0') != std::string::npos) throw LoadFailure{};
@@ -46,12 +43,46 @@ OpenedArt openArtFile(std::string_view name, const ArtFileReader::Interrupted& i
       fileDescriptor = openForReading(*match);
   }
   if (fileDescriptor < 0) throw LoadFailure{};
-  // A regular file holds no more text than its size; a pipe or a device, up to the caps.
-  std::size_t mostBytes = kMostTextBytes;
+  return fileDescriptor;
+}
+
+// The last bytes of a regular file, where SAUCE lives; read with pread, so the reading
+// position stays at the start for the art.
+std::string readTail(int fileDescriptor, std::uint64_t fileSize,
+                     const ArtFileReader::Interrupted& interrupted) {
+  std::string tail(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kSauceTailSize)),
+                   '\0');
+  const auto start = static_cast<off_t>(fileSize - tail.size());
+  std::size_t held = 0;
+  while (held < tail.size()) {
+    const ssize_t got = ::pread(fileDescriptor, tail.data() + held, tail.size() - held,
+                                start + static_cast<off_t>(held));
+    if (got == 0) break;  // the file shrank since it was measured
+    if (got < 0) {
+      if (errno != EINTR || (interrupted && interrupted())) throw LoadFailure{};
+      continue;
+    }
+    held += static_cast<std::size_t>(got);
+  }
+  tail.resize(held);
+  return tail;
+}
+
+// Opens the file and learns what its end says; the reader stops before the SAUCE
+// record. Pipes and devices cannot be read from the end: their art ends at byte 26.
+ArtFileReader openArt(std::string_view name, const ArtFileReader::Interrupted& interrupted,
+                      ArtDetails& details) {
+  ArtFileReader reader(openArtFile(name), interrupted);
+  details.fileName = std::string(name);
   struct stat status {};
-  if (::fstat(fileDescriptor, &status) == 0 && S_ISREG(status.st_mode))
-    mostBytes = std::min(mostBytes, static_cast<std::size_t>(status.st_size));
-  return {ArtFileReader(fileDescriptor, interrupted), mostBytes};
+  if (::fstat(reader.fileDescriptor(), &status) == 0 && S_ISREG(status.st_mode)) {
+    details.fileSize = static_cast<std::uint64_t>(status.st_size);
+    const SauceScan scan = findSauce(
+        readTail(reader.fileDescriptor(), details.fileSize, interrupted), details.fileSize);
+    details.sauce = scan.record;
+    reader.limitTo(scan.artEnd);
+  }
+  return reader;
 }
 
 // Shared by the file and the in-memory path, so both split records the same way. The
@@ -71,14 +102,49 @@ RecordTable readAllRecords(ArtFileReader& reader, std::size_t mostBytes) {
 
 }  // namespace
 
-void loadArtFile(RecordTable& table, std::string_view name,
-                 const ArtFileReader::Interrupted& interrupted) {
+LineEnds lineEndsOf(std::string_view art) noexcept {
+  const bool lineFeedOnly =
+      art.find('\n') != std::string_view::npos && art.find('\r') == std::string_view::npos;
+  return lineFeedOnly ? LineEnds::lineFeedOnly : LineEnds::dos;
+}
+
+ArtDetails loadArtFile(RecordTable& table, std::string_view name,
+                       const ArtFileReader::Interrupted& interrupted) {
   try {
-    OpenedArt art = openArtFile(name, interrupted);
-    if (art.reader.atEndOfFile()) throw LoadFailure{};
-    // Filled beside the table it replaces, which stays as it was should the load fail.
-    RecordTable loaded = readAllRecords(art.reader, art.mostBytes);
+    ArtDetails details;
+    ArtFileReader reader = openArt(name, interrupted, details);
+    if (reader.atEndOfFile()) throw LoadFailure{};
+    // A regular file holds no more text than its size; a pipe or a device, up to the caps.
+    // The table is filled beside the one it replaces, which stays as it was should the
+    // load fail.
+    const std::size_t mostBytes =
+        details.fileSize > 0
+            ? static_cast<std::size_t>(std::min<std::uint64_t>(details.fileSize, kMostTextBytes))
+            : kMostTextBytes;
+    RecordTable loaded = readAllRecords(reader, mostBytes);
+    if (details.fileSize == 0) details.fileSize = reader.bytesRead();
+    details.lineEnds = lineEndsOf(loaded.text());
     table.swap(loaded);
+    return details;
+  } catch (const std::bad_alloc&) {
+    throw LoadFailure{};
+  }
+}
+
+ArtDetails inspectArtFile(std::string_view name, const ArtFileReader::Interrupted& interrupted) {
+  try {
+    ArtDetails details;
+    ArtFileReader reader = openArt(name, interrupted, details);
+    // The same records a load would keep, looked at and let go one by one.
+    bool lineFeed = false, carriageReturn = false;
+    for (std::size_t n = 0; n < kMaxRecords && !reader.atEndOfFile(); ++n) {
+      const std::string_view record = reader.readRecord();
+      lineFeed = lineFeed || record.find('\n') != std::string_view::npos;
+      carriageReturn = carriageReturn || record.find('\r') != std::string_view::npos;
+    }
+    if (details.fileSize == 0) details.fileSize = reader.bytesRead();
+    details.lineEnds = lineFeed && !carriageReturn ? LineEnds::lineFeedOnly : LineEnds::dos;
+    return details;
   } catch (const std::bad_alloc&) {
     throw LoadFailure{};
   }
@@ -86,6 +152,7 @@ void loadArtFile(RecordTable& table, std::string_view name,
 
 RecordTable splitIntoRecords(std::string_view data) {
   ArtFileReader reader = ArtFileReader::overBytes(data);
+  reader.limitTo(findSauce(data).artEnd);
   return readAllRecords(reader, std::min(data.size(), kMostTextBytes));
 }
 

@@ -30,9 +30,11 @@ for target in "${targets[@]}"; do
   work="$scratch/$target"
   mkdir -p "$work/corpus" "$work/artifacts"
   cp -r "fuzz/corpus/$target/." "$work/corpus/"
-  # The loader needs room for 10000 short records; the others learn nothing from long inputs.
+  # The loader needs room for 10000 short records, the SAUCE reader for a full comment
+  # block (255 lines of 64 bytes); the others learn nothing from long inputs.
   max_len=8192
   [ "$target" = loader ] && max_len=32768
+  [ "$target" = sauce ] && max_len=20000
   extra=()
   [ -d "$art" ] && extra+=("$art")
   # No input may take two seconds, nor allocate 64 MB at once (a full record table is

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "art/ArtFileReader.hpp"
+#include "tests/support/SauceBuilder.hpp"
 #include "tests/support/TempFiles.hpp"
 
 namespace meriskad {
@@ -136,7 +137,99 @@ INSTANTIATE_TEST_SUITE_P(Causes, FailedLoad,
 
 // Huge, endless and never-delivering sources: tests/unit/hostile/HostileFileTest.cpp.
 
-TEST(ArtLoaderCorpus, EveryArtFileLoadsAsItsBytesUpToTheFirst26) {
+// ---- What is replayed of a file with a SAUCE record ----
+
+using testing::sauceBlock;
+using testing::SauceFields;
+
+TEST(ArtLoaderSauce, RecordAfterByte26IsReadAndNotReplayed) {
+  TempDirectory dir;
+  const std::string art = "\x1b[1;31mred\r\n";
+  RecordTable table;
+  const ArtDetails details =
+      loadArtFile(table, dir.write("a.ans", art + "\x1a" + sauceBlock(SauceFields{})));
+  EXPECT_EQ(table.text(), art);
+  ASSERT_TRUE(details.sauce);
+  EXPECT_EQ(details.sauce->title, "Harbour Lights");
+  EXPECT_EQ(details.fileSize, art.size() + 1 + kSauceRecordSize);
+}
+
+// Some editors leave out the byte 26: the record and its comments still never show.
+TEST(ArtLoaderSauce, RecordAndCommentsWithoutByte26AreNotReplayed) {
+  SauceFields fields;
+  fields.comments = {"a comment", "another"};
+  const std::string cases[] = {"lines\r\nof art\r\n", "art whose last line has no end"};
+  for (const std::string& art : cases) {
+    TempDirectory dir;
+    const std::string file = art + sauceBlock(fields);
+    RecordTable table;
+    const ArtDetails details = loadArtFile(table, dir.write("a.ans", file));
+    EXPECT_EQ(table.text(), art);
+    ASSERT_TRUE(details.sauce);
+    EXPECT_EQ(details.sauce->comments.size(), 2u);
+    // The bytes in memory split the same way.
+    EXPECT_EQ(splitIntoRecords(file).text(), art);
+  }
+}
+
+TEST(ArtLoaderSauce, TheLimitsCountTheArtOnly) {
+  // A full table of art, then a record with no byte 26: the table stops at the art's
+  // last line, and the record, read from the file's end, is still found.
+  std::string art;
+  for (std::size_t n = 0; n < kMaxRecords; ++n)
+    art.append("line\n");
+  TempDirectory dir;
+  RecordTable table;
+  const ArtDetails details = loadArtFile(table, dir.write("full.ans", art + sauceBlock({})));
+  EXPECT_EQ(table.count(), kMaxRecords);
+  EXPECT_EQ(table.text(), art);
+  EXPECT_TRUE(details.sauce);
+
+  // A last line of 200 bytes is not filled up to 255 with the record's bytes.
+  const std::string line(200, 'x');
+  RecordTable short_;
+  loadArtFile(short_, dir.write("short.ans", line + sauceBlock({})));
+  ASSERT_EQ(short_.count(), 1u);
+  EXPECT_EQ(short_.record(1), line);
+}
+
+TEST(ArtLoaderSauce, FileThatIsOnlyARecordHasNoArt) {
+  TempDirectory dir;
+  RecordTable table;
+  EXPECT_THROW(loadArtFile(table, dir.write("bare.ans", sauceBlock({}))), LoadFailure);
+}
+
+TEST(ArtLoaderSauce, InspectReadsTheDetailsOfEvenAnEmptyFile) {
+  TempDirectory dir;
+  const ArtDetails empty = inspectArtFile(dir.write("empty.ans", ""));
+  EXPECT_EQ(empty.fileSize, 0u);
+  EXPECT_FALSE(empty.sauce);
+  const ArtDetails lineFeeds =
+      inspectArtFile(dir.write("lf.ans", "one\ntwo\n\x1a" + sauceBlock({})));
+  EXPECT_EQ(lineFeeds.lineEnds, LineEnds::lineFeedOnly);
+  EXPECT_TRUE(lineFeeds.sauce);
+  EXPECT_THROW(inspectArtFile((dir.path() / "missing.ans").string()), LoadFailure);
+}
+
+TEST(ArtLoader, LineEndRuleFollowsTheArtsBytes) {
+  const std::pair<std::string_view, LineEnds> cases[] = {
+      {"one\ntwo\n", LineEnds::lineFeedOnly},
+      {"one\r\ntwo\r\n", LineEnds::dos},
+      {"one\ntwo\r\n", LineEnds::dos},  // one CR is enough to keep the DOS rule
+      {"one\rtwo", LineEnds::dos},
+      {"no line end", LineEnds::dos},
+  };
+  for (const auto& [art, rule] : cases)
+    EXPECT_EQ(lineEndsOf(art), rule) << art;
+  TempDirectory dir;
+  RecordTable table;
+  EXPECT_EQ(loadArtFile(table, dir.write("lf.ans", "a\nb\n")).lineEnds, LineEnds::lineFeedOnly);
+  // The record after byte 26 holds no CR and does not count.
+  EXPECT_EQ(loadArtFile(table, dir.write("crlf.ans", "a\r\nb\r\n\x1a" + sauceBlock({}))).lineEnds,
+            LineEnds::dos);
+}
+
+TEST(ArtLoaderCorpus, EveryArtFileLoadsAsItsBytesUpToTheFirst26AndItsRecord) {
   const std::filesystem::path corpus = MERISKAD_CORPUS_DIR;
   if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   int loaded = 0;
@@ -151,6 +244,8 @@ TEST(ArtLoaderCorpus, EveryArtFileLoadsAsItsBytesUpToTheFirst26) {
     for (std::size_t n = 1; n <= table.count(); ++n)
       rebuilt.append(table.record(n));
     EXPECT_EQ(rebuilt, bytes.substr(0, bytes.find('\x1a'))) << entry.path();
+    const SauceScan scan = findSauce(bytes, bytes.size());
+    EXPECT_EQ(inspectArtFile(entry.path().string()).sauce.has_value(), scan.record.has_value());
     ++loaded;
   }
   EXPECT_GT(loaded, 0);
