@@ -27,7 +27,7 @@ class Viewer {
     if (fileName.empty()) missingFileName(console_);
     errorMode_ = ErrorMode::fatalLoadError;
     guarded([&] {
-      loadArtFile(table_, fileName, [this] { return console_.serviceSignals(); });
+      details_ = loadArtFile(table_, fileName, [this] { return console_.serviceSignals(); });
       playTitle(console_);
       pace_ = PaceValue(PaceValue::kStart);
       console_.clearScreen();
@@ -48,7 +48,7 @@ class Viewer {
       promptForFile();
       return Step::replay;
     }
-    switch (replayArt(console_, table_, pace_)) {
+    switch (replayArt(console_, table_, pace_, replayModesFor(details_, ice_))) {
       case PassOutcome::loadFile:
         return Step::prompt;
       case PassOutcome::quit:
@@ -73,7 +73,7 @@ class Viewer {
     if (name.empty()) return;
     // From the first name given on, no failure ends the run, this load's included.
     errorMode_ = ErrorMode::recoverableLoadError;
-    loadNamedFile(console_, table_, name);
+    details_ = loadNamedFile(console_, table_, name);
   }
 
   // A failure abandons the work in progress and runs the handler the ErrorMode names;
@@ -94,6 +94,9 @@ class Viewer {
 
   Console& console_;
   RecordTable table_;
+  // What the load of the art in table_ learnt of its file: a failed load changes neither.
+  ArtDetails details_;
+  IceColours ice_ = IceColours::asRecorded;
   PaceValue pace_;
   ErrorMode errorMode_ = ErrorMode::fatalLoadError;
 };
