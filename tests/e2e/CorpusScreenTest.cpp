@@ -160,10 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CorpusCase{"xmasz.ans", true}, CorpusCase{"cheatsheet.ans", false},
                       CorpusCase{"cheatsheet.ans", true}, CorpusCase{"md-lof1.ans", false},
                       CorpusCase{"md-lof1.ans", true},
-                      // iCE colours, and art whose CRs were lost.
+                      // iCE colours, and art whose CRs were lost (art that fits the screen:
+                      // a taller picture ends scrolled, with another end menu).
                       CorpusCase{"reference/image-textmode/US-CIA.LGO", false},
                       CorpusCase{"reference/image-textmode/US-CIA.LGO", true},
-                      CorpusCase{"_07_Calendar_2017_July_by_Andy_Herbert.ans", false},
                       CorpusCase{"reference/libansilove-pr/CL!-AL07.ANS", true}),
     caseName);
 
