@@ -2,7 +2,9 @@
 
 #include <exception>
 
+#include "app/CommandLine.hpp"
 #include "app/ErrorMode.hpp"
+#include "app/ExitStatus.hpp"
 #include "app/Goodbye.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadPrompt.hpp"
@@ -21,13 +23,21 @@ class Viewer {
  public:
   explicit Viewer(Console& console) : console_(console) {}
 
-  [[noreturn]] void run(std::string_view fileName) {
-    if (fileName.empty()) missingFileName(console_);
+  // What the run ended with, once run has ended it.
+  int exitStatus() const { return exitStatus_; }
+
+  [[noreturn]] void run(const Options& options) {
+    const std::string fileName = joinedFileName(options.names);
+    if (fileName.empty()) {
+      exitStatus_ = kExitFailure;
+      missingFileName(console_);
+    }
     errorMode_ = ErrorMode::fatalLoadError;
     guarded([&] {
       loadArtFile(table_, fileName, [this] { return console_.serviceSignals(); });
-      playTitle(console_);
-      pace_ = PaceValue(PaceValue::kStart);
+      if (options.showTitle) playTitle(console_);
+      pace_ = options.paceSteps ? PaceValue::withSteps(*options.paceSteps)
+                                : PaceValue(PaceValue::kStart);
       console_.clearScreen();
       showStatusBar(console_);
     });
@@ -76,7 +86,10 @@ class Viewer {
     } catch (const ConsoleFailure&) {
     } catch (const std::exception&) {
     }
-    if (errorMode_ == ErrorMode::fatalLoadError) fatalLoadError(console_);
+    if (errorMode_ == ErrorMode::fatalLoadError) {
+      exitStatus_ = kExitFailure;
+      fatalLoadError(console_);
+    }
     recoverableLoadError(console_);
     return false;
   }
@@ -85,27 +98,48 @@ class Viewer {
   RecordTable table_;
   PaceValue pace_;
   ErrorMode errorMode_ = ErrorMode::fatalLoadError;
+  int exitStatus_ = kExitSuccess;
 };
+
+ColourMode colourModeFor(ColourChoice choice, Platform& platform) {
+  switch (choice) {
+    case ColourChoice::sixteen:
+      return ColourMode::sixteen;
+    case ColourChoice::trueColour:
+      return ColourMode::trueColour;
+    case ColourChoice::automatic:
+      break;
+  }
+  return platform.supportsTrueColour() ? ColourMode::trueColour : ColourMode::sixteen;
+}
 
 }  // namespace
 
-int runViewer(std::string_view fileName, Platform& platform) {
-  Console console(platform);
-  return runViewer(fileName, console);
+int runViewer(const Options& options, Platform& platform) {
+  Console console(platform, colourModeFor(options.colours, platform));
+  return runViewer(options, console);
 }
 
-int runViewer(std::string_view fileName, Console& console) {
+int runViewer(const Options& options, Console& console) {
+  Viewer viewer(console);
   try {
-    Viewer(console).run(fileName);
+    viewer.run(options);
   } catch (const ProgramEnded&) {
   } catch (...) {
-    // Whatever escaped, the terminal is given back as it was found.
+    // Whatever escaped, the terminal is given back as it was found, and the run failed.
     try {
       console.endProgram();
     } catch (const ProgramEnded&) {
     }
+    return kExitFailure;
   }
-  return 0;
+  return console.endedByStop() ? kExitSuccess : viewer.exitStatus();
+}
+
+int runViewer(std::string_view fileName, Console& console) {
+  Options options;
+  if (!fileName.empty()) options.names.emplace_back(fileName);
+  return runViewer(options, console);
 }
 
 }  // namespace meriskad

@@ -17,11 +17,13 @@ ColourMode colourModeOf(Platform& platform) {
 }
 }  // namespace
 
-Console::Console(Platform& platform)
+Console::Console(Platform& platform) : Console(platform, colourModeOf(platform)) {}
+
+Console::Console(Platform& platform, ColourMode colours)
     : platform_(platform),
       device_(cells_),
       text_(cells_),
-      renderer_(colourModeOf(platform), platform.terminalSize()),
+      renderer_(colours, platform.terminalSize()),
       ticks_(platform.now()) {
   device_.setBellHandler([this] {
     if (!tones_.full()) tones_.push(ToneQueue::makeTone(kBellFrequency, kBellTicks));
@@ -239,6 +241,7 @@ void Console::carryOutPendingStop() {
   if (!stopPending_) return;
   readKeyboard();
   keys_.clear();
+  if (!ended_) endedByStop_ = true;
   finish(true);
 }
 

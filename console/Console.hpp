@@ -31,7 +31,9 @@ struct ConsoleFailure {
 
 class Console {
  public:
+  // Colours as the platform says the terminal draws them, or as `colours` says.
   explicit Console(Platform& platform);
+  Console(Platform& platform, ColourMode colours);
 
   // TextScreen
   void moveCursor(int row, int column);
@@ -82,6 +84,8 @@ class Console {
   const TextScreen& textScreen() const { return text_; }
   Position streamCursor() const { return device_.cursor(); }
   bool stopPending() const { return stopPending_; }
+  // Whether the run was ended by a Ctrl+C stop, which is no failure whatever was under way.
+  bool endedByStop() const { return endedByStop_; }
 
  private:
   void serviceEvents();
@@ -108,6 +112,7 @@ class Console {
   // cursor; after it, the terminal shows the 80x25 model from its top-left.
   bool fullScreen_ = false;
   bool ended_ = false;
+  bool endedByStop_ = false;
 };
 
 }  // namespace meriskad

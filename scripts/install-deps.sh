@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang
-          libclang-rt-14-dev clang-format dpkg-dev man-db groff-base)
+          libclang-rt-14-dev clang-format dpkg-dev man-db groff-base bash-completion)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
