@@ -5,8 +5,10 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <string_view>
 
+#include "app/ExitStatus.hpp"
 #include "art/PaceValue.hpp"
 #include "art/PacedDisplay.hpp"
 
@@ -280,6 +282,25 @@ std::optional<int> paceStepsForBaud(int rate) {
     }
   }
   return best;
+}
+
+int runCommandLine(int argc, const char* const* argv,
+                   const std::function<int(const Options&)>& view) {
+  const CommandLine line = parseCommandLine(argc, argv);
+  switch (line.request) {
+    case CommandLine::Request::help:
+      std::cout << usageText() << std::flush;
+      return std::cout ? kExitSuccess : kExitFailure;
+    case CommandLine::Request::version:
+      std::cout << versionText() << std::flush;
+      return std::cout ? kExitSuccess : kExitFailure;
+    case CommandLine::Request::usageError:
+      std::cerr << "meriskad: " << line.error << "\nTry 'meriskad --help'.\n";
+      return kExitUsageError;
+    case CommandLine::Request::view:
+      break;
+  }
+  return view(line.options);
 }
 
 std::string usageText() {

@@ -3,6 +3,7 @@
 // `--pace 8`); `--`, or the first word that is not an option, ends them, and every
 // word from there on is a name, even one that starts with a dash.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ std::string joinedFileName(const std::vector<std::string>& names);
 // The pacing steps nearest to a modem of `rate` baud, rate / 10 characters a second;
 // none for a rate that is not one of the usual modem rates.
 std::optional<int> paceStepsForBaud(int rate);
+
+// The program for a command line: --help and --version on standard output, a usage error
+// on standard error (status 2), none of them touching the terminal; otherwise the status
+// `view` returns for the options.
+int runCommandLine(int argc, const char* const* argv,
+                   const std::function<int(const Options&)>& view);
 
 // What --help and --version print on standard output.
 std::string usageText();

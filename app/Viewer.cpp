@@ -1,12 +1,14 @@
 #include "app/Viewer.hpp"
 
 #include <exception>
+#include <string>
 
 #include "app/CommandLine.hpp"
 #include "app/ErrorMode.hpp"
 #include "app/ExitStatus.hpp"
 #include "app/Goodbye.hpp"
 #include "art/ArtLoader.hpp"
+#include "art/LoadFailure.hpp"
 #include "art/LoadPrompt.hpp"
 #include "art/PaceValue.hpp"
 #include "art/PacedDisplay.hpp"
@@ -53,7 +55,7 @@ class Viewer {
 
   Step perform(Step step) {
     if (step == Step::prompt) {
-      promptForFile(console_, table_, errorMode_);
+      promptForFile();
       return Step::replay;
     }
     switch (replayArt(console_, table_, pace_)) {
@@ -73,6 +75,15 @@ class Viewer {
         showGoodbye(console_);
     }
     return Step::replay;
+  }
+
+  // Returns when the next replay is due: after an empty answer or a successful load.
+  void promptForFile() {
+    const std::string name = askForFileName(console_);
+    if (name.empty()) return;
+    // From the first name given on, no failure ends the run, this load's included.
+    errorMode_ = ErrorMode::recoverableLoadError;
+    loadNamedFile(console_, table_, name);
   }
 
   // A failure abandons the work in progress and runs the handler the ErrorMode names;
@@ -136,10 +147,20 @@ int runViewer(const Options& options, Console& console) {
   return console.endedByStop() ? kExitSuccess : viewer.exitStatus();
 }
 
-int runViewer(std::string_view fileName, Console& console) {
+namespace {
+Options named(std::string_view fileName) {
   Options options;
   if (!fileName.empty()) options.names.emplace_back(fileName);
-  return runViewer(options, console);
+  return options;
+}
+}  // namespace
+
+int runViewer(std::string_view fileName, Platform& platform) {
+  return runViewer(named(fileName), platform);
+}
+
+int runViewer(std::string_view fileName, Console& console) {
+  return runViewer(named(fileName), console);
 }
 
 }  // namespace meriskad

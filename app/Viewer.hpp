@@ -21,6 +21,7 @@ int runViewer(const Options& options, Platform& platform);
 // The same on a console the caller owns, so tests can look at the screen afterwards.
 int runViewer(const Options& options, Console& console);
 // The plain `meriskad NAME` (an empty name: none was given).
+int runViewer(std::string_view fileName, Platform& platform);
 int runViewer(std::string_view fileName, Console& console);
 
 }  // namespace meriskad
