@@ -1,6 +1,9 @@
 #include "app/Viewer.hpp"
 
+#include <sysexits.h>
+
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include "app/CommandLine.hpp"
@@ -87,7 +90,8 @@ class Viewer {
   }
 
   // A failure abandons the work in progress and runs the handler the ErrorMode names;
-  // false when it did.
+  // false when it did. Only loads and the console fail: anything else thrown is a
+  // fault of the program, which no handler hides (see runViewer).
   template <typename Work>
   bool guarded(Work&& work) {
     try {
@@ -95,7 +99,6 @@ class Viewer {
       return true;
     } catch (const LoadFailure&) {
     } catch (const ConsoleFailure&) {
-    } catch (const std::exception&) {
     }
     if (errorMode_ == ErrorMode::fatalLoadError) {
       exitStatus_ = kExitFailure;
@@ -124,6 +127,23 @@ ColourMode colourModeFor(ColourChoice choice, Platform& platform) {
   return platform.supportsTrueColour() ? ColourMode::trueColour : ColourMode::sixteen;
 }
 
+// Gives the terminal back as it was found, then names the fault on standard error.
+int endAfterFault(Console& console, std::string_view what) {
+  try {
+    console.endProgram();
+  } catch (const ProgramEnded&) {
+  } catch (...) {
+    // The fault broke the console too: naming it is all that is left.
+  }
+  // Only printable ASCII of the description, which may quote outside text.
+  std::string shown(what);
+  for (char& c : shown) {
+    if (c < 32 || c > 126) c = '?';
+  }
+  std::cerr << "meriskad: internal error: " << shown << '\n';
+  return EX_SOFTWARE;
+}
+
 }  // namespace
 
 int runViewer(const Options& options, Platform& platform) {
@@ -136,15 +156,13 @@ int runViewer(const Options& options, Console& console) {
   try {
     viewer.run(options);
   } catch (const ProgramEnded&) {
+    return console.endedByStop() ? kExitSuccess : viewer.exitStatus();
+  } catch (const std::exception& fault) {
+    return endAfterFault(console, fault.what());
   } catch (...) {
-    // Whatever escaped, the terminal is given back as it was found, and the run failed.
-    try {
-      console.endProgram();
-    } catch (const ProgramEnded&) {
-    }
-    return kExitFailure;
+    return endAfterFault(console, "an exception of unknown type");
   }
-  return console.endedByStop() ? kExitSuccess : viewer.exitStatus();
+  return viewer.exitStatus();
 }
 
 namespace {

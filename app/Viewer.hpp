@@ -16,7 +16,8 @@ inline constexpr std::string_view boardContact = "Harbour Point, NS (902) 555-01
 class Console;
 
 // Runs the viewer as `options` ask and returns the exit status (ExitStatus.hpp): success
-// after the goodbye or a Ctrl+C stop, failure after either fatal message.
+// after the goodbye or a Ctrl+C stop, failure after either fatal message, or 70
+// (EX_SOFTWARE) after a fault of the program, named on standard error.
 int runViewer(const Options& options, Platform& platform);
 // The same on a console the caller owns, so tests can look at the screen afterwards.
 int runViewer(const Options& options, Console& console);
