@@ -23,26 +23,26 @@ struct CommandLine {
 
 // The words after the program's name. --help and --version act where they stand: the
 // words after them are not looked at.
-CommandLine parseCommandLine(const std::vector<std::string>& words);
-CommandLine parseCommandLine(int argc, const char* const* argv);
+[[nodiscard]] CommandLine parseCommandLine(const std::vector<std::string>& words);
+[[nodiscard]] CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // The names joined with single blanks into one file name (the nearest we get to the raw
 // command line), then the blanks (byte 32) at its start dropped. Blanks inside and at the
 // end stay; empty when no name was given.
-std::string joinedFileName(const std::vector<std::string>& names);
+[[nodiscard]] std::string joinedFileName(const std::vector<std::string>& names);
 
 // The pacing steps nearest to a modem of `rate` baud, rate / 10 characters a second;
 // none for a rate that is not one of the usual modem rates.
-std::optional<int> paceStepsForBaud(int rate);
+[[nodiscard]] std::optional<int> paceStepsForBaud(int rate);
 
 // The program for a command line: --help and --version on standard output, a usage error
 // on standard error (status 2), none of them touching the terminal; otherwise the status
 // `view` returns for the options.
-int runCommandLine(int argc, const char* const* argv,
-                   const std::function<int(const Options&)>& view);
+[[nodiscard]] int runCommandLine(int argc, const char* const* argv,
+                                 const std::function<int(const Options&)>& view);
 
 // What --help and --version print on standard output.
-std::string usageText();
-std::string versionText();
+[[nodiscard]] std::string usageText();
+[[nodiscard]] std::string versionText();
 
 }  // namespace meriskad

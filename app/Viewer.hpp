@@ -18,11 +18,11 @@ class Console;
 // Runs the viewer as `options` ask and returns the exit status (ExitStatus.hpp): success
 // after the goodbye or a Ctrl+C stop, failure after either fatal message, or 70
 // (EX_SOFTWARE) after a fault of the program, named on standard error.
-int runViewer(const Options& options, Platform& platform);
+[[nodiscard]] int runViewer(const Options& options, Platform& platform);
 // The same on a console the caller owns, so tests can look at the screen afterwards.
-int runViewer(const Options& options, Console& console);
+[[nodiscard]] int runViewer(const Options& options, Console& console);
 // The plain `meriskad NAME` (an empty name: none was given).
-int runViewer(std::string_view fileName, Platform& platform);
-int runViewer(std::string_view fileName, Console& console);
+[[nodiscard]] int runViewer(std::string_view fileName, Platform& platform);
+[[nodiscard]] int runViewer(std::string_view fileName, Console& console);
 
 }  // namespace meriskad
