@@ -44,8 +44,8 @@ enum class IceColours { asRecorded, on, off };
 DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
 
 // Replays the art with the console in `modes` (plain DOS rules by default).
-PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace,
-                      DeviceModes modes = {});
+[[nodiscard]] PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace,
+                                    DeviceModes modes = {});
 
 // The start of every pass: a black screen, the stream opened, the console reset and erased,
 // and the console's modes set for the art.
@@ -53,6 +53,6 @@ void startReplayPass(Console& console, DeviceModes modes = {});
 
 // The redraw rule: after writing position p (1-based) of a record, the two
 // characters before it are "2" and "J".
-bool statusBarRedrawDue(std::string_view record, std::size_t position);
+[[nodiscard]] bool statusBarRedrawDue(std::string_view record, std::size_t position);
 
 }  // namespace meriskad
