@@ -16,8 +16,8 @@ class Console;
 
 // Runs the viewer on `fileName` (empty: none was named) and returns the exit status: 0,
 // or 70 (EX_SOFTWARE) after a fault of the program, named on standard error.
-int runViewer(std::string_view fileName, Platform& platform);
+[[nodiscard]] int runViewer(std::string_view fileName, Platform& platform);
 // The same on a console the caller owns, so tests can look at the screen afterwards.
-int runViewer(std::string_view fileName, Console& console);
+[[nodiscard]] int runViewer(std::string_view fileName, Console& console);
 
 }  // namespace meriskad

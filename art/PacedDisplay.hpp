@@ -33,13 +33,13 @@ class PacingClock {
   TimePoint deadline_{};
 };
 
-PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace);
+[[nodiscard]] PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace);
 
 // The start of every pass: a black screen, the stream opened, the console reset and erased.
 void startReplayPass(Console& console);
 
 // The redraw rule: after writing position p (1-based) of a record, the two
 // characters before it are "2" and "J".
-bool statusBarRedrawDue(std::string_view record, std::size_t position);
+[[nodiscard]] bool statusBarRedrawDue(std::string_view record, std::size_t position);
 
 }  // namespace meriskad

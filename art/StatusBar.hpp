@@ -31,7 +31,7 @@ static_assert(kStatusBarText.size() == 77 && kEndMenuText.size() == 77 &&
 
 void showStatusBar(Console& console);
 // Draws the end menu and takes keys until one of its choices.
-EndMenuChoice showEndMenu(Console& console);
+[[nodiscard]] EndMenuChoice showEndMenu(Console& console);
 
 // The end menu between two keys: its line on row 25, and the window over the art's canvas
 // that the scrolling keys move.
