@@ -36,7 +36,9 @@ struct ConsoleFailure {
 
 class Console {
  public:
+  // Colours as the platform says the terminal draws them, or as `colours` says.
   explicit Console(Platform& platform);
+  Console(Platform& platform, ColourMode colours);
   // The device and the TextScreen point into this console's cells, and the terminal
   // has one owner: a copy or a move would draw into cells it does not own.
   Console(const Console&) = delete;
@@ -122,6 +124,8 @@ class Console {
   const TextScreen& textScreen() const { return text_; }
   Position streamCursor() const { return device_.cursor(); }
   bool stopPending() const { return stopPending_; }
+  // Whether the run was ended by a Ctrl+C stop, which is no failure whatever was under way.
+  bool endedByStop() const { return endedByStop_; }
 
  private:
   void serviceEvents();
@@ -150,6 +154,7 @@ class Console {
   // cursor; after it, the terminal shows the 80x25 model from its top-left.
   bool fullScreen_ = false;
   bool ended_ = false;
+  bool endedByStop_ = false;
   int framesHeld_ = 0;
   // What is shown over the screen, when anything is: see showCanvasRows.
   std::optional<int> canvasTop_;
