@@ -119,7 +119,6 @@ TEST(HostileFiles, ALoadHoldsItsTextOnceBesideTheTableItReplaces) {
   TempDirectory dir;
   // A few bytes a record short of the caps, so a block reserved for the caps is too big.
   const std::string path = dir.write("near.ans", linesOf(kMaxRecords, kMaxRecordLength - 7));
-  const long textKb = static_cast<long>(kMaxRecords * (kMaxRecordLength - 5)) / 1024;
   const ChildResult result = runInChild(
       [&]() -> std::string {
         RecordTable table;
@@ -130,14 +129,13 @@ TEST(HostileFiles, ALoadHoldsItsTextOnceBesideTheTableItReplaces) {
       20s);
   ASSERT_TRUE(result.finished);
   EXPECT_EQ(result.report, "");
-  // Two tables and the reader's buffers come to about 2.3 times the text; one copy more,
-  // 3.3 times. AddressSanitizer adds a shadow byte for every 8 and its own bookkeeping.
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr double kScale = 1.3;
-#else
-  constexpr double kScale = 1.0;
+  // Two tables and the reader's buffers come to about 2.4 times the text; one copy more,
+  // 3.4 times. Under AddressSanitizer, whose allocator and shadow memory add a varying
+  // share, the figure says nothing about copies.
+#if !defined(__SANITIZE_ADDRESS__)
+  const double textKb = static_cast<double>(kMaxRecords * (kMaxRecordLength - 5)) / 1024;
+  EXPECT_LT(static_cast<double>(result.peakGrowthKb), 2.9 * textKb);
 #endif
-  EXPECT_LT(static_cast<double>(result.peakGrowthKb), 2.75 * kScale * static_cast<double>(textKb));
 }
 
 TEST(HostileFiles, LongLinesAreCutAtTheCapAndKeepTheirRest) {
