@@ -53,7 +53,10 @@ class Viewer {
     errorMode_ = ErrorMode::fatalLoadError;
     ice_ = iceColoursFor(options.ice);
     guarded([&] {
-      details_ = loadArtFile(table_, fileName, [this] { return console_.serviceSignals(); });
+      // --format and --width speak of the file named with them, not of those loaded later.
+      const LoadRequest request{options.format, options.width};
+      details_ = loadArtFile(
+          table_, fileName, [this] { return console_.serviceSignals(); }, request);
       if (options.showTitle) playTitle(console_);
       pace_ = options.paceSteps ? PaceValue::withSteps(*options.paceSteps)
                                 : PaceValue(PaceValue::kStart);
@@ -75,7 +78,11 @@ class Viewer {
       promptForFile();
       return Step::replay;
     }
-    switch (replayArt(console_, table_, pace_, replayModesFor(details_, ice_))) {
+    const DeviceModes modes = replayModesFor(details_, ice_);
+    const PassOutcome outcome = details_.picture
+                                    ? replayPicture(console_, *details_.picture, pace_, modes)
+                                    : replayArt(console_, table_, pace_, modes);
+    switch (outcome) {
       case PassOutcome::loadFile:
         return Step::prompt;
       case PassOutcome::quit:

@@ -12,6 +12,7 @@
 
 #include "art/ArtFileReader.hpp"
 #include "art/CaseInsensitivePath.hpp"
+#include "formats/FormatError.hpp"
 
 namespace meriskad {
 namespace {
@@ -68,6 +69,20 @@ std::string readTail(int fileDescriptor, std::uint64_t fileSize,
   return tail;
 }
 
+// The first bytes of a regular file, where the image formats' headers are, read with pread
+// so the reading position stays at the start.
+std::string readHead(int fileDescriptor, const ArtFileReader::Interrupted& interrupted) {
+  std::string head(16, '\0');
+  for (;;) {
+    const ssize_t got = ::pread(fileDescriptor, head.data(), head.size(), 0);
+    if (got >= 0) {
+      head.resize(static_cast<std::size_t>(got));
+      return head;
+    }
+    if (errno != EINTR || (interrupted && interrupted())) throw LoadFailure{};
+  }
+}
+
 // Opens the file and learns what its end says; the reader stops before the SAUCE
 // record. Pipes and devices cannot be read from the end: their art ends at byte 26.
 ArtFileReader openArt(std::string_view name, const ArtFileReader::Interrupted& interrupted,
@@ -100,6 +115,39 @@ RecordTable readAllRecords(ArtFileReader& reader, std::size_t mostBytes) {
   return table;
 }
 
+// The format the request, the record or the name gives; else what the header of a regular
+// file shows; nothing when only the text can tell (UTF-8 or PCBoard, or ANSI).
+std::optional<ArtFormat> formatBeforeReading(const LoadRequest& request, const ArtDetails& details,
+                                             int fileDescriptor,
+                                             const ArtFileReader::Interrupted& interrupted) {
+  if (request.format) return request.format;
+  FormatClues clues{{}, {}, details.fileName};
+  if (details.sauce) {
+    clues.sauceDataType = details.sauce->dataType;
+    clues.sauceFileType = details.sauce->fileType;
+  }
+  if (const std::optional<ArtFormat> format = formatFromClues(clues)) return format;
+  // A pipe's bytes can be read only once: its art is text.
+  if (details.fileSize == 0) return std::nullopt;
+  const ArtFormat shown = formatFromContent(readHead(fileDescriptor, interrupted));
+  if (isImageFormat(shown)) return shown;
+  return std::nullopt;
+}
+
+void loadPicture(ArtFileReader& reader, ArtFormat format, const LoadRequest& request,
+                 ArtDetails& details) {
+  const std::string bytes = reader.readAllBytes(kMostImageBytes);
+  ImageSettings settings;
+  settings.width = request.width;
+  if (settings.width == 0 && details.sauce) settings.width = details.sauce->width().value_or(0);
+  try {
+    details.picture = std::make_shared<const TextImage>(readImage(format, bytes, settings));
+  } catch (const FormatError&) {
+    throw LoadFailure{};
+  }
+  if (details.fileSize == 0) details.fileSize = reader.bytesRead();
+}
+
 }  // namespace
 
 LineEnds lineEndsOf(std::string_view art) noexcept {
@@ -109,10 +157,19 @@ LineEnds lineEndsOf(std::string_view art) noexcept {
 }
 
 ArtDetails loadArtFile(RecordTable& table, std::string_view name,
-                       const ArtFileReader::Interrupted& interrupted) {
+                       const ArtFileReader::Interrupted& interrupted, const LoadRequest& request) {
   try {
     ArtDetails details;
     ArtFileReader reader = openArt(name, interrupted, details);
+    const std::optional<ArtFormat> format =
+        formatBeforeReading(request, details, reader.fileDescriptor(), interrupted);
+    if (format && isImageFormat(*format)) {
+      details.format = *format;
+      loadPicture(reader, *format, request, details);
+      RecordTable none;
+      table.swap(none);
+      return details;
+    }
     if (reader.atEndOfFile()) throw LoadFailure{};
     // A regular file holds no more text than its size; a pipe or a device, up to the caps.
     // The table is filled beside the one it replaces, which stays as it was should the
@@ -123,6 +180,16 @@ ArtDetails loadArtFile(RecordTable& table, std::string_view name,
             : kMostTextBytes;
     RecordTable loaded = readAllRecords(reader, mostBytes);
     if (details.fileSize == 0) details.fileSize = reader.bytesRead();
+    details.format = format.value_or(formatFromContent(loaded.text()));
+    // Only a regular file's header tells an image format, and that has been looked at.
+    if (isImageFormat(details.format)) details.format = ArtFormat::ansi;
+    if (details.format != ArtFormat::ansi) {
+      const TranslatedStream translated =
+          translateStream(details.format, loaded.text(), kMostTextBytes);
+      details.unmappedCharacters = translated.unmappedCharacters;
+      ArtFileReader overTranslation = ArtFileReader::overBytes(translated.bytes);
+      loaded = readAllRecords(overTranslation, translated.bytes.size());
+    }
     details.lineEnds = lineEndsOf(loaded.text());
     table.swap(loaded);
     return details;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include "art/LoadFailure.hpp"
 #include "art/RecordTable.hpp"
 #include "art/Sauce.hpp"
+#include "formats/ArtFormat.hpp"
+#include "formats/TextImage.hpp"
 
 namespace meriskad {
 
@@ -23,12 +26,33 @@ struct ArtDetails {
   std::uint64_t fileSize = 0;  // as the file system says; the bytes read for a pipe
   std::optional<SauceRecord> sauce;
   LineEnds lineEnds = LineEnds::dos;
+  ArtFormat format = ArtFormat::ansi;
+  // UTF-8 art: the characters code page 437 has no glyph for, drawn as "?".
+  std::size_t unmappedCharacters = 0;
+  // An image format's picture, whose cells the replay shows in place of the records
+  // (the table is then empty); none for the stream formats.
+  std::shared_ptr<const TextImage> picture;
 };
+
+// What the command line says of the art beside its name: --format and --width, which
+// take the place of what the file says of itself.
+struct LoadRequest {
+  std::optional<ArtFormat> format;
+  int width = 0;  // BIN and TundraDraw: columns a row; 0 as the file says
+};
+
+// The most bytes an image format's file may hold: a picture of the most cells there are,
+// a font and a palette, with room to spare.
+inline constexpr std::size_t kMostImageBytes = 4 * 1024 * 1024;
 
 // Which line-end rule the art's bytes call for.
 LineEnds lineEndsOf(std::string_view art) noexcept;
 
-// Reads the named file into table. The name is opened exactly as given; if no such file
+// Reads the named file into table, or into the details' picture for an image format. Its
+// format is the request's, else its SAUCE record's, else its extension's, else its content's:
+// the stream formats other than ANSI are translated into the console bytes of the table, the
+// image formats read as a picture. A file that is not what its format says is a LoadFailure.
+// The name is opened exactly as given; if no such file
 // exists, a match that ignores ASCII letter case is tried. Throws LoadFailure when the
 // file cannot be opened or read, is empty, or starts with byte 26; table is then
 // untouched. The art is the bytes before the first byte 26 and before a SAUCE record
@@ -37,7 +61,8 @@ LineEnds lineEndsOf(std::string_view art) noexcept;
 // `interrupted` is asked whenever a signal cuts the open or a read short; true abandons
 // the load as a failure (see ArtFileReader).
 ArtDetails loadArtFile(RecordTable& table, std::string_view name,
-                       const ArtFileReader::Interrupted& interrupted = {});
+                       const ArtFileReader::Interrupted& interrupted = {},
+                       const LoadRequest& request = {});
 
 // The details of the named file without loading it: an empty file is fine here. Throws
 // LoadFailure when it cannot be opened or read.

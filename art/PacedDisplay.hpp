@@ -35,6 +35,7 @@ class PacingClock {
 };
 
 struct ArtDetails;
+struct TextImage;
 
 // Where iCE colours come from: the art's SAUCE record, or the command line's say.
 enum class IceColours { asRecorded, on, off };
@@ -46,6 +47,11 @@ DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
 // Replays the art with the console in `modes` (plain DOS rules by default).
 [[nodiscard]] PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace,
                                     DeviceModes modes = {});
+
+// Replays a picture of an image format: its cells in reading order, one cell a character,
+// with the keys and the pace of replayArt.
+[[nodiscard]] PassOutcome replayPicture(Console& console, const TextImage& picture, PaceValue& pace,
+                                        DeviceModes modes = {});
 
 // The start of every pass: a black screen, the stream opened, the console reset and erased,
 // and the console's modes set for the art.

@@ -57,6 +57,8 @@ class Console {
   void openConsoleStream();
   void streamWrite(std::string_view bytes);
   void streamWriteLine(std::string_view bytes);
+  // A picture's cell at the stream's cursor, as ConsoleDevice::drawCell draws it.
+  void streamDrawCell(Cell cell);
   void closeConsoleStream();
   void closeAllStreams();
   // How the console device reads the stream from now on: iCE colours, the line-end rule.

@@ -168,6 +168,12 @@ void ConsoleDevice::putGlyph(std::uint8_t glyph, Cell drawn) {
   }
 }
 
+void ConsoleDevice::drawCell(Cell cell) {
+  cells_.at(cursor_) = cell;
+  if (canvas_) canvas_->screenRow(cursor_.row)[static_cast<std::size_t>(cursor_.column - 1)] = cell;
+  if (cursor_.column < kScreenColumns) ++cursor_.column;
+}
+
 void ConsoleDevice::carriageReturn() {
   cursor_.column = 1;
 }
