@@ -3,6 +3,7 @@
 // time, one key poll and one pacing wait after each.
 
 #include <chrono>
+#include <string_view>
 
 #include "console/Time.hpp"
 
@@ -34,6 +35,10 @@ class PacingClock {
 };
 
 PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace);
+
+// What every pass sends the console device first, before a CR LF: the pen reset, the display
+// erased.
+inline constexpr std::string_view kReplayStart = "\x1b[0m\x1b[2J";
 
 // The start of every pass: a black screen, the stream opened, the console reset and erased.
 void startReplayPass(Console& console);

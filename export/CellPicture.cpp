@@ -1,14 +1,16 @@
 #include "export/CellPicture.hpp"
 
 #include <cassert>
+#include <utility>
 
 namespace meriskad {
 
-CellPicture::CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, LetterSpacing spacing)
-    : grid_(grid),
+CellPicture::CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, PictureStyle style)
+    : grid_(std::move(grid)),
       glyphs_(glyphs),
-      cellWidth_(glyphs.width() + (spacing == LetterSpacing::nineDots ? 1 : 0)),
-      nineDots_(spacing == LetterSpacing::nineDots) {}
+      cellWidth_(glyphs.width() + (style.spacing == CellSpacing::nineDots ? 1 : 0)),
+      nineDots_(style.spacing == CellSpacing::nineDots),
+      iceColours_(style.blink == BlinkShows::brightBackground) {}
 
 void CellPicture::drawRow(int y, std::span<std::uint8_t> pixels) const {
   assert(y >= 0 && y < height() && static_cast<int>(pixels.size()) == width());
@@ -17,7 +19,8 @@ void CellPicture::drawRow(int y, std::span<std::uint8_t> pixels) const {
   std::size_t out = 0;
   for (const Cell& cell : grid_.row(y / glyphs_.height() + 1)) {
     const auto ink = static_cast<std::uint8_t>(cell.foreground & 15);
-    const auto paper = static_cast<std::uint8_t>(cell.background & 15);
+    const auto paper =
+        static_cast<std::uint8_t>((cell.background | (iceColours_ && cell.blink ? 8 : 0)) & 15);
     const std::uint32_t bits = glyphs_.rowBits(cell.glyph, line);
     for (int x = fontWidth - 1; x >= 0; --x)
       pixels[out++] = (bits >> x) & 1 ? ink : paper;

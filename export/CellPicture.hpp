@@ -10,22 +10,31 @@
 
 namespace meriskad {
 
-enum class LetterSpacing {
+enum class CellSpacing {
   fontWidth,  // cells as wide as the font's glyphs: 8 pixels for a VGA font
   nineDots,   // one column more, as a VGA card in its 9-dot text mode draws them
 };
 
+enum class BlinkShows {
+  glyph,             // blinking cells in the phase that shows their glyph
+  brightBackground,  // iCE colours: the blink bit makes the background bright instead
+};
+
+struct PictureStyle {
+  CellSpacing spacing = CellSpacing::fontWidth;
+  BlinkShows blink = BlinkShows::glyph;
+};
+
 class CellPicture {
  public:
-  CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, LetterSpacing spacing);
+  CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, PictureStyle style = {});
 
   int cellWidth() const { return cellWidth_; }
   int cellHeight() const { return glyphs_.height(); }
-  int width() const { return grid_.columns * cellWidth_; }
-  int height() const { return grid_.rows * glyphs_.height(); }
+  int width() const { return grid_.columns() * cellWidth_; }
+  int height() const { return grid_.rows() * glyphs_.height(); }
 
-  // Pixel row y (from 0 at the top) as colour numbers 0-15, `width()` of them. A blinking
-  // cell is drawn in the phase that shows its glyph.
+  // Pixel row y (from 0 at the top) as colour numbers 0-15, `width()` of them.
   void drawRow(int y, std::span<std::uint8_t> pixels) const;
 
  private:
@@ -33,6 +42,7 @@ class CellPicture {
   const Cp437Glyphs& glyphs_;
   int cellWidth_;
   bool nineDots_;
+  bool iceColours_;
 };
 
 // The box-drawing and block glyphs whose last column a VGA card repeats into the
