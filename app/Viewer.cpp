@@ -1,6 +1,9 @@
 #include "app/Viewer.hpp"
 
+#include <sysexits.h>
+
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include "app/ErrorMode.hpp"
@@ -77,7 +80,8 @@ class Viewer {
   }
 
   // A failure abandons the work in progress and runs the handler the ErrorMode names;
-  // false when it did.
+  // false when it did. Only loads and the console fail: anything else thrown is a
+  // fault of the program, which no handler hides (see runViewer).
   template <typename Work>
   bool guarded(Work&& work) {
     try {
@@ -85,7 +89,6 @@ class Viewer {
       return true;
     } catch (const LoadFailure&) {
     } catch (const ConsoleFailure&) {
-    } catch (const std::exception&) {
     }
     if (errorMode_ == ErrorMode::fatalLoadError) fatalLoadError(console_);
     recoverableLoadError(console_);
@@ -98,6 +101,23 @@ class Viewer {
   ErrorMode errorMode_ = ErrorMode::fatalLoadError;
 };
 
+// Gives the terminal back as it was found, then names the fault on standard error.
+int endAfterFault(Console& console, std::string_view what) {
+  try {
+    console.endProgram();
+  } catch (const ProgramEnded&) {
+  } catch (...) {
+    // The fault broke the console too: naming it is all that is left.
+  }
+  // Only printable ASCII of the description, which may quote outside text.
+  std::string shown(what);
+  for (char& c : shown) {
+    if (c < 32 || c > 126) c = '?';
+  }
+  std::cerr << "meriskad: internal error: " << shown << '\n';
+  return EX_SOFTWARE;
+}
+
 }  // namespace
 
 int runViewer(std::string_view fileName, Platform& platform) {
@@ -109,14 +129,12 @@ int runViewer(std::string_view fileName, Console& console) {
   try {
     Viewer(console).run(fileName);
   } catch (const ProgramEnded&) {
+    return 0;
+  } catch (const std::exception& fault) {
+    return endAfterFault(console, fault.what());
   } catch (...) {
-    // Whatever escaped, the terminal is given back as it was found.
-    try {
-      console.endProgram();
-    } catch (const ProgramEnded&) {
-    }
+    return endAfterFault(console, "an exception of unknown type");
   }
-  return 0;
 }
 
 }  // namespace meriskad

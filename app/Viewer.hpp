@@ -14,9 +14,10 @@ inline constexpr std::string_view boardContact = "Harbour Point, NS (902) 555-01
 
 class Console;
 
-// Runs the viewer on `fileName` (empty: none was named) and returns the exit status, always 0.
-int runViewer(std::string_view fileName, Platform& platform);
+// Runs the viewer on `fileName` (empty: none was named) and returns the exit status: 0,
+// or 70 (EX_SOFTWARE) after a fault of the program, named on standard error.
+[[nodiscard]] int runViewer(std::string_view fileName, Platform& platform);
 // The same on a console the caller owns, so tests can look at the screen afterwards.
-int runViewer(std::string_view fileName, Console& console);
+[[nodiscard]] int runViewer(std::string_view fileName, Console& console);
 
 }  // namespace meriskad

@@ -16,7 +16,7 @@ static_assert(kLoadErrorText.size() == 59);
 
 // Asks for a file name on row 24 and returns the name in the answer. An empty one
 // means there is nothing to load: the streams are closed for the replay that follows.
-std::string askForFileName(Console& console);
+[[nodiscard]] std::string askForFileName(Console& console);
 
 // Erases the prompt and loads the named file into table, which may throw the load
 // failure to the caller; then the replay that follows starts from the top-left.
@@ -27,6 +27,6 @@ void recoverableLoadError(Console& console);
 
 // The file name in an answer: leading blanks skipped; a leading double quote takes
 // the text up to the next one (or the rest); otherwise up to the first comma.
-std::string fileNameFromAnswer(std::string_view answer);
+[[nodiscard]] std::string fileNameFromAnswer(std::string_view answer);
 
 }  // namespace meriskad

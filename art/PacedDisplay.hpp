@@ -34,7 +34,7 @@ class PacingClock {
   TimePoint deadline_{};
 };
 
-PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace);
+[[nodiscard]] PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace);
 
 // What every pass sends the console device first, before a CR LF: the pen reset, the display
 // erased.
@@ -45,6 +45,6 @@ void startReplayPass(Console& console);
 
 // The redraw rule: after writing position p (1-based) of a record, the two
 // characters before it are "2" and "J".
-bool statusBarRedrawDue(std::string_view record, std::size_t position);
+[[nodiscard]] bool statusBarRedrawDue(std::string_view record, std::size_t position);
 
 }  // namespace meriskad

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/Canvas.hpp"
 #include "console/ClockTicks.hpp"
@@ -57,6 +58,29 @@ class Console {
   void closeAllStreams();
   [[nodiscard]] bool streamOpen() const { return streamOpen_; }
 
+  // What the terminal shows of the screen. showCanvasRows puts canvas rows top to top + 23 on
+  // rows 1 to 24, over the screen, which stays as it is underneath; row 25 is the screen's.
+  // An overlay line covers part of a row the same way, so the art under it is intact when it
+  // goes. showScreen shows the screen alone again.
+  void showCanvasRows(int top);
+  void showOverlayLine(int row, int column, std::string_view text, int foreground, int background);
+  void showScreen();
+
+  // While one lives, changes reach the terminal only at its end, in one frame: for art
+  // drawn at once.
+  class HeldFrames {
+   public:
+    explicit HeldFrames(Console& console) : console_(console) { ++console_.framesHeld_; }
+    ~HeldFrames() {
+      if (--console_.framesHeld_ == 0) console_.present();
+    }
+    HeldFrames(const HeldFrames&) = delete;
+    HeldFrames& operator=(const HeldFrames&) = delete;
+
+   private:
+    Console& console_;
+  };
+
   // Keyboard: pollKey never waits. waitForKey blocks on the keyboard with no time
   // limit; a pending stop is carried out by the key that ends the wait, as pollKey
   // does, or at once for the line editor.
@@ -86,6 +110,9 @@ class Console {
 
   // Read-only views, for the parts that draw and for tests.
   const ScreenCells& screen() const { return cells_; }
+  // What the terminal is made to show: the screen, or what showCanvasRows and
+  // showOverlayLine put over it.
+  const ScreenCells& shownScreen() const { return canvasTop_ || overlay_ ? frame_ : cells_; }
   // The art's whole picture, the rows that scrolled off the screen included.
   const Canvas& canvas() const { return canvas_; }
   const TextScreen& textScreen() const { return text_; }
@@ -96,6 +123,7 @@ class Console {
   void serviceEvents();
   void carryOutPendingStop();
   void present();
+  void composeFrame();
   void readKeyboard();
   void serviceTones();
   void sleepPlatformUntil(TimePoint deadline);
@@ -118,6 +146,16 @@ class Console {
   // cursor; after it, the terminal shows the 80x25 model from its top-left.
   bool fullScreen_ = false;
   bool ended_ = false;
+  int framesHeld_ = 0;
+  // What is shown over the screen, when anything is: see showCanvasRows.
+  std::optional<int> canvasTop_;
+  struct OverlayLine {
+    int row;
+    int column;
+    std::vector<Cell> cells;
+  };
+  std::optional<OverlayLine> overlay_;
+  ScreenCells frame_;
 };
 
 }  // namespace meriskad

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
+#include "tests/support/TimeBounds.hpp"
 
 namespace meriskad::e2e {
 namespace {
@@ -126,7 +127,8 @@ TEST(TitleTest, NameFoundWithoutRegardToCasePlaysTheTitleThenTheArt) {
 
   // The checks above took a moment of the key wait: it polls without spinning.
   session.pty().pump(500ms);
-  EXPECT_LT(session.pty().cpuTimeSoFar() - cpuWaiting, 100ms) << "the title's key wait spins";
+  EXPECT_LT(session.pty().cpuTimeSoFar() - cpuWaiting, testing::timeBound(100ms))
+      << "the title's key wait spins";
   ASSERT_TRUE(session.pty().running());
 
   session.send("x");

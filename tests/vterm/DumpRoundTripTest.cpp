@@ -33,7 +33,7 @@ std::vector<Cell> testPicture(int rows) {
   blankFrom(2, 40, 0);
   blankFrom(3, 70, 1);
   blankFrom(3, 75, 0);
-  blankFrom(5, 1, 0);
+  if (rows >= 5) blankFrom(5, 1, 0);
   blankFrom(rows, 1, 0);
   return cells;
 }

@@ -16,6 +16,7 @@
 #include "art/ArtLoader.hpp"
 #include "art/RecordTable.hpp"
 #include "tests/support/TempFiles.hpp"
+#include "tests/support/TimeBounds.hpp"
 #include "tests/unit/hostile/ChildProcess.hpp"
 
 namespace meriskad::testing {
@@ -143,12 +144,13 @@ TEST(HostileFiles, APipeNobodyWritesToIsRefusedAtOnce) {
           return "a pipe without a writer loaded";
         } catch (const LoadFailure&) {
         }
-        if (std::chrono::steady_clock::now() - start > 1s) return "refused, but only after 1 s";
+        if (std::chrono::steady_clock::now() - start > timeBound(1s))
+          return "refused, but only after 1 s";
         if (table.text() != "kept\r\n") return "the earlier table changed";
         return {};
       },
-      3s);
-  EXPECT_TRUE(result.finished) << "a pipe without a writer: the load still waits after 3 s";
+      timeBound(3s));
+  EXPECT_TRUE(result.finished) << "a pipe without a writer: the load still waits";
   EXPECT_EQ(result.report, "");
 }
 
