@@ -3,13 +3,19 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <utility>
 
+#include "app/CommandLine.hpp"
+#include "app/ExitStatus.hpp"
+#include "app/IceChoice.hpp"
+#include "app/Viewer.hpp"
 #include "art/ArtLoader.hpp"
+#include "art/PaceValue.hpp"
 #include "art/PacedDisplay.hpp"
 #include "art/StatusBar.hpp"
 #include "console/Console.hpp"
@@ -20,16 +26,14 @@
 #include "export/CellPicture.hpp"
 #include "export/HeadlessPlatform.hpp"
 #include "export/PngWriter.hpp"
+#include "export/TextDump.hpp"
 
 namespace meriskad {
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
-
 // A name as the user can read it on any terminal: bytes that are not printable ASCII
 // as \xNN, so a name never sends the terminal anything.
-std::string shown(const std::string& name) {
+std::string shown(std::string_view name) {
   std::string out;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
@@ -44,20 +48,21 @@ std::string shown(const std::string& name) {
   return out;
 }
 
-// Failures of one export, told to the user in one line.
+// One export failed; the message is the user's one line about it.
 struct ExportFailure {
   std::string message;
 };
 
+[[noreturn]] void failWithErrno(std::string_view name) {
+  throw ExportFailure{shown(name) + ": " + std::strerror(errno)};
+}
+
+// A file opened for writing, or standard output for "-".
 class OutputFile {
  public:
-  explicit OutputFile(const std::filesystem::path& path) : path_(path) {
-    if (path == "-") {
-      file_ = stdout;
-    } else {
-      file_ = std::fopen(path.c_str(), "wb");
-      if (file_ == nullptr) fail();
-    }
+  explicit OutputFile(std::string name) : name_(std::move(name)) {
+    file_ = name_ == "-" ? stdout : std::fopen(name_.c_str(), "wb");
+    if (file_ == nullptr) failWithErrno(name_);
   }
   ~OutputFile() {
     if (file_ != nullptr && file_ != stdout) std::fclose(file_);
@@ -66,29 +71,76 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   std::FILE* get() const { return file_; }
+  const std::string& name() const { return name_; }
   // Everything written reached the file, or ExportFailure says why not.
   void close() {
     std::FILE* file = std::exchange(file_, nullptr);
     const bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
     const bool closed = file == stdout || std::fclose(file) == 0;
-    if (!written || !closed) fail();
-  }
-  [[noreturn]] void fail() const {
-    throw ExportFailure{shown(path_.string()) + ": " + std::strerror(errno)};
+    if (!written || !closed) failWithErrno(name_);
   }
 
  private:
-  std::filesystem::path path_;
+  std::string name_;
   std::FILE* file_ = nullptr;
 };
 
-void writePicture(const ExportRequest& request, const ArtPicture& art, const ArtDetails& details,
-                  std::ostream& errors) {
+// An asciicast written to a file or standard output, closed with a check.
+class CastFile {
+ public:
+  explicit CastFile(const std::string& name) : name_(name) {
+    if (name != "-") {
+      file_.open(name, std::ios::binary);
+      if (!file_) failWithErrno(name);
+    }
+  }
+  std::ostream& stream() { return name_ == "-" ? std::cout : file_; }
+  void close() {
+    stream().flush();
+    if (!stream()) throw ExportFailure{shown(name_) + ": the recording could not be written"};
+  }
+
+ private:
+  std::string name_;
+  std::ofstream file_;
+};
+
+std::string utf8(std::string_view cp437) {
+  std::string text;
+  for (const char c : cp437)
+    text += cp437ToUtf8(static_cast<std::uint8_t>(c));
+  return text;
+}
+
+AsciicastHeader castHeader(const ArtDetails* details) {
+  AsciicastHeader header;
+  header.timestamp = static_cast<std::int64_t>(std::time(nullptr));
+  if (details != nullptr && details->sauce && !details->sauce->title.empty())
+    header.title = utf8(details->sauce->title);
+  return header;
+}
+
+bool trueColourFor(ColourChoice choice, const ExportSettings& settings) {
+  switch (choice) {
+    case ColourChoice::sixteen:
+      return false;
+    case ColourChoice::trueColour:
+      return true;
+    case ColourChoice::automatic:
+      break;
+  }
+  return settings.trueColourByDefault;
+}
+
+void writePicture(const Options& options, const ArtPicture& art, const ArtDetails& details,
+                  const ExportSettings& settings, std::ostream& errors) {
   const Cp437Glyphs glyphs = [&] {
     try {
-      return loadPictureGlyphs(request.fontFile, request.fontDirectory);
+      std::optional<std::filesystem::path> chosen;
+      if (options.fontFile) chosen = *options.fontFile;
+      return loadPictureGlyphs(chosen, settings.fontDirectory);
     } catch (const FontFailure& failure) {
-      throw ExportFailure{"no font for the picture: " + shown(failure.what())};
+      throw ExportFailure{"no font to draw the picture with: " + shown(failure.what())};
     }
   }();
   const CellGrid rows = art.rows();
@@ -99,81 +151,108 @@ void writePicture(const ExportRequest& request, const ArtPicture& art, const Art
   if (const std::string report = missingGlyphReport(glyphs, used); !report.empty())
     errors << "meriskad: " << report << "\n";
 
-  PictureStyle style;
-  if (details.sauce && details.sauce->letterSpacing() == LetterSpacing::ninePixels)
-    style.spacing = CellSpacing::nineDots;
-  if (details.sauce && details.sauce->iceColours()) style.blink = BlinkShows::brightBackground;
-  OutputFile file(*request.pngFile);
+  const bool nineDots =
+      details.sauce && details.sauce->letterSpacing() == LetterSpacing::ninePixels;
+  OutputFile file(*options.pngFile);
   try {
-    writePng(file.get(), CellPicture(rows, glyphs, style));
+    writePng(file.get(),
+             CellPicture(rows, glyphs, nineDots ? CellSpacing::nineDots : CellSpacing::fontWidth));
   } catch (const PngFailure& failure) {
-    throw ExportFailure{shown(request.pngFile->string()) + ": " + failure.what()};
+    throw ExportFailure{shown(file.name()) + ": " + failure.what()};
   }
   file.close();
 }
 
-std::string utf8Title(const ArtDetails& details) {
-  std::string title;
-  for (const char c : details.sauce->title)
-    title += cp437ToUtf8(static_cast<std::uint8_t>(c));
-  return title;
+void writeDump(const Options& options, const ArtPicture& art, const ExportSettings& settings,
+               std::ostream& out) {
+  const DumpColours colours = options.plain                              ? DumpColours::none
+                              : trueColourFor(options.colours, settings) ? DumpColours::trueColour
+                                                                         : DumpColours::sixteen;
+  out << dumpText(art.rows(), colours) << std::flush;
+  if (!out) throw ExportFailure{"standard output: " + std::string(std::strerror(errno))};
 }
 
 // The replay as the viewer runs it, less the title and the end menu, on a clock that
-// jumps over every wait: the recording has the pace, the run takes no time.
-void recordReplay(const ExportRequest& request, const RecordTable& table,
-                  const ArtDetails& details) {
-  std::ofstream out;
-  std::ostream* stream = &std::cout;
-  if (*request.castFile != "-") {
-    out.open(*request.castFile, std::ios::binary);
-    if (!out) throw ExportFailure{shown(request.castFile->string()) + ": " + std::strerror(errno)};
-    stream = &out;
-  }
-  AsciicastHeader header;
-  header.timestamp = static_cast<std::int64_t>(std::time(nullptr));
-  if (details.sauce && !details.sauce->title.empty()) header.title = utf8Title(details);
-  AsciicastWriter cast(*stream, header);
-  HeadlessPlatform headless(request.trueColour);
+// jumps over every wait: the recording keeps the pace, and the run takes no time.
+void recordReplay(const Options& options, const RecordTable& table, const ArtDetails& details,
+                  const ExportSettings& settings) {
+  CastFile file(*options.castFile);
+  AsciicastWriter cast(file.stream(), castHeader(&details));
+  HeadlessPlatform headless(trueColourFor(options.colours, settings));
   CastRecordingPlatform recorder(headless, cast);
-  Console console(recorder);
-  PaceValue pace = request.pace;
+  Console console(recorder, trueColourFor(options.colours, settings) ? ColourMode::trueColour
+                                                                     : ColourMode::sixteen);
+  PaceValue pace =
+      options.paceSteps ? PaceValue::withSteps(*options.paceSteps) : PaceValue(PaceValue::kStart);
   console.clearScreen();
   showStatusBar(console);
-  (void)replayArt(console, table, pace);
+  (void)replayArt(console, table, pace, replayModesFor(details, iceColoursFor(options.ice)));
   try {
     console.endProgram();  // gives the player's terminal back its pen, wrap and cursor
   } catch (const ProgramEnded&) {
   }
   cast.finish();
-  if (!*stream)
-    throw ExportFailure{shown(request.castFile->string()) + ": the recording could not be written"};
+  file.close();
 }
 
 }  // namespace
 
-int runExports(const ExportRequest& request, std::ostream& out, std::ostream& errors) {
+bool colourTermSaysTrueColour() {
+  const char* colourTerm = std::getenv("COLORTERM");
+  return colourTerm != nullptr &&
+         (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
+}
+
+bool onlyExports(const Options& options, bool terminalAttached) {
+  return options.dump || options.pngFile || (options.castFile && !terminalAttached);
+}
+
+int runExports(const Options& options, std::ostream& out, std::ostream& errors,
+               const ExportSettings& settings) {
+  const std::string name = joinedFileName(options.names);
+  if (name.empty()) {
+    errors << "meriskad: no file named\n";
+    return kExitFailure;
+  }
   RecordTable table;
   ArtDetails details;
   try {
-    details = loadArtFile(table, request.artName);
+    details = loadArtFile(table, name);
   } catch (const LoadFailure&) {
-    errors << "meriskad: cannot read '" << shown(request.artName) << "'\n";
+    errors << "meriskad: cannot read '" << shown(name) << "'\n";
     return kExitFailure;
   }
   try {
-    const ArtPicture art(table);
-    if (request.pngFile) writePicture(request, art, details, errors);
-    if (request.dump) {
-      out << dumpText(art.rows(), *request.dump) << std::flush;
-      if (!out) throw ExportFailure{"standard output: the text could not be written"};
-    }
-    if (request.castFile) recordReplay(request, table, details);
+    const ArtPicture art(table, replayModesFor(details, iceColoursFor(options.ice)));
+    if (options.pngFile) writePicture(options, art, details, settings, errors);
+    if (options.dump) writeDump(options, art, settings, out);
+    if (options.castFile) recordReplay(options, table, details, settings);
   } catch (const ExportFailure& failure) {
     errors << "meriskad: " << failure.message << "\n";
     return kExitFailure;
   }
   return kExitSuccess;
+}
+
+int runRecordedViewer(const Options& options, Platform& terminal, std::ostream& errors) {
+  try {
+    CastFile file(*options.castFile);
+    // The title from the art's record, when the file can be read before the viewer does.
+    std::optional<ArtDetails> details;
+    try {
+      details = inspectArtFile(joinedFileName(options.names));
+    } catch (const LoadFailure&) {
+    }
+    AsciicastWriter cast(file.stream(), castHeader(details ? &*details : nullptr));
+    CastRecordingPlatform recorder(terminal, cast);
+    const int status = runViewer(options, recorder);
+    cast.finish();
+    file.close();
+    return status;
+  } catch (const ExportFailure& failure) {
+    errors << "meriskad: " << failure.message << "\n";
+    return kExitFailure;
+  }
 }
 
 }  // namespace meriskad

@@ -17,12 +17,13 @@ bool isBlankRow(const Canvas::Row& row) {
 
 }  // namespace
 
-ArtPicture::ArtPicture(const RecordTable& table) {
+ArtPicture::ArtPicture(const RecordTable& table, DeviceModes modes) {
   // The console device alone, started as the replay starts it and fed the art a byte at
   // a time, as the replay feeds it: the same picture without a renderer to keep up, and
   // every place the cursor stands seen.
   ScreenCells screen;
   ConsoleDevice device(screen, &canvas_);
+  device.setModes(modes);
   device.write(kReplayStart);
   device.write("\r\n");
   for (std::size_t n = 1; n <= table.count(); ++n) {

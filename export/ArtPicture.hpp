@@ -4,14 +4,15 @@
 
 #include "art/RecordTable.hpp"
 #include "console/Canvas.hpp"
+#include "console/ConsoleDevice.hpp"
 #include "export/CellGrid.hpp"
 
 namespace meriskad {
 
 class ArtPicture {
  public:
-  // Draws `table` as the viewer's replay does, character by character, at once.
-  explicit ArtPicture(const RecordTable& table);
+  // Draws `table` as the viewer's replay does in `modes`, character by character, at once.
+  explicit ArtPicture(const RecordTable& table, DeviceModes modes = {});
 
   // The canvas exactly as a replay to its end leaves it.
   const Canvas& canvas() const { return canvas_; }

@@ -5,12 +5,11 @@
 
 namespace meriskad {
 
-CellPicture::CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, PictureStyle style)
+CellPicture::CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, CellSpacing spacing)
     : grid_(std::move(grid)),
       glyphs_(glyphs),
-      cellWidth_(glyphs.width() + (style.spacing == CellSpacing::nineDots ? 1 : 0)),
-      nineDots_(style.spacing == CellSpacing::nineDots),
-      iceColours_(style.blink == BlinkShows::brightBackground) {}
+      cellWidth_(glyphs.width() + (spacing == CellSpacing::nineDots ? 1 : 0)),
+      nineDots_(spacing == CellSpacing::nineDots) {}
 
 void CellPicture::drawRow(int y, std::span<std::uint8_t> pixels) const {
   assert(y >= 0 && y < height() && static_cast<int>(pixels.size()) == width());
@@ -19,8 +18,7 @@ void CellPicture::drawRow(int y, std::span<std::uint8_t> pixels) const {
   std::size_t out = 0;
   for (const Cell& cell : grid_.row(y / glyphs_.height() + 1)) {
     const auto ink = static_cast<std::uint8_t>(cell.foreground & 15);
-    const auto paper =
-        static_cast<std::uint8_t>((cell.background | (iceColours_ && cell.blink ? 8 : 0)) & 15);
+    const auto paper = static_cast<std::uint8_t>(cell.background & 15);
     const std::uint32_t bits = glyphs_.rowBits(cell.glyph, line);
     for (int x = fontWidth - 1; x >= 0; --x)
       pixels[out++] = (bits >> x) & 1 ? ink : paper;

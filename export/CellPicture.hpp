@@ -15,26 +15,17 @@ enum class CellSpacing {
   nineDots,   // one column more, as a VGA card in its 9-dot text mode draws them
 };
 
-enum class BlinkShows {
-  glyph,             // blinking cells in the phase that shows their glyph
-  brightBackground,  // iCE colours: the blink bit makes the background bright instead
-};
-
-struct PictureStyle {
-  CellSpacing spacing = CellSpacing::fontWidth;
-  BlinkShows blink = BlinkShows::glyph;
-};
-
 class CellPicture {
  public:
-  CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, PictureStyle style = {});
+  CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, CellSpacing spacing);
 
   int cellWidth() const { return cellWidth_; }
   int cellHeight() const { return glyphs_.height(); }
   int width() const { return grid_.columns() * cellWidth_; }
   int height() const { return grid_.rows() * glyphs_.height(); }
 
-  // Pixel row y (from 0 at the top) as colour numbers 0-15, `width()` of them.
+  // Pixel row y (from 0 at the top) as colour numbers 0-15, `width()` of them. A blinking
+  // cell is drawn in the phase that shows its glyph; iCE colours come as backgrounds 8-15.
   void drawRow(int y, std::span<std::uint8_t> pixels) const;
 
  private:
@@ -42,7 +33,6 @@ class CellPicture {
   const Cp437Glyphs& glyphs_;
   int cellWidth_;
   bool nineDots_;
-  bool iceColours_;
 };
 
 // The box-drawing and block glyphs whose last column a VGA card repeats into the

@@ -11,6 +11,7 @@
 
 #include "app/ExportRun.hpp"
 #include "art/ArtLoader.hpp"
+#include "art/PaceValue.hpp"
 #include "art/PacedDisplay.hpp"
 #include "console/CellAppearance.hpp"
 #include "console/Cp437.hpp"
@@ -51,15 +52,14 @@ TEST_P(CastReplay, EndsOnTheFinalScreenAtThePace) {
   const fs::path art = fs::path(MERISKAD_CORPUS_DIR) / GetParam();
   if (!fs::exists(art)) GTEST_SKIP() << "no corpus";
   meriskad::testing::TempDirectory dir;
-  ExportRequest request;
-  request.artName = art.string();
-  request.castFile = dir.path() / "replay.cast";
-  request.pace = PaceValue(PaceValue::kStart);
+  Options options;
+  options.names = {art.string()};
+  options.castFile = (dir.path() / "replay.cast").string();
   std::ostringstream out, errors;
-  ASSERT_EQ(runExports(request, out, errors), 0) << errors.str();
+  ASSERT_EQ(runExports(options, out, errors), 0) << errors.str();
   EXPECT_EQ(out.str(), "");
 
-  const std::vector<JsonValue> cast = castLines(readFile(*request.castFile));
+  const std::vector<JsonValue> cast = castLines(readFile(*options.castFile));
   ASSERT_GE(cast.size(), 2u);
   EXPECT_EQ(cast[0]["version"].number(), 2);
   EXPECT_EQ(cast[0]["width"].number(), 80);
@@ -79,7 +79,7 @@ TEST_P(CastReplay, EndsOnTheFinalScreenAtThePace) {
   // when the art leaves it alone).
   VtermScreen term;
   double previous = 0;
-  const double step = request.pace.stepCount() * 0.0005;
+  const double step = PaceValue(PaceValue::kStart).stepCount() * 0.0005;
   for (std::size_t i = 1; i < cast.size(); ++i) {
     const auto& event = cast[i].array();
     ASSERT_EQ(event.size(), 3u);

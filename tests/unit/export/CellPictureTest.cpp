@@ -47,37 +47,21 @@ using Pixels = std::vector<std::uint8_t>;
 TEST(CellPicture, EachCellInItsColours) {
   const std::vector<Cell> cells = {
       {'A', 14, 1, false},
-      {'A', 4, 2, true},    // blinking
-      {' ', 7, 3, true},    // a blinking blank
-      {' ', 7, 12, false},  // a bright background of its own
+      {'A', 4, 2, true},    // blinking: drawn in the phase that shows its glyph
+      {' ', 7, 12, false},  // a bright background, as iCE colours give
   };
-  const CellPicture blink(CellGrid(4, cells), tinyGlyphs(),
-                          {CellSpacing::fontWidth, BlinkShows::glyph});
-  EXPECT_EQ(blink.width(), 32);
-  EXPECT_EQ(blink.height(), 2);
-  const auto cellOf = [](const Pixels& pixels, int cell) {
-    return Pixels(pixels.begin() + cell * 8, pixels.begin() + cell * 8 + 8);
-  };
-  const Pixels top = row(blink, 0);
-  const Pixels bottom = row(blink, 1);
-  EXPECT_EQ(cellOf(top, 0), (Pixels{14, 1, 1, 1, 1, 1, 1, 14}));
-  EXPECT_EQ(cellOf(bottom, 0), (Pixels{1, 14, 14, 14, 14, 14, 14, 1}));
-  EXPECT_EQ(cellOf(top, 1), (Pixels{4, 2, 2, 2, 2, 2, 2, 4}));  // drawn in its visible phase
-  EXPECT_EQ(cellOf(top, 2), Pixels(8, 3));
-  EXPECT_EQ(cellOf(top, 3), Pixels(8, 12));
-
-  // iCE colours: the blink bit brightens the background and nothing blinks.
-  const CellPicture ice(CellGrid(4, cells), tinyGlyphs(),
-                        {CellSpacing::fontWidth, BlinkShows::brightBackground});
-  EXPECT_EQ(cellOf(row(ice, 0), 0), cellOf(top, 0));
-  EXPECT_EQ(cellOf(row(ice, 0), 1), (Pixels{4, 10, 10, 10, 10, 10, 10, 4}));
-  EXPECT_EQ(cellOf(row(ice, 0), 2), Pixels(8, 11));
-  EXPECT_EQ(cellOf(row(ice, 0), 3), Pixels(8, 12));
+  const CellPicture picture(CellGrid(3, cells), tinyGlyphs(), CellSpacing::fontWidth);
+  EXPECT_EQ(picture.width(), 24);
+  EXPECT_EQ(picture.height(), 2);
+  EXPECT_EQ(row(picture, 0), (Pixels{14, 1, 1, 1, 1,  1,  1,  14, 4,  2,  2,  2,
+                                     2,  2, 2, 4, 12, 12, 12, 12, 12, 12, 12, 12}));
+  EXPECT_EQ(row(picture, 1), (Pixels{1, 14, 14, 14, 14, 14, 14, 1,  2,  4,  4,  4,
+                                     4, 4,  4,  2,  12, 12, 12, 12, 12, 12, 12, 12}));
 }
 
 TEST(CellPicture, RowsOfCellsStackDownThePicture) {
   const std::vector<Cell> cells = {{0xC4, 15, 0, false}, {' ', 7, 3, false}};
-  const CellPicture picture(CellGrid(1, cells), tinyGlyphs(), PictureStyle{CellSpacing::fontWidth});
+  const CellPicture picture(CellGrid(1, cells), tinyGlyphs(), CellSpacing::fontWidth);
   EXPECT_EQ(picture.height(), 4);
   EXPECT_EQ(row(picture, 0), Pixels(8, 0));
   EXPECT_EQ(row(picture, 1), Pixels(8, 15));
@@ -92,7 +76,7 @@ TEST(CellPicture, NineDotCellsExtendOnlyLineAndBlockGlyphs) {
       {0xB3, 15, 0, false},  // │ at the right edge: outside the range, the ninth is paper
       {'A', 15, 0, false},
   };
-  const CellPicture picture(CellGrid(4, cells), tinyGlyphs(), PictureStyle{CellSpacing::nineDots});
+  const CellPicture picture(CellGrid(4, cells), tinyGlyphs(), CellSpacing::nineDots);
   EXPECT_EQ(picture.cellWidth(), 9);
   EXPECT_EQ(picture.width(), 36);
   const Pixels bottom = row(picture, 1);
@@ -145,7 +129,7 @@ TEST(PngWriter, RoundTripThroughLibpng) {
   const std::vector<Cell> cells = everyGlyphAndColour();
   for (const CellSpacing spacing : {CellSpacing::fontWidth, CellSpacing::nineDots}) {
     SCOPED_TRACE(spacing == CellSpacing::nineDots ? "9 dots" : "8 dots");
-    const CellPicture picture(CellGrid(64, cells), glyphs, {spacing});
+    const CellPicture picture(CellGrid(64, cells), glyphs, spacing);
     const auto png = testing::PngImage::decode(writtenPng(picture, kVgaPalette));
     ASSERT_TRUE(png);
     EXPECT_TRUE(png->indexed());
@@ -162,20 +146,19 @@ TEST(PngWriter, TheArtsOwnPaletteIsWritten) {
   const Cp437Glyphs glyphs(font);
   const std::vector<Cell> cells = everyGlyphAndColour();
   const CellPicture picture(CellGrid(80, std::span(cells).first(160)), glyphs,
-                            PictureStyle{CellSpacing::fontWidth});
+                            CellSpacing::fontWidth);
   expectSamePixels(picture, testing::PngImage::decode(writtenPng(picture, palette)), palette);
 }
 
 TEST(PngWriter, FailuresAreReported) {
   const std::vector<Cell> cells(80);
-  const CellPicture picture(CellGrid(80, cells), tinyGlyphs(),
-                            PictureStyle{CellSpacing::fontWidth});
+  const CellPicture picture(CellGrid(80, cells), tinyGlyphs(), CellSpacing::fontWidth);
   const std::unique_ptr<std::FILE, decltype(&std::fclose)> full(std::fopen("/dev/full", "wb"),
                                                                 &std::fclose);
   ASSERT_TRUE(full);
   EXPECT_THROW(writePng(full.get(), picture), PngFailure);
 
-  const CellPicture empty(CellGrid(), tinyGlyphs(), PictureStyle{CellSpacing::fontWidth});
+  const CellPicture empty(CellGrid(), tinyGlyphs(), CellSpacing::fontWidth);
   const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
   EXPECT_THROW(writePng(file.get(), empty), PngFailure);
 }

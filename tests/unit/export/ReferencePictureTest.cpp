@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "art/ArtLoader.hpp"
+#include "art/PacedDisplay.hpp"
 #include "export/ArtPicture.hpp"
 #include "export/CellPicture.hpp"
 #include "export/PngWriter.hpp"
@@ -78,14 +79,11 @@ TEST_P(ReferencePicture, EveryCellShowsTheReferencesColours) {
 
   RecordTable table;
   const ArtDetails details = loadArtFile(table, (kReference / c.art).string());
-  const ArtPicture art(table);
+  const ArtPicture art(table, replayModesFor(details, IceColours::asRecorded));
   const PsfFont font = readPsfFont(kFonts / "Uni2-VGA16.psf.gz");
   const PsfFont fallback = readPsfFont(kFonts / "FullGreek-VGA16.psf.gz");
   const Cp437Glyphs glyphs(font, &fallback);
-  const bool ice = details.sauce && details.sauce->iceColours();
-  const CellPicture ours(
-      art.rows(), glyphs,
-      {CellSpacing::fontWidth, ice ? BlinkShows::brightBackground : BlinkShows::glyph});
+  const CellPicture ours(art.rows(), glyphs, CellSpacing::fontWidth);
   const std::optional<PngImage> ourPng = PngImage::decode(pngOf(ours));
   const std::optional<PngImage> theirs = PngImage::read(kReference / c.picture);
   ASSERT_TRUE(ourPng && theirs);
@@ -126,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReferenceCase{"image-textmode/LD-AF1.ANS", "image-textmode/LD-AF1.ans.png", 16},
         ReferenceCase{"image-textmode/RA-ROUTE.ANS", "image-textmode/RA-ROUTE.ans_80x50.png", 8},
-        ReferenceCase{"image-textmode/US-CIA.LGO", "image-textmode/US-CIA.ans_icecolor.png", 16}),
+        ReferenceCase{"image-textmode/US-CIA.LGO", "image-textmode/US-CIA.ans_icecolor.png", 16},
+        ReferenceCase{"libansilove-pr/CL!-AL07.ANS", "libansilove-pr/CL!-AL07.ANS.png", 16}),
     [](const ::testing::TestParamInfo<ReferenceCase>& param) {
       std::string name = fs::path(param.param.art).stem().string();
       std::erase_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
