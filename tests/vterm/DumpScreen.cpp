@@ -6,8 +6,8 @@
 
 namespace meriskad::test {
 
-testing::AssertionResult dumpShowsGrid(const std::string& dump, const CellGrid& grid,
-                                       DumpColours colours) {
+::testing::AssertionResult dumpShowsGrid(const std::string& dump, const CellGrid& grid,
+                                         DumpColours colours) {
   // A terminal's line discipline turns each LF into CR LF on the way out.
   std::string onTheWire;
   for (char c : dump) {
@@ -17,7 +17,7 @@ testing::AssertionResult dumpShowsGrid(const std::string& dump, const CellGrid& 
   // One row more than the picture, for the cursor after the last line end.
   VtermScreen term(grid.rows() + 1, grid.columns());
   term.feed(onTheWire);
-  if (term.scrolledRows() != 0) return testing::AssertionFailure() << "the dump scrolled";
+  if (term.scrolledRows() != 0) return ::testing::AssertionFailure() << "the dump scrolled";
   const auto wanted =
       colours == DumpColours::sixteen ? TermColour::Kind::indexed : TermColour::Kind::rgb;
   for (int row = 1; row <= grid.rows(); ++row) {
@@ -44,7 +44,7 @@ testing::AssertionResult dumpShowsGrid(const std::string& dump, const CellGrid& 
                bg.kind == TermColour::Kind::terminalDefault && !term.cellBlink(row, column);
       }
       if (!same) {
-        return testing::AssertionFailure()
+        return ::testing::AssertionFailure()
                << "at " << row << "," << column << ": cell glyph " << int{cell.glyph} << " fg "
                << int{cell.foreground} << " bg " << int{cell.background} << " blink " << cell.blink
                << "; terminal \"" << term.cellText(row, column) << "\" fg "
@@ -53,7 +53,7 @@ testing::AssertionResult dumpShowsGrid(const std::string& dump, const CellGrid& 
       }
     }
   }
-  return testing::AssertionSuccess();
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace meriskad::test
