@@ -119,8 +119,9 @@ DeviceModes replayModesFor(const ArtDetails& details, IceColours ice) {
   return modes;
 }
 
-void startReplayPass(Console& console, DeviceModes modes) {
+void startReplayPass(Console& console, DeviceModes modes, const ColourTable& colours) {
   console.setStreamModes(modes);
+  console.setColours(colours);
   console.moveCursor(1, 1);
   console.setCursorVisible(false);
   console.setColour(0, 0, 0);
@@ -205,8 +206,9 @@ PassOutcome replayPicture(Console& console, const TextImage& picture, PaceValue&
                           DeviceModes modes) {
   PacingClock clock;
   const auto columns = static_cast<std::size_t>(picture.width);
+  const ColourTable colours(picture.palette);
   for (;;) {
-    startReplayPass(console, modes);
+    startReplayPass(console, modes, colours);
     // A picture starts at the top-left, not below the CR LF of the reset.
     console.streamWrite("\x1b[H");
     clock.restart(console.now());

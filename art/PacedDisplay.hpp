@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "console/ColourTable.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/Time.hpp"
 
@@ -59,8 +60,9 @@ DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
 inline constexpr std::string_view kReplayStart = "\x1b[0m\x1b[2J";
 
 // The start of every pass: a black screen, the stream opened, the console reset and erased,
-// and the console's modes set for the art.
-void startReplayPass(Console& console, DeviceModes modes = {});
+// and the console's modes and colours set for the art.
+void startReplayPass(Console& console, DeviceModes modes = {},
+                     const ColourTable& colours = ColourTable{});
 
 // The redraw rule: after writing position p (1-based) of a record, the two
 // characters before it are "2" and "J".

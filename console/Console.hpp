@@ -61,6 +61,8 @@ class Console {
   void streamDrawCell(Cell cell);
   void closeConsoleStream();
   void closeAllStreams();
+  // What the colour numbers of the cells stand for on the terminal, from now on.
+  void setColours(const ColourTable& colours) { renderer_.setColours(colours); }
   // How the console device reads the stream from now on: iCE colours, the line-end rule.
   void setStreamModes(DeviceModes modes) { device_.setModes(modes); }
   [[nodiscard]] bool streamOpen() const { return streamOpen_; }

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "console/VgaPalette.hpp"
+#include "console/ColourTable.hpp"
 
 namespace meriskad {
 
@@ -29,24 +29,6 @@ int clampColumn(int column) {
 // A count of 0 moves as far as no count does, as the VT does.
 int countOf(const CsiSequence& sequence) {
   return std::max(1, sequence.param(0, 1));
-}
-
-int squaredDistance(Rgb a, Rgb b) {
-  const int dr = a.r - b.r;
-  const int dg = a.g - b.g;
-  const int db = a.b - b.b;
-  return dr * dr + dg * dg + db * db;
-}
-
-// The first of `candidates` palette entries nearest to `colour`.
-std::uint8_t nearestVgaColour(Rgb colour, std::size_t candidates) {
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < candidates; ++i) {
-    if (squaredDistance(colour, kVgaPalette[i]) < squaredDistance(colour, kVgaPalette[best])) {
-      best = i;
-    }
-  }
-  return static_cast<std::uint8_t>(best);
 }
 
 }  // namespace

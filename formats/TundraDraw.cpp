@@ -1,5 +1,7 @@
 #include <unordered_map>
 
+#include "console/ColourTable.hpp"
+
 #include "formats/ImageParts.hpp"
 #include "formats/ImageReaders.hpp"
 
@@ -15,10 +17,10 @@ enum TundraCommand : std::uint8_t {
   bothColours = 6,
 };
 
-constexpr std::size_t kMaxColours = 256;
+constexpr std::size_t kMaxColours = ColourTable::kMaxColours;
 
 // Numbers the 24-bit colours as they come, after the VGA's 16, so a colour that is a VGA
-// one keeps its PC number; past 256 colours a new one takes the nearest number there is.
+// one keeps its PC number; past 255 colours a new one takes the nearest number there is.
 class ColourNumbers {
  public:
   explicit ColourNumbers(std::vector<Rgb>& palette) : palette_(palette) {

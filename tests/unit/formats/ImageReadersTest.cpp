@@ -293,13 +293,13 @@ TEST(TundraDraw, WrapsAtItsWidth) {
   EXPECT_EQ(pictureText(image).substr(0, 14), "abc|\ndef|\ng  |");
 }
 
-TEST(TundraDraw, MoreThan256ColoursShareTheNearestNumbers) {
+TEST(TundraDraw, MoreThan255ColoursShareTheNearestNumbers) {
   TundraWriter tnd;
   for (int i = 0; i < 600; ++i)
     tnd.foreground(
         'x', Rgb{static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(i / 256 * 100), 7});
   const TextImage image = readTundraDraw(tnd.bytes, 80);
-  EXPECT_EQ(image.palette.size(), 256U);
+  EXPECT_EQ(image.palette.size(), 255U);
   for (const Cell& cell : image.cells)
     EXPECT_LT(cell.foreground, 256);
 }
