@@ -186,7 +186,9 @@ void recordReplay(const Options& options, const RecordTable& table, const ArtDet
       options.paceSteps ? PaceValue::withSteps(*options.paceSteps) : PaceValue(PaceValue::kStart);
   console.clearScreen();
   showStatusBar(console);
-  (void)replayArt(console, table, pace, replayModesFor(details, iceColoursFor(options.ice)));
+  const DeviceModes modes = replayModesFor(details, iceColoursFor(options.ice));
+  (void)(details.picture ? replayPicture(console, *details.picture, pace, modes)
+                         : replayArt(console, table, pace, modes));
   try {
     console.endProgram();  // gives the player's terminal back its pen, wrap and cursor
   } catch (const ProgramEnded&) {
@@ -217,13 +219,15 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
   RecordTable table;
   ArtDetails details;
   try {
-    details = loadArtFile(table, name);
+    details = loadArtFile(table, name, {}, LoadRequest{options.format, options.width});
   } catch (const LoadFailure&) {
     errors << "meriskad: cannot read '" << shown(name) << "'\n";
     return kExitFailure;
   }
   try {
-    const ArtPicture art(table, replayModesFor(details, iceColoursFor(options.ice)));
+    const DeviceModes modes = replayModesFor(details, iceColoursFor(options.ice));
+    const ArtPicture art =
+        details.picture ? ArtPicture(*details.picture, modes) : ArtPicture(table, modes);
     if (options.pngFile) writePicture(options, art, details, settings, errors);
     if (options.dump) writeDump(options, art, settings, out);
     if (options.castFile) recordReplay(options, table, details, settings);

@@ -161,10 +161,6 @@ PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pac
   }
 }
 
-namespace {
-
-// A picture's cell as the console shows it: with iCE colours the blink bit brightens the
-// background, without them a bright background is the blink bit over a dark one.
 Cell withBlinkRule(Cell cell, bool iceColours) {
   if (iceColours && cell.blink) {
     cell.background = static_cast<std::uint8_t>(cell.background | 8);
@@ -175,6 +171,8 @@ Cell withBlinkRule(Cell cell, bool iceColours) {
   }
   return cell;
 }
+
+namespace {
 
 // The screen has 80 columns: the cells of a wider picture beyond them are not shown.
 int shownColumns(const TextImage& picture) {

@@ -59,6 +59,10 @@ DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
 // erased.
 inline constexpr std::string_view kReplayStart = "\x1b[0m\x1b[2J";
 
+// A picture's cell as the console shows it: with iCE colours the blink bit brightens the
+// background, without them a bright background is the blink bit over a dark one.
+[[nodiscard]] Cell withBlinkRule(Cell cell, bool iceColours);
+
 // The start of every pass: a black screen, the stream opened, the console reset and erased,
 // and the console's modes and colours set for the art.
 void startReplayPass(Console& console, DeviceModes modes = {},

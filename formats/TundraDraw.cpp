@@ -38,7 +38,9 @@ class ColourNumbers {
   }
 
  private:
-  static std::uint32_t key(Rgb c) { return (std::uint32_t{c.r} << 16) | (c.g << 8) | c.b; }
+  static std::uint32_t key(Rgb c) {
+    return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+  }
 
   std::uint8_t nearest(Rgb colour) const {
     const auto distance = [&](Rgb c) {
