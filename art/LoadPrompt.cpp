@@ -27,14 +27,20 @@ std::string askForFileName(Console& console) {
   return name;
 }
 
-void loadNamedFile(Console& console, RecordTable& table, std::string_view name) {
+void loadAfterPrompt(Console& console, const std::function<void()>& load) {
   console.moveCursor(24, 3);
   console.writeText(std::string(40, ' '));
   console.closeAllStreams();
-  // A Ctrl+C while a pipe keeps the load waiting abandons it; the stop is then carried out.
-  loadArtFile(table, name, [&console] { return console.serviceSignals(); });
+  load();
   console.moveCursor(1, 1);
   console.setColour(0, 0);
+}
+
+void loadNamedFile(Console& console, RecordTable& table, std::string_view name) {
+  loadAfterPrompt(console, [&] {
+    // A Ctrl+C while a pipe keeps the load waiting abandons it; the stop is then carried out.
+    loadArtFile(table, name, [&console] { return console.serviceSignals(); });
+  });
 }
 
 void recoverableLoadError(Console& console) {

@@ -1,6 +1,7 @@
 #pragma once
 // The load prompt on row 24, and the report of a failed load that leads back to it.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ static_assert(kLoadErrorText.size() == 59);
 // Erases the prompt and loads the named file into table, which may throw the load
 // failure to the caller; then the replay that follows starts from the top-left.
 void loadNamedFile(Console& console, RecordTable& table, std::string_view name);
+// The same around any load: `load` runs with the prompt erased and the streams closed.
+void loadAfterPrompt(Console& console, const std::function<void()>& load);
 
 // Reports a failure on row 24, beeps, waits four seconds and erases the report.
 void recoverableLoadError(Console& console);
