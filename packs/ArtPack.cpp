@@ -70,9 +70,8 @@ Archive openArchive(const std::optional<std::string>& path, std::string_view byt
   Archive handle(archive_read_new());
   if (!handle) throw PackFailure("out of memory");
   supportPackKinds(handle.get());
-  const int status =
-      path ? archive_read_open_filename(handle.get(), path->c_str(), kReadBlock)
-           : archive_read_open_memory(handle.get(), bytes.data(), bytes.size());
+  const int status = path ? archive_read_open_filename(handle.get(), path->c_str(), kReadBlock)
+                          : archive_read_open_memory(handle.get(), bytes.data(), bytes.size());
   if (status != ARCHIVE_OK) throw PackFailure(failureText(handle.get(), "cannot open the pack"));
   return handle;
 }
@@ -84,8 +83,9 @@ bool ArtPack::isPack() const {
     const Archive handle = openArchive(path_, bytes_);
     archive_entry* entry = nullptr;
     const int status = archive_read_next_header(handle.get(), &entry);
-    // An archive of no entries at all is still an archive.
-    return headerRead(status) || status == ARCHIVE_EOF;
+    // An archive of no entries at all counts as none: 1024 NUL bytes are an empty tar,
+    // and a file of NULs is art as well as anything.
+    return headerRead(status);
   } catch (const PackFailure&) {
     return false;
   }

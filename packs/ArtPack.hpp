@@ -20,8 +20,8 @@ struct PackFailure : std::runtime_error {
 };
 
 struct PackMember {
-  std::size_t index = 0;  // its place among all the archive's entries, from 0
-  std::string name;       // as the archive stores it: raw bytes, often code page 437
+  std::size_t index = 0;   // its place among all the archive's entries, from 0
+  std::string name;        // as the archive stores it: raw bytes, often code page 437
   std::int64_t size = -1;  // as its header says; -1 when it does not say
 };
 
@@ -35,7 +35,8 @@ class ArtPack {
   // The pack in bytes the caller keeps alive as long as the pack (for the fuzzer and tests).
   static ArtPack inMemory(std::string_view bytes);
 
-  // Whether the content is an archive of a kind this reader knows: its first header reads.
+  // Whether the content is an archive of a kind this reader knows with at least one entry:
+  // its first header reads.
   bool isPack() const;
 
   // The regular files in it, in the archive's order (folders and links left out), at most

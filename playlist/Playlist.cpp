@@ -24,18 +24,24 @@ char lowered(char c) {
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return lowered(x) == lowered(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return lowered(x) == lowered(y);
+         });
 }
 
 // The path that `name` names, exactly or else ignoring letter case; none when nothing does.
 std::optional<std::string> existingPath(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
-  std::error_code error;
+  const auto exists = [](const std::string& path) {
+    std::error_code error;
+    return fs::exists(fs::status(path, error));
+  };
   const std::string path(name);
-  if (fs::exists(fs::status(path, error))) return path;
-  return resolveCaseInsensitive(path);
+  if (exists(path)) return path;
+  // "FILE/" is nothing, however the letters are matched.
+  std::optional<std::string> match = resolveCaseInsensitive(path);
+  if (match && !exists(*match)) match.reset();
+  return match;
 }
 
 bool isRegularFile(const std::string& path) {
@@ -57,8 +63,7 @@ std::vector<PlaylistEntry> folderEntries(const std::string& folder, bool recursi
   std::vector<std::pair<std::string, std::string>> found;  // name in the folder, path
   const auto consider = [&](const fs::directory_entry& entry) {
     std::error_code error;
-    if (!entry.is_regular_file(error) || !hasArtExtension(entry.path().filename().string()))
-      return;
+    if (!entry.is_regular_file(error) || !hasArtExtension(entry.path().filename().string())) return;
     found.emplace_back(entry.path().lexically_relative(folder).string(), entry.path().string());
   };
   std::error_code error;
@@ -138,8 +143,7 @@ std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive) {
 }
 
 std::vector<PlaylistEntry> entriesFromWords(std::string_view joined,
-                                            const std::vector<std::string>& words,
-                                            bool recursive) {
+                                            const std::vector<std::string>& words, bool recursive) {
   try {
     return entriesNamed(joined, recursive);
   } catch (const LoadFailure&) {

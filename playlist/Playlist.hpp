@@ -21,9 +21,9 @@ namespace meriskad {
 inline constexpr std::size_t kMaxMemberBytes = 8 * 1024 * 1024;
 
 struct PlaylistEntry {
-  std::string path;                   // the file, or the pack that holds the member
-  std::optional<PackMember> member;   // set for a pack's member
-  std::string name;                   // what row 25 shows: raw bytes, drawn as code page 437
+  std::string path;                  // the file, or the pack that holds the member
+  std::optional<PackMember> member;  // set for a pack's member
+  std::string name;                  // what row 25 shows: raw bytes, drawn as code page 437
 };
 
 // Whether a file's name marks art by its extension, whatever the letter case: .ans .asc
