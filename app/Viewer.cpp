@@ -27,6 +27,19 @@ namespace meriskad {
 
 namespace {
 
+// --ice and --no-ice, or the art's own record.
+IceColours iceColoursFor(IceMode mode) {
+  switch (mode) {
+    case IceMode::on:
+      return IceColours::on;
+    case IceMode::off:
+      return IceColours::off;
+    case IceMode::automatic:
+      break;
+  }
+  return IceColours::asRecorded;
+}
+
 class Viewer {
  public:
   explicit Viewer(Console& console) : console_(console) {}
@@ -44,6 +57,7 @@ class Viewer {
     loop_ = options.loop;
     recursive_ = options.recursive;
     errorMode_ = ErrorMode::fatalLoadError;
+    ice_ = iceColoursFor(options.ice);
     guarded([&] {
       playlist_ = Playlist(entriesFromWords(fileName, options.names, recursive_), loop_);
       loadCurrent();
@@ -74,7 +88,7 @@ class Viewer {
       case Step::replay:
         break;
     }
-    switch (replayArt(console_, table_, pace_)) {
+    switch (replayArt(console_, table_, pace_, replayModesFor(details_, ice_))) {
       case PassOutcome::loadFile:
         return Step::prompt;
       case PassOutcome::quit:
@@ -124,7 +138,7 @@ class Viewer {
   }
 
   void loadCurrent() {
-    loadEntry(table_, playlist_.current(), [this] { return console_.serviceSignals(); });
+    details_ = loadEntry(table_, playlist_.current(), [this] { return console_.serviceSignals(); });
     shown_ = playlist_.position();
     failuresInARow_ = 0;
   }
@@ -161,12 +175,14 @@ class Viewer {
     if (name.empty()) return;
     // From the first name given on, no failure ends the run, this load's included.
     errorMode_ = ErrorMode::recoverableLoadError;
-    loadAfterPrompt(console_, [&] {
+    details_ = loadAfterPrompt(console_, [&] {
       Playlist named(entriesNamed(name, recursive_), loop_);
-      loadEntry(table_, named.current(), [this] { return console_.serviceSignals(); });
+      ArtDetails details =
+          loadEntry(table_, named.current(), [this] { return console_.serviceSignals(); });
       playlist_ = std::move(named);
       shown_ = 0;
       failuresInARow_ = 0;
+      return details;
     });
   }
 
@@ -191,6 +207,9 @@ class Viewer {
 
   Console& console_;
   RecordTable table_;
+  // What the load of the art in table_ learnt of its file: a failed load changes neither.
+  ArtDetails details_;
+  IceColours ice_ = IceColours::asRecorded;
   PaceValue pace_;
   Playlist playlist_;
   std::size_t shown_ = 0;  // the playlist's entry whose art the table holds

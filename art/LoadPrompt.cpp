@@ -27,19 +27,20 @@ std::string askForFileName(Console& console) {
   return name;
 }
 
-void loadAfterPrompt(Console& console, const std::function<void()>& load) {
+ArtDetails loadAfterPrompt(Console& console, const std::function<ArtDetails()>& load) {
   console.moveCursor(24, 3);
   console.writeText(std::string(40, ' '));
   console.closeAllStreams();
-  load();
+  ArtDetails details = load();
   console.moveCursor(1, 1);
   console.setColour(0, 0);
+  return details;
 }
 
-void loadNamedFile(Console& console, RecordTable& table, std::string_view name) {
-  loadAfterPrompt(console, [&] {
+ArtDetails loadNamedFile(Console& console, RecordTable& table, std::string_view name) {
+  return loadAfterPrompt(console, [&] {
     // A Ctrl+C while a pipe keeps the load waiting abandons it; the stop is then carried out.
-    loadArtFile(table, name, [&console] { return console.serviceSignals(); });
+    return loadArtFile(table, name, [&console] { return console.serviceSignals(); });
   });
 }
 

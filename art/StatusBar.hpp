@@ -39,8 +39,13 @@ inline constexpr std::string_view kEndMenuScrolledText =
 // The end menu in a playlist: the keys, then "3/41 NAME" in what is left of the 77 columns.
 inline constexpr std::string_view kEndMenuPlaylistKeys =
     " [A] Again  [N] Next  [P] Prev  [L] Load File  [Esc] Quit  ";
+// A paused replay: shown over row 25 without writing into it, so the art there is intact
+// when the replay goes on.
+inline constexpr std::string_view kPausedText =
+    "  Paused         [Space] Go On         [Enter] Finish         [Esc] Quit     ";
 static_assert(kStatusBarText.size() == 77 && kEndMenuText.size() == 77 &&
-              kEndMenuScrolledText.size() == 77 && kEndMenuPlaylistKeys.size() < 77);
+              kEndMenuScrolledText.size() == 77 && kPausedText.size() == 77 &&
+              kEndMenuPlaylistKeys.size() < 77);
 
 // The 77 characters of the end menu's line for a place in a playlist; a name too long
 // for what is left is cut.

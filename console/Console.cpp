@@ -293,7 +293,7 @@ void Console::composeFrame() {
 }
 
 void Console::present() {
-  if (framesHeld_ > 0) return;
+  if (framesHeld_ > 0 || ended_) return;
   if (fullScreen_) {
     composeFrame();
     renderer_.render(shownScreen(), text_.cursor(), text_.cursorVisible(), output_);

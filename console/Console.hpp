@@ -4,6 +4,7 @@
 // clock ticks, the tone, and the end of a run. After each call that changes the
 // screen the terminal shows the result: the renderer's diff goes out in one write.
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ class Console {
   void streamWriteLine(std::string_view bytes);
   void closeConsoleStream();
   void closeAllStreams();
+  // How the console device reads the stream from now on: iCE colours, the line-end rule.
+  void setStreamModes(DeviceModes modes) { device_.setModes(modes); }
   [[nodiscard]] bool streamOpen() const { return streamOpen_; }
 
   // What the terminal shows of the screen. showCanvasRows puts canvas rows top to top + 23 on
@@ -73,14 +76,17 @@ class Console {
   class HeldFrames {
    public:
     explicit HeldFrames(Console& console) : console_(console) { ++console_.framesHeld_; }
+    // Unwinding (the run ending, a failure) sends nothing: whoever catches it draws.
     ~HeldFrames() {
-      if (--console_.framesHeld_ == 0) console_.present();
+      if (--console_.framesHeld_ == 0 && std::uncaught_exceptions() == uncaught_)
+        console_.present();
     }
     HeldFrames(const HeldFrames&) = delete;
     HeldFrames& operator=(const HeldFrames&) = delete;
 
    private:
     Console& console_;
+    int uncaught_ = std::uncaught_exceptions();
   };
 
   // Keyboard: pollKey never waits. waitForKey blocks on the keyboard with no time
