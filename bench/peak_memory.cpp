@@ -1,5 +1,6 @@
 // Peak memory of the whole viewer process: each file named is loaded by the real binary
-// in a pseudo-terminal, past the title and a second into the replay; then VmHWM is read.
+// in a pseudo-terminal, past the title, and finished at once with Enter, so the whole
+// picture is in the canvas; a second later, at the end menu, VmHWM is read.
 //
 //   peak_memory VIEWER [FILE...]   (no files: the largest corpus file and a file of
 //                                   10000 records of 255 bytes)
@@ -30,7 +31,8 @@ long peakOf(const std::string& viewer, const std::string& file) {
     seen += chunk.bytes;
     if (seen.find("Continue") != std::string::npos) break;
   }
-  child.type(" ");
+  // The space ends the title's wait; the Enter waits for the replay's first key poll.
+  child.type(" \r");
   const auto replayUntil = MonoClock::now() + 1s;
   while (MonoClock::now() < replayUntil)
     child.read(chunk, 50ms);
