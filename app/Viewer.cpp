@@ -24,6 +24,19 @@ namespace meriskad {
 
 namespace {
 
+// --ice and --no-ice, or the art's own record.
+IceColours iceColoursFor(IceMode mode) {
+  switch (mode) {
+    case IceMode::on:
+      return IceColours::on;
+    case IceMode::off:
+      return IceColours::off;
+    case IceMode::automatic:
+      break;
+  }
+  return IceColours::asRecorded;
+}
+
 class Viewer {
  public:
   explicit Viewer(Console& console) : console_(console) {}
@@ -38,8 +51,9 @@ class Viewer {
       missingFileName(console_);
     }
     errorMode_ = ErrorMode::fatalLoadError;
+    ice_ = iceColoursFor(options.ice);
     guarded([&] {
-      loadArtFile(table_, fileName, [this] { return console_.serviceSignals(); });
+      details_ = loadArtFile(table_, fileName, [this] { return console_.serviceSignals(); });
       if (options.showTitle) playTitle(console_);
       pace_ = options.paceSteps ? PaceValue::withSteps(*options.paceSteps)
                                 : PaceValue(PaceValue::kStart);
@@ -61,7 +75,7 @@ class Viewer {
       promptForFile();
       return Step::replay;
     }
-    switch (replayArt(console_, table_, pace_)) {
+    switch (replayArt(console_, table_, pace_, replayModesFor(details_, ice_))) {
       case PassOutcome::loadFile:
         return Step::prompt;
       case PassOutcome::quit:
@@ -86,7 +100,7 @@ class Viewer {
     if (name.empty()) return;
     // From the first name given on, no failure ends the run, this load's included.
     errorMode_ = ErrorMode::recoverableLoadError;
-    loadNamedFile(console_, table_, name);
+    details_ = loadNamedFile(console_, table_, name);
   }
 
   // A failure abandons the work in progress and runs the handler the ErrorMode names;
@@ -110,6 +124,9 @@ class Viewer {
 
   Console& console_;
   RecordTable table_;
+  // What the load of the art in table_ learnt of its file: a failed load changes neither.
+  ArtDetails details_;
+  IceColours ice_ = IceColours::asRecorded;
   PaceValue pace_;
   ErrorMode errorMode_ = ErrorMode::fatalLoadError;
   int exitStatus_ = kExitSuccess;

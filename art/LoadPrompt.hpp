@@ -8,6 +8,7 @@ namespace meriskad {
 
 class Console;
 class RecordTable;
+struct ArtDetails;
 
 inline constexpr std::string_view kFilenamePrompt = "Filename? ";
 inline constexpr std::string_view kLoadErrorText =
@@ -19,8 +20,9 @@ static_assert(kLoadErrorText.size() == 59);
 [[nodiscard]] std::string askForFileName(Console& console);
 
 // Erases the prompt and loads the named file into table, which may throw the load
-// failure to the caller; then the replay that follows starts from the top-left.
-void loadNamedFile(Console& console, RecordTable& table, std::string_view name);
+// failure to the caller; then the replay that follows starts from the top-left. Returns
+// what the load learnt of the file.
+ArtDetails loadNamedFile(Console& console, RecordTable& table, std::string_view name);
 
 // Reports a failure on row 24, beeps, waits four seconds and erases the report.
 void recoverableLoadError(Console& console);

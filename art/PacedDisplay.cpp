@@ -1,5 +1,6 @@
 #include "art/PacedDisplay.hpp"
 
+#include "art/ArtLoader.hpp"
 #include "art/PaceValue.hpp"
 #include "art/RecordTable.hpp"
 #include "art/StatusBar.hpp"
@@ -86,7 +87,25 @@ void finishAtOnce(Console& console, const RecordTable& table, std::size_t n, std
 
 }  // namespace
 
-void startReplayPass(Console& console) {
+DeviceModes replayModesFor(const ArtDetails& details, IceColours ice) {
+  DeviceModes modes;
+  switch (ice) {
+    case IceColours::asRecorded:
+      modes.iceColours = details.sauce && details.sauce->iceColours();
+      break;
+    case IceColours::on:
+      modes.iceColours = true;
+      break;
+    case IceColours::off:
+      modes.iceColours = false;
+      break;
+  }
+  modes.lineFeedIsNewLine = details.lineEnds == LineEnds::lineFeedOnly;
+  return modes;
+}
+
+void startReplayPass(Console& console, DeviceModes modes) {
+  console.setStreamModes(modes);
   console.moveCursor(1, 1);
   console.setCursorVisible(false);
   console.setColour(0, 0, 0);
@@ -96,10 +115,11 @@ void startReplayPass(Console& console) {
   console.streamWriteLine("\x1b[0m\x1b[2J");
 }
 
-PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace) {
+PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace,
+                      DeviceModes modes) {
   PacingClock clock;
   for (;;) {
-    startReplayPass(console);
+    startReplayPass(console, modes);
     clock.restart(console.now());
     bool restart = false;
     for (std::size_t n = 1; n <= table.count() && !restart; ++n) {

@@ -59,6 +59,8 @@ class Console {
   void streamWriteLine(std::string_view bytes);
   void closeConsoleStream();
   void closeAllStreams();
+  // How the console device reads the stream from now on: iCE colours, the line-end rule.
+  void setStreamModes(DeviceModes modes) { device_.setModes(modes); }
   [[nodiscard]] bool streamOpen() const { return streamOpen_; }
 
   // What the terminal shows of the screen. showCanvasRows puts canvas rows top to top + 23 on

@@ -11,6 +11,7 @@
 #include "art/PacedDisplay.hpp"
 #include "art/StatusBar.hpp"
 #include "console/Console.hpp"
+#include "tests/support/SauceBuilder.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"
 
@@ -206,6 +207,40 @@ TEST_F(ViewerFlowTest, TheColoursChosenOverruleWhatTheTerminalSays) {
     EXPECT_EQ(p.output().find("38;2;255;85;85") != std::string::npos, c.trueColourSent)
         << static_cast<int>(c.choice) << " on a terminal with true colour "
         << c.terminalSaysTrueColour;
+  }
+}
+
+// The SGR sequence the terminal got just before the first Z: the Z's colours.
+std::string renditionBeforeZ(const std::string& output) {
+  const std::size_t q = output.find('Z');
+  if (q == std::string::npos) return "no Z";
+  const std::size_t sgr = output.rfind("\x1b[", q);
+  return output.substr(sgr, q - sgr);
+}
+
+TEST_F(ViewerFlowTest, IceColoursFollowTheRecordUnlessTheCommandLineSays) {
+  testing::SauceFields iceRecord;
+  iceRecord.flags = 0x01;
+  const std::string art = "\x1b[5;41mZ\r\n";
+  const std::string withIce = dir.write("ice.ans", art + "\x1a" + testing::sauceBlock(iceRecord));
+  const std::string plain = dir.write("plain.ans", art);
+  const struct {
+    const std::string& file;
+    IceMode mode;
+    std::string sgr;  // grey on bright red, or on red blinking
+  } cases[] = {{withIce, IceMode::automatic, "\x1b[37;101m"},
+               {withIce, IceMode::off, "\x1b[5;37;41m"},
+               {plain, IceMode::automatic, "\x1b[5;37;41m"},
+               {plain, IceMode::on, "\x1b[37;101m"}};
+  for (const auto& c : cases) {
+    SimulatedPlatform p;
+    p.typeWhenIdle("\x1b");
+    Options options;
+    options.names = {c.file};
+    options.showTitle = false;
+    options.ice = c.mode;
+    EXPECT_EQ(runViewer(options, p), kExitSuccess);
+    EXPECT_EQ(renditionBeforeZ(p.output()), c.sgr) << c.file << " " << static_cast<int>(c.mode);
   }
 }
 

@@ -35,6 +35,35 @@ TEST(StatusBarRedrawRule, LooksAtTheTwoCharactersBeforeTheOneJustWritten) {
   }
 }
 
+TEST(ReplayModes, IceColoursComeFromTheRecordUnlessTheCommandLineSays) {
+  SauceRecord ice;
+  ice.dataType = 1;
+  ice.fileType = 1;
+  ice.flags = 0x01;
+  SauceRecord plain = ice;
+  plain.flags = 0;
+  struct Case {
+    std::optional<SauceRecord> sauce;
+    IceColours choice;
+    bool expected;
+  };
+  const Case cases[] = {
+      {ice, IceColours::asRecorded, true},           {plain, IceColours::asRecorded, false},
+      {std::nullopt, IceColours::asRecorded, false}, {plain, IceColours::on, true},
+      {std::nullopt, IceColours::on, true},          {ice, IceColours::off, false},
+  };
+  for (const Case& c : cases) {
+    ArtDetails details;
+    details.sauce = c.sauce;
+    EXPECT_EQ(replayModesFor(details, c.choice).iceColours, c.expected)
+        << c.sauce.has_value() << " " << static_cast<int>(c.choice);
+  }
+  ArtDetails lineFeeds;
+  lineFeeds.lineEnds = LineEnds::lineFeedOnly;
+  EXPECT_TRUE(replayModesFor(lineFeeds, IceColours::off).lineFeedIsNewLine);
+  EXPECT_FALSE(replayModesFor(ArtDetails{}, IceColours::on).lineFeedIsNewLine);
+}
+
 class ReplayTest : public ::testing::Test {
  protected:
   SimulatedPlatform platform;
