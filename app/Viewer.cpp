@@ -10,6 +10,7 @@
 #include "app/ErrorMode.hpp"
 #include "app/ExitStatus.hpp"
 #include "app/Goodbye.hpp"
+#include "art/ArtInfo.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"
 #include "art/LoadPrompt.hpp"
@@ -22,9 +23,6 @@
 
 namespace meriskad {
 
-namespace {
-
-// --ice and --no-ice, or the art's own record.
 IceColours iceColoursFor(IceMode mode) {
   switch (mode) {
     case IceMode::on:
@@ -36,6 +34,8 @@ IceColours iceColoursFor(IceMode mode) {
   }
   return IceColours::asRecorded;
 }
+
+namespace {
 
 class Viewer {
  public:
@@ -83,7 +83,7 @@ class Viewer {
       case PassOutcome::completed:
         break;
     }
-    switch (showEndMenu(console_)) {
+    switch (showEndMenu(console_, describeArt(details_, ice_))) {
       case EndMenuChoice::again:
         return Step::replay;
       case EndMenuChoice::loadFile:
