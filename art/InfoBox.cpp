@@ -1,6 +1,7 @@
 #include "art/InfoBox.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,32 @@ constexpr int kMinimumInside = 36;
 constexpr std::string_view kCaption = " SAUCE ";
 constexpr std::string_view kFooter = " any key closes ";
 
+// The code page 437 byte of each character the table holds, sorted for a binary search.
+struct Cp437Byte {
+  char32_t character;
+  std::uint8_t byte;
+};
+constexpr std::array<Cp437Byte, 256> kCp437ByCharacter = [] {
+  std::array<Cp437Byte, 256> table{};
+  for (std::size_t i = 0; i < 256; ++i)
+    table[i] = {kCp437ToUnicode[i], static_cast<std::uint8_t>(i)};
+  // The space is 0x20, never the NUL that is drawn as one.
+  table[0] = {U' ', 0x20};
+  std::sort(table.begin(), table.end(), [](const Cp437Byte& a, const Cp437Byte& b) {
+    return a.character < b.character || (a.character == b.character && a.byte > b.byte);
+  });
+  return table;
+}();
+
+char cp437Byte(char32_t c) {
+  if (c == U'×') return 'x';
+  const auto found =
+      std::lower_bound(kCp437ByCharacter.begin(), kCp437ByCharacter.end(), c,
+                       [](const Cp437Byte& entry, char32_t key) { return entry.character < key; });
+  return found != kCp437ByCharacter.end() && found->character == c ? static_cast<char>(found->byte)
+                                                                   : '?';
+}
+
 // UTF-8 back to code page 437 bytes, one a character: the record's texts came through the
 // table and go back unchanged; a character the PC has not got shows as '?'.
 std::string toCp437(std::string_view utf8) {
@@ -31,8 +58,7 @@ std::string toCp437(std::string_view utf8) {
     for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
       c = (c << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3Fu);
     i += length;
-    const int byte = c == U'×' ? 'x' : cp437FromUnicode(c);
-    bytes.push_back(static_cast<char>(byte < 0 ? '?' : byte));
+    bytes.push_back(cp437Byte(c));
   }
   return bytes;
 }
@@ -50,10 +76,12 @@ std::string fitted(std::string text, std::size_t width, bool keepEnd) {
   return text.substr(0, width - 3) + "...";
 }
 
-std::vector<BoxLine> boxLines(const std::vector<InfoField>& fields) {
+// The lines of the first `most` fields.
+std::vector<BoxLine> boxLines(const std::vector<InfoField>& fields, std::size_t most) {
   std::vector<BoxLine> lines;
   std::string previous;
   for (const InfoField& field : fields) {
+    if (lines.size() == most) break;
     // The comment lines after the first stand under it, without their name again.
     const bool continuation = field.name == "Comment" && previous == "Comment";
     lines.push_back({continuation ? "" : toCp437(field.name) + ":", toCp437(field.value)});
@@ -97,7 +125,9 @@ class BoxPainter {
 }  // namespace
 
 CellBox infoBox(const std::vector<InfoField>& fields) {
-  std::vector<BoxLine> lines = boxLines(fields);
+  // A full comment block is 255 lines: only those that fit are made into cells.
+  const std::size_t mostLines = kInfoBoxMostRows - 2;
+  std::vector<BoxLine> lines = boxLines(fields, mostLines);
   std::size_t nameWidth = 0, valueWidth = 0;
   for (const BoxLine& line : lines) {
     nameWidth = std::max(nameWidth, line.name.size());
@@ -109,9 +139,8 @@ CellBox infoBox(const std::vector<InfoField>& fields) {
       std::clamp(nameWidth + 1 + valueWidth, static_cast<std::size_t>(kMinimumInside), mostInside);
   const std::size_t valueRoom = inside - nameWidth - 1;
 
-  const std::size_t mostLines = kInfoBoxMostRows - 2;
-  if (lines.size() > mostLines) {
-    const std::size_t left = lines.size() - (mostLines - 1);
+  if (fields.size() > mostLines) {
+    const std::size_t left = fields.size() - (mostLines - 1);
     lines.resize(mostLines - 1);
     lines.push_back({"", "(" + std::to_string(left) + " more lines: meriskad --info shows all)"});
   }
