@@ -5,7 +5,7 @@
 
 #include "app/CommandLine.hpp"
 #include "app/ExitStatus.hpp"
-#include "app/Viewer.hpp"
+#include "app/IceChoice.hpp"
 #include "art/ArtInfo.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"

@@ -10,6 +10,7 @@
 #include "app/ErrorMode.hpp"
 #include "app/ExitStatus.hpp"
 #include "app/Goodbye.hpp"
+#include "app/IceChoice.hpp"
 #include "art/ArtInfo.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"
@@ -22,18 +23,6 @@
 #include "title/Title.hpp"
 
 namespace meriskad {
-
-IceColours iceColoursFor(IceMode mode) {
-  switch (mode) {
-    case IceMode::on:
-      return IceColours::on;
-    case IceMode::off:
-      return IceColours::off;
-    case IceMode::automatic:
-      break;
-  }
-  return IceColours::asRecorded;
-}
 
 namespace {
 

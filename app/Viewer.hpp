@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "app/Options.hpp"
-#include "art/ArtDetails.hpp"
 #include "console/Platform.hpp"
 
 namespace meriskad {
@@ -15,9 +14,6 @@ namespace meriskad {
 inline constexpr std::string_view boardContact = "Harbour Point, NS (902) 555-0124";
 
 class Console;
-
-// --ice and --no-ice, or the art's own record.
-IceColours iceColoursFor(IceMode mode);
 
 // Runs the viewer as `options` ask and returns the exit status (ExitStatus.hpp): success
 // after the goodbye or a Ctrl+C stop, failure after either fatal message, or 70
