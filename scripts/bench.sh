@@ -9,7 +9,8 @@ build=${1:-$root/build/bench}
 quick=${2:-}
 tools=$build/bench
 viewer=$build/meriskad
-for tool in interpreter_bench finish_bench char_path wire_bytes pace_pty peak_memory load_bench; do
+for tool in interpreter_bench finish_bench export_bench char_path wire_bytes pace_pty peak_memory \
+  load_bench; do
   [ -x "$tools/$tool" ] || { echo "missing $tools/$tool: build with the bench preset" >&2; exit 1; }
 done
 command -v pv >/dev/null || { echo "pv is not installed (apt-get install pv)" >&2; exit 1; }
@@ -44,3 +45,7 @@ echo "== 5. load time and peak memory"
 "$tools/load_bench" --benchmark_min_time="$min_time" --benchmark_color=false 2>/dev/null |
   grep '^load/'
 "$tools/peak_memory" "$viewer"
+echo
+echo "== 6. exports: --dump and --png of every corpus file against libvterm on the same art (us)"
+"$tools/export_bench" --benchmark_min_time="$min_time" --benchmark_color=false 2>/dev/null |
+  sed -n '/^file /,$p'
