@@ -12,6 +12,8 @@
 #include "app/ErrorMode.hpp"
 #include "app/ExitStatus.hpp"
 #include "app/Goodbye.hpp"
+#include "app/IceChoice.hpp"
+#include "art/ArtInfo.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"
 #include "art/LoadPrompt.hpp"
@@ -26,19 +28,6 @@
 namespace meriskad {
 
 namespace {
-
-// --ice and --no-ice, or the art's own record.
-IceColours iceColoursFor(IceMode mode) {
-  switch (mode) {
-    case IceMode::on:
-      return IceColours::on;
-    case IceMode::off:
-      return IceColours::off;
-    case IceMode::automatic:
-      break;
-  }
-  return IceColours::asRecorded;
-}
 
 class Viewer {
  public:
@@ -96,7 +85,7 @@ class Viewer {
       case PassOutcome::completed:
         break;
     }
-    switch (showEndMenu(console_, place(), moveOnAt())) {
+    switch (showEndMenu(console_, describeArt(details_, ice_), place(), moveOnAt())) {
       case EndMenuChoice::again:
         return Step::replay;
       case EndMenuChoice::loadFile:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "art/CanvasWindow.hpp"
+#include "art/InfoBox.hpp"
 #include "console/Console.hpp"
 
 namespace meriskad {
@@ -29,7 +30,8 @@ enum class MenuAction {
   pageUp,
   pageDown,
   top,
-  bottom
+  bottom,
+  info
 };
 
 struct MenuKey {
@@ -38,7 +40,7 @@ struct MenuKey {
 };
 
 // Every key the end menu takes; any other is ignored.
-constexpr std::array<MenuKey, 15> kMenuKeys = {{
+constexpr std::array<MenuKey, 17> kMenuKeys = {{
     {KeyString('A'), MenuAction::again},
     {KeyString('a'), MenuAction::again},
     {KeyString('L'), MenuAction::loadFile},
@@ -55,6 +57,8 @@ constexpr std::array<MenuKey, 15> kMenuKeys = {{
     {keys::kPageDown, MenuAction::pageDown},
     {keys::kHome, MenuAction::top},
     {keys::kEnd, MenuAction::bottom},
+    {KeyString('I'), MenuAction::info},
+    {KeyString('i'), MenuAction::info},
 }};
 
 std::optional<MenuAction> menuActionFor(const KeyString& key) {
@@ -89,6 +93,7 @@ bool scroll(CanvasWindow& window, MenuAction action) {
     case MenuAction::quit:
     case MenuAction::next:
     case MenuAction::previous:
+    case MenuAction::info:
       break;
   }
   return false;
@@ -149,8 +154,11 @@ std::string playlistMenuLine(const PlaylistPlace& place) {
   return line;
 }
 
-EndMenu::EndMenu(Console& console, std::optional<PlaylistPlace> place)
-    : console_(console), window_(CanvasWindow::over(console.canvas())), place_(place) {
+EndMenu::EndMenu(Console& console, std::vector<InfoField> info, std::optional<PlaylistPlace> place)
+    : console_(console),
+      window_(CanvasWindow::over(console.canvas())),
+      info_(std::move(info)),
+      place_(place) {
   drawKeyHelp(console_, line());
 }
 
@@ -161,6 +169,11 @@ std::string EndMenu::line() const {
 std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
   const std::optional<MenuAction> action = menuActionFor(key);
   if (!action || !available(*action, place_)) return std::nullopt;
+  if (*action == MenuAction::info) {
+    // Over whatever the window shows; the key that closes the box does nothing else.
+    if (!info_.empty()) showInfoBoxUntilKey(console_, info_);
+    return std::nullopt;
+  }
   const int top = window_.top();
   if (scroll(window_, *action)) {
     if (window_.top() != top) show();
@@ -191,9 +204,10 @@ void EndMenu::show() {
   drawKeyHelp(console_, line());
 }
 
-EndMenuChoice showEndMenu(Console& console, const std::optional<PlaylistPlace>& place,
+EndMenuChoice showEndMenu(Console& console, std::vector<InfoField> info,
+                          const std::optional<PlaylistPlace>& place,
                           std::optional<TimePoint> moveOnAt) {
-  EndMenu menu(console, place);
+  EndMenu menu(console, std::move(info), place);
   // No key dropped: the wait blocks on the keyboard until a key that counts, or a
   // slideshow's time runs out.
   for (;;) {

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "art/ArtInfo.hpp"
 #include "art/CanvasWindow.hpp"
 #include "console/KeyString.hpp"
 #include "console/Time.hpp"
@@ -52,9 +54,11 @@ static_assert(kStatusBarText.size() == 77 && kEndMenuText.size() == 77 &&
 [[nodiscard]] std::string playlistMenuLine(const PlaylistPlace& place);
 
 void showStatusBar(Console& console);
-// Draws the end menu and takes keys until one of its choices; with `moveOnAt`, gives up
-// waiting then with timeUp.
-[[nodiscard]] EndMenuChoice showEndMenu(Console& console,
+// Draws the end menu and takes keys until one of its choices. `info` is what I (or i)
+// shows in a box over the picture; without it those keys are ignored. `place` is where
+// the art stands in a playlist, for N and P; with `moveOnAt`, the wait gives up then with
+// timeUp.
+[[nodiscard]] EndMenuChoice showEndMenu(Console& console, std::vector<InfoField> info = {},
                                         const std::optional<PlaylistPlace>& place = std::nullopt,
                                         std::optional<TimePoint> moveOnAt = std::nullopt);
 
@@ -63,7 +67,8 @@ void showStatusBar(Console& console);
 class EndMenu {
  public:
   // Draws the menu over the screen a finished replay left.
-  explicit EndMenu(Console& console, std::optional<PlaylistPlace> place = std::nullopt);
+  explicit EndMenu(Console& console, std::vector<InfoField> info = {},
+                   std::optional<PlaylistPlace> place = std::nullopt);
   // Acts on one key: the choice when the key leaves the menu, nothing otherwise.
   std::optional<EndMenuChoice> take(const KeyString& key);
   // Leaves the menu without a key, the screen as the replay left it.
@@ -77,6 +82,7 @@ class EndMenu {
 
   Console& console_;
   CanvasWindow window_;
+  std::vector<InfoField> info_;
   std::optional<PlaylistPlace> place_;
 };
 
