@@ -24,14 +24,9 @@ std::size_t recordLengthAtFront(std::string_view data) noexcept {
   return lineFeed == std::string_view::npos ? limit : lineFeed + 1;
 }
 
-ArtFileReader::ArtFileReader(int fileDescriptor, Interrupted interrupted)
-    : fileDescriptor_(fileDescriptor), interrupted_(std::move(interrupted)) {
-  try {
-    buffer_.resize(kChunkSize);
-  } catch (...) {
-    ::close(fileDescriptor_);
-    throw;
-  }
+ArtFileReader::ArtFileReader(UniqueFd file, Interrupted interrupted)
+    : file_(std::move(file)), interrupted_(std::move(interrupted)) {
+  buffer_.resize(kChunkSize);
 }
 
 ArtFileReader::ArtFileReader(BytesTag, std::string_view data) noexcept
@@ -43,15 +38,11 @@ ArtFileReader ArtFileReader::overBytes(std::string_view data) {
 
 // window_ may point into buffer_; moving the vector keeps its heap block, so it stays valid.
 ArtFileReader::ArtFileReader(ArtFileReader&& other) noexcept
-    : fileDescriptor_(std::exchange(other.fileDescriptor_, -1)),
+    : file_(std::move(other.file_)),
       interrupted_(std::move(other.interrupted_)),
       buffer_(std::move(other.buffer_)),
       window_(std::exchange(other.window_, {})),
       sourceDone_(std::exchange(other.sourceDone_, true)) {}
-
-ArtFileReader::~ArtFileReader() {
-  if (fileDescriptor_ >= 0) ::close(fileDescriptor_);
-}
 
 std::string_view ArtFileReader::readRecord() {
   fillWindow();
@@ -86,7 +77,7 @@ void ArtFileReader::fillWindow() {
 
 std::size_t ArtFileReader::readSome(char* into, std::size_t capacity) {
   for (;;) {
-    const ssize_t got = ::read(fileDescriptor_, into, capacity);
+    const ssize_t got = ::read(file_.get(), into, capacity);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) throw LoadFailure{};
     // A pipe or terminal that never delivers would hold the load forever: a signal

@@ -1,9 +1,11 @@
 #pragma once
-// The Platform on a real Linux terminal: termios raw mode, poll(2) for the
-// keyboard, signals as flags, CLOCK_MONOTONIC, and the console's speaker ioctl.
-// No threads. Signal handlers are process-wide, so only one instance may exist
-// at a time; it installs them when constructed and puts back the previous
-// dispositions when destroyed.
+// The Platform on a real Linux terminal: termios raw mode, ppoll(2) for the
+// keyboard and the deadlines, signals as flags with a wake pipe, CLOCK_MONOTONIC,
+// and the console's speaker ioctl. No threads. A paced character costs one write
+// and one ppoll: the wait for its deadline also watches the keyboard and the signals.
+// Signal handlers are process-wide, so only one instance may exist at a time; it
+// installs them when constructed and puts back the previous dispositions when
+// destroyed.
 
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "console/Platform.hpp"
+#include "console/UniqueFd.hpp"
 
 namespace meriskad {
 
@@ -38,7 +41,14 @@ class PosixPlatform final : public Platform {
   void stopSpeaker() override;
 
  private:
-  void waitForTerminal(TimePoint deadline);
+  // A keyboard the last wait or read found quiet is not read again for this long.
+  static constexpr Nanoseconds kKeyboardStaysQuiet = std::chrono::milliseconds(2);
+
+  // Waits for a signal, the deadline, or (when `watchKeys`) keys or their end; true
+  // when keys are there to read.
+  bool waitUntil(TimePoint start, TimePoint deadline, bool watchKeys);
+  void drainWakePipe();
+  bool readsRaw() const;
   std::size_t readTerminal(std::span<char> buffer);
   void markInputGone();
   void markOutputGone();
@@ -47,6 +57,10 @@ class PosixPlatform final : public Platform {
 
   int inputFd_;
   int outputFd_;
+  UniqueFd wakeRead_;
+  UniqueFd wakeWrite_;
+  // When a look at the keyboard last found nothing to read; reset once keys come.
+  std::optional<TimePoint> keyboardQuietAt_;
   // Keys that arrived while we slept, read so that input going away is noticed at once.
   std::string typedAhead_;
   bool inputGone_ = false;

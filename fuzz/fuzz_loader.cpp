@@ -60,7 +60,7 @@ RecordTable readThroughSocket(std::string_view data) {
   });
   RecordTable table;
   {
-    ArtFileReader reader(ends[0]);
+    ArtFileReader reader{UniqueFd(ends[0])};
     while (!table.full() && !reader.atEndOfFile())
       table.append(reader.readRecord());
   }  // closes ends[0], which unblocks a writer still going
