@@ -1,10 +1,15 @@
 #include "app/Viewer.hpp"
 
+#include <sysexits.h>
+
 #include <exception>
+#include <iostream>
+#include <string>
 
 #include "app/ErrorMode.hpp"
 #include "app/Goodbye.hpp"
 #include "art/ArtLoader.hpp"
+#include "art/LoadFailure.hpp"
 #include "art/LoadPrompt.hpp"
 #include "art/PaceValue.hpp"
 #include "art/PacedDisplay.hpp"
@@ -43,7 +48,7 @@ class Viewer {
 
   Step perform(Step step) {
     if (step == Step::prompt) {
-      promptForFile(console_, table_, errorMode_);
+      promptForFile();
       return Step::replay;
     }
     switch (replayArt(console_, table_, pace_)) {
@@ -65,8 +70,18 @@ class Viewer {
     return Step::replay;
   }
 
+  // Returns when the next replay is due: after an empty answer or a successful load.
+  void promptForFile() {
+    const std::string name = askForFileName(console_);
+    if (name.empty()) return;
+    // From the first name given on, no failure ends the run, this load's included.
+    errorMode_ = ErrorMode::recoverableLoadError;
+    loadNamedFile(console_, table_, name);
+  }
+
   // A failure abandons the work in progress and runs the handler the ErrorMode names;
-  // false when it did.
+  // false when it did. Only loads and the console fail: anything else thrown is a
+  // fault of the program, which no handler hides (see runViewer).
   template <typename Work>
   bool guarded(Work&& work) {
     try {
@@ -74,7 +89,6 @@ class Viewer {
       return true;
     } catch (const LoadFailure&) {
     } catch (const ConsoleFailure&) {
-    } catch (const std::exception&) {
     }
     if (errorMode_ == ErrorMode::fatalLoadError) fatalLoadError(console_);
     recoverableLoadError(console_);
@@ -87,6 +101,23 @@ class Viewer {
   ErrorMode errorMode_ = ErrorMode::fatalLoadError;
 };
 
+// Gives the terminal back as it was found, then names the fault on standard error.
+int endAfterFault(Console& console, std::string_view what) {
+  try {
+    console.endProgram();
+  } catch (const ProgramEnded&) {
+  } catch (...) {
+    // The fault broke the console too: naming it is all that is left.
+  }
+  // Only printable ASCII of the description, which may quote outside text.
+  std::string shown(what);
+  for (char& c : shown) {
+    if (c < 32 || c > 126) c = '?';
+  }
+  std::cerr << "meriskad: internal error: " << shown << '\n';
+  return EX_SOFTWARE;
+}
+
 }  // namespace
 
 int runViewer(std::string_view fileName, Platform& platform) {
@@ -98,14 +129,12 @@ int runViewer(std::string_view fileName, Console& console) {
   try {
     Viewer(console).run(fileName);
   } catch (const ProgramEnded&) {
+    return 0;
+  } catch (const std::exception& fault) {
+    return endAfterFault(console, fault.what());
   } catch (...) {
-    // Whatever escaped, the terminal is given back as it was found.
-    try {
-      console.endProgram();
-    } catch (const ProgramEnded&) {
-    }
+    return endAfterFault(console, "an exception of unknown type");
   }
-  return 0;
 }
 
 }  // namespace meriskad

@@ -14,7 +14,8 @@ inline constexpr std::string_view boardContact = "Harbour Point, NS (902) 555-01
 
 class Console;
 
-// Runs the viewer on `fileName` (empty: none was named) and returns the exit status, always 0.
+// Runs the viewer on `fileName` (empty: none was named) and returns the exit status: 0,
+// or 70 (EX_SOFTWARE) after a fault of the program, named on standard error.
 int runViewer(std::string_view fileName, Platform& platform);
 // The same on a console the caller owns, so tests can look at the screen afterwards.
 int runViewer(std::string_view fileName, Console& console);

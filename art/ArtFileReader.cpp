@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "art/ArtLoader.hpp"
+#include "art/LoadFailure.hpp"
 #include "art/RecordTable.hpp"
 
 namespace meriskad {
@@ -42,7 +42,15 @@ ArtFileReader::ArtFileReader(ArtFileReader&& other) noexcept
       interrupted_(std::move(other.interrupted_)),
       buffer_(std::move(other.buffer_)),
       window_(std::exchange(other.window_, {})),
-      sourceDone_(std::exchange(other.sourceDone_, true)) {}
+      sourceDone_(std::exchange(other.sourceDone_, true)),
+      unread_(other.unread_),
+      bytesRead_(other.bytesRead_) {}
+
+void ArtFileReader::limitTo(std::uint64_t bytes) {
+  unread_ = bytes;
+  // Bytes in memory are all there already: cut them to the limit at once.
+  if (!file_ && window_.size() > bytes) window_ = window_.substr(0, bytes);
+}
 
 std::string_view ArtFileReader::readRecord() {
   fillWindow();
@@ -76,9 +84,15 @@ void ArtFileReader::fillWindow() {
 }
 
 std::size_t ArtFileReader::readSome(char* into, std::size_t capacity) {
+  capacity = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, unread_));
+  if (capacity == 0) return 0;
   for (;;) {
     const ssize_t got = ::read(file_.get(), into, capacity);
-    if (got >= 0) return static_cast<std::size_t>(got);
+    if (got >= 0) {
+      unread_ -= static_cast<std::uint64_t>(got);
+      bytesRead_ += static_cast<std::uint64_t>(got);
+      return static_cast<std::size_t>(got);
+    }
     if (errno != EINTR) throw LoadFailure{};
     // A pipe or terminal that never delivers would hold the load forever: a signal
     // (Ctrl+C, SIGTERM) is the user's way out.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +29,15 @@ class ArtFileReader {
   explicit ArtFileReader(UniqueFd file, Interrupted interrupted = {});
   // Reads from bytes the caller keeps alive for the reader's lifetime.
   static ArtFileReader overBytes(std::string_view data);
+
+  // Reads no further than the first `bytes` bytes of the source: where a SAUCE record
+  // and its comments begin. Called before the first read.
+  void limitTo(std::uint64_t bytes);
+
+  // The descriptor read from; -1 over bytes in memory.
+  int fileDescriptor() const noexcept { return file_.get(); }
+  // How many bytes have come from the source so far.
+  std::uint64_t bytesRead() const noexcept { return bytesRead_; }
 
   ArtFileReader(ArtFileReader&& other) noexcept;
   ArtFileReader& operator=(ArtFileReader&&) = delete;
@@ -54,6 +65,8 @@ class ArtFileReader {
   std::vector<char> buffer_;
   std::string_view window_;  // the bytes read but not yet handed out
   bool sourceDone_ = false;  // no more bytes will come: end of file or byte 26 seen
+  std::uint64_t unread_ = std::numeric_limits<std::uint64_t>::max();  // before the limit
+  std::uint64_t bytesRead_ = 0;
 };
 
 }  // namespace meriskad

@@ -1,7 +1,10 @@
 #include "art/ArtLoader.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -28,7 +31,8 @@ UniqueFd openForReading(const std::string& path) {
   }
 }
 
-ArtFileReader openArtFile(std::string_view name, const ArtFileReader::Interrupted& interrupted) {
+// The named file, open for reading, or LoadFailure.
+UniqueFd openArtFile(std::string_view name) {
   const std::string path(name);
   // A NUL would silently cut the name short at the system call.
   if (path.empty() || path.find('\0') != std::string::npos) throw LoadFailure{};
@@ -38,7 +42,46 @@ ArtFileReader openArtFile(std::string_view name, const ArtFileReader::Interrupte
       file = openForReading(*match);
   }
   if (!file) throw LoadFailure{};
-  return ArtFileReader(std::move(file), interrupted);
+  return file;
+}
+
+// The last bytes of a regular file, where SAUCE lives; read with pread, so the reading
+// position stays at the start for the art.
+std::string readTail(int fileDescriptor, std::uint64_t fileSize,
+                     const ArtFileReader::Interrupted& interrupted) {
+  std::string tail(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kSauceTailSize)),
+                   '\0');
+  const auto start = static_cast<off_t>(fileSize - tail.size());
+  std::size_t held = 0;
+  while (held < tail.size()) {
+    const ssize_t got = ::pread(fileDescriptor, tail.data() + held, tail.size() - held,
+                                start + static_cast<off_t>(held));
+    if (got == 0) break;  // the file shrank since it was measured
+    if (got < 0) {
+      if (errno != EINTR || (interrupted && interrupted())) throw LoadFailure{};
+      continue;
+    }
+    held += static_cast<std::size_t>(got);
+  }
+  tail.resize(held);
+  return tail;
+}
+
+// Opens the file and learns what its end says; the reader stops before the SAUCE
+// record. Pipes and devices cannot be read from the end: their art ends at byte 26.
+ArtFileReader openArt(std::string_view name, const ArtFileReader::Interrupted& interrupted,
+                      ArtDetails& details) {
+  ArtFileReader reader(openArtFile(name), interrupted);
+  details.fileName = std::string(name);
+  struct stat status {};
+  if (::fstat(reader.fileDescriptor(), &status) == 0 && S_ISREG(status.st_mode)) {
+    details.fileSize = static_cast<std::uint64_t>(status.st_size);
+    const SauceScan scan = findSauce(
+        readTail(reader.fileDescriptor(), details.fileSize, interrupted), details.fileSize);
+    details.sauce = scan.record;
+    reader.limitTo(scan.artEnd);
+  }
+  return reader;
 }
 
 // Shared by the file and the in-memory path, so both split records the same way.
@@ -56,13 +99,42 @@ RecordTable readAllRecords(ArtFileReader& reader) {
 
 }  // namespace
 
-void loadArtFile(RecordTable& table, std::string_view name,
-                 const ArtFileReader::Interrupted& interrupted) {
+LineEnds lineEndsOf(std::string_view art) noexcept {
+  const bool lineFeedOnly =
+      art.find('\n') != std::string_view::npos && art.find('\r') == std::string_view::npos;
+  return lineFeedOnly ? LineEnds::lineFeedOnly : LineEnds::dos;
+}
+
+ArtDetails loadArtFile(RecordTable& table, std::string_view name,
+                       const ArtFileReader::Interrupted& interrupted) {
   try {
-    ArtFileReader reader = openArtFile(name, interrupted);
+    ArtDetails details;
+    ArtFileReader reader = openArt(name, interrupted, details);
     if (reader.atEndOfFile()) throw LoadFailure{};
     RecordTable loaded = readAllRecords(reader);
+    if (details.fileSize == 0) details.fileSize = reader.bytesRead();
+    details.lineEnds = lineEndsOf(loaded.text());
     table.swap(loaded);
+    return details;
+  } catch (const std::bad_alloc&) {
+    throw LoadFailure{};
+  }
+}
+
+ArtDetails inspectArtFile(std::string_view name, const ArtFileReader::Interrupted& interrupted) {
+  try {
+    ArtDetails details;
+    ArtFileReader reader = openArt(name, interrupted, details);
+    // The same records a load would keep, looked at and let go one by one.
+    bool lineFeed = false, carriageReturn = false;
+    for (std::size_t n = 0; n < kMaxRecords && !reader.atEndOfFile(); ++n) {
+      const std::string_view record = reader.readRecord();
+      lineFeed = lineFeed || record.find('\n') != std::string_view::npos;
+      carriageReturn = carriageReturn || record.find('\r') != std::string_view::npos;
+    }
+    if (details.fileSize == 0) details.fileSize = reader.bytesRead();
+    details.lineEnds = lineFeed && !carriageReturn ? LineEnds::lineFeedOnly : LineEnds::dos;
+    return details;
   } catch (const std::bad_alloc&) {
     throw LoadFailure{};
   }
@@ -70,6 +142,7 @@ void loadArtFile(RecordTable& table, std::string_view name,
 
 RecordTable splitIntoRecords(std::string_view data) {
   ArtFileReader reader = ArtFileReader::overBytes(data);
+  reader.limitTo(findSauce(data).artEnd);
   return readAllRecords(reader);
 }
 

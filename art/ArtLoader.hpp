@@ -1,25 +1,51 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "art/ArtFileReader.hpp"
+#include "art/LoadFailure.hpp"
 #include "art/RecordTable.hpp"
+#include "art/Sauce.hpp"
 
 namespace meriskad {
 
-// Thrown on every failed load, whatever the cause; the caller shows its one message.
-struct LoadFailure {};
+// How the art's line ends are replayed. DOS art ends its lines with CR LF, and a lone LF
+// keeps the column; art that holds LF but not a single CR lost its CRs on the way (a Unix
+// copy, a mail), and each of its LFs also starts the line.
+enum class LineEnds { dos, lineFeedOnly };
+
+// What a load learns about the file beside its records.
+struct ArtDetails {
+  std::string fileName;        // as it was given
+  std::uint64_t fileSize = 0;  // as the file system says; the bytes read for a pipe
+  std::optional<SauceRecord> sauce;
+  LineEnds lineEnds = LineEnds::dos;
+};
+
+// Which line-end rule the art's bytes call for.
+LineEnds lineEndsOf(std::string_view art) noexcept;
 
 // Reads the named file into table. The name is opened exactly as given; if no such file
 // exists, a match that ignores ASCII letter case is tried. Throws LoadFailure when the
 // file cannot be opened or read, is empty, or starts with byte 26; table is then
-// untouched. Reading stops at the first byte 26 or once the table is full.
+// untouched. The art is the bytes before the first byte 26 and before a SAUCE record
+// and its comments (read from a regular file's end), up to the table's limits; what else
+// the load learns is returned.
 // `interrupted` is asked whenever a signal cuts the open or a read short; true abandons
 // the load as a failure (see ArtFileReader).
-void loadArtFile(RecordTable& table, std::string_view name,
-                 const ArtFileReader::Interrupted& interrupted = {});
+ArtDetails loadArtFile(RecordTable& table, std::string_view name,
+                       const ArtFileReader::Interrupted& interrupted = {});
 
-// The records that a file holding data would load into: the same rules, without a file.
+// The details of the named file without loading it: an empty file is fine here. Throws
+// LoadFailure when it cannot be opened or read.
+ArtDetails inspectArtFile(std::string_view name,
+                          const ArtFileReader::Interrupted& interrupted = {});
+
+// The records that a file holding data would load into: the same rules, SAUCE included,
+// without a file.
 // Empty data gives an empty table here; it is loadArtFile that refuses it.
 RecordTable splitIntoRecords(std::string_view data);
 

@@ -23,17 +23,17 @@ std::string readLine(Console& console, std::string_view prompt) {
   std::string held;
   for (;;) {
     const KeyString key = console.waitForKey(Console::PendingStop::atOnce);
-    if (key.size() == 1 && key[0] >= 32 && key[0] <= 126) {
+    if (key.isOrdinary() && key.character() >= 32 && key.character() <= 126) {
       if (held.size() < kLongestEntry) {
-        held.push_back(key[0]);
-        console.echoCharacter(static_cast<std::uint8_t>(key[0]));
+        held.push_back(key.character());
+        console.echoCharacter(static_cast<std::uint8_t>(key.character()));
       }
-    } else if (key == std::string(1, keys::kBackspace) || key == keys::kLeftArrow) {
+    } else if (key == keys::kBackspace || key == keys::kLeftArrow) {
       eraseLast(console, held);
-    } else if (key == std::string(1, keys::kEscape)) {
+    } else if (key == keys::kEscape) {
       while (!held.empty())
         eraseLast(console, held);
-    } else if (key == std::string(1, keys::kEnter)) {
+    } else if (key == keys::kEnter) {
       break;
     }
   }

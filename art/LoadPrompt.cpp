@@ -2,6 +2,7 @@
 
 #include "art/ArtLoader.hpp"
 #include "art/LineEditor.hpp"
+#include "console/ClockTicks.hpp"
 #include "console/Console.hpp"
 
 namespace meriskad {
@@ -18,15 +19,15 @@ std::string fileNameFromAnswer(std::string_view answer) {
   return std::string(answer.substr(0, answer.find(',')));
 }
 
-void promptForFile(Console& console, RecordTable& table, ErrorMode& errorMode) {
+std::string askForFileName(Console& console) {
   console.setColour(15, 0);
   console.moveCursor(24, 3);
-  const std::string name = fileNameFromAnswer(readLine(console, kFilenamePrompt));
-  if (name.empty()) {
-    console.closeAllStreams();
-    return;
-  }
-  errorMode = ErrorMode::recoverableLoadError;
+  std::string name = fileNameFromAnswer(readLine(console, kFilenamePrompt));
+  if (name.empty()) console.closeAllStreams();
+  return name;
+}
+
+void loadNamedFile(Console& console, RecordTable& table, std::string_view name) {
   console.moveCursor(24, 3);
   console.writeText(std::string(40, ' '));
   console.closeAllStreams();
@@ -41,8 +42,8 @@ void recoverableLoadError(Console& console) {
   console.setColour(4, 0);
   console.moveCursor(24, 3);
   console.writeText(kLoadErrorText);
-  console.playTone(110, 4);
-  console.pauseSeconds(4);
+  console.playTone(110, Ticks(4));
+  console.pauseSeconds(std::chrono::seconds(4));
   console.moveCursor(24, 3);
   console.writeText(std::string(50, ' '));
 }

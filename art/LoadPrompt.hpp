@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/ErrorMode.hpp"
-
 namespace meriskad {
 
 class Console;
@@ -16,9 +14,13 @@ inline constexpr std::string_view kLoadErrorText =
     "ERROR: Incorrect Filename                                  ";
 static_assert(kLoadErrorText.size() == 59);
 
-// Asks for a file name and, for a non-empty one, loads it (which may throw the
-// load failure to the caller). Returns when the next replay is due.
-void promptForFile(Console& console, RecordTable& table, ErrorMode& errorMode);
+// Asks for a file name on row 24 and returns the name in the answer. An empty one
+// means there is nothing to load: the streams are closed for the replay that follows.
+std::string askForFileName(Console& console);
+
+// Erases the prompt and loads the named file into table, which may throw the load
+// failure to the caller; then the replay that follows starts from the top-left.
+void loadNamedFile(Console& console, RecordTable& table, std::string_view name);
 
 // Reports a failure on row 24, beeps, waits four seconds and erases the report.
 void recoverableLoadError(Console& console);

@@ -22,14 +22,14 @@ namespace {
 
 enum class KeyAction { pace, loadFile, quit, restart };
 
-KeyAction actOnKey(Console& console, const KeyString& key, PaceValue& pace) {
+KeyAction actOnKey(Console& console, KeyString key, PaceValue& pace) {
   if (key == "+") {
     pace.faster();
   } else if (key == "-") {
     pace.slower();
   } else if (key == "L" || key == "l") {
     return KeyAction::loadFile;
-  } else if (key == "\x1b") {
+  } else if (key == keys::kEscape) {
     clearForGoodbye(console);
     return KeyAction::quit;
   } else if (key == "A" || key == "a") {

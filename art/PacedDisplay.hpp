@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "console/Platform.hpp"
+#include "console/Time.hpp"
 
 namespace meriskad {
 

@@ -29,7 +29,7 @@ EndMenuChoice showEndMenu(Console& console) {
   // No time limit and no key dropped: the wait blocks on the keyboard until a key that counts.
   for (;;) {
     const KeyString key = console.waitForKey();
-    if (key == "\x1b") {
+    if (key == keys::kEscape) {
       clearForGoodbye(console);
       return EndMenuChoice::quit;
     }

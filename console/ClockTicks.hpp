@@ -1,25 +1,27 @@
 #pragma once
-// The PC clock tick: 1193180 / 65536 = 18.20648193359375 ticks a second. Pauses
-// and tone lengths count in these ticks.
+// The PC clock tick: 65536 / 1193180 s, so 18.20648193359375 ticks a second.
+// Pauses and tone lengths count in these ticks.
 
-#include <cmath>
+#include <chrono>
 #include <cstdint>
+#include <ratio>
 
-#include "console/Platform.hpp"
+#include "console/Time.hpp"
 
 namespace meriskad {
 
-inline constexpr double kTicksPerSecond = 18.20648193359375;
-inline constexpr double kNanosecondsPerTick = 1e9 / kTicksPerSecond;
+using TickPeriod = std::ratio<65536, 1193180>;
+// A length in ticks, fractions allowed: tones are counted in 1/32 tick.
+using Ticks = std::chrono::duration<double, TickPeriod>;
+// A whole number of ticks: what a pause waits for.
+using WholeTicks = std::chrono::duration<std::int64_t, TickPeriod>;
 
-// Seconds to whole ticks, an exact half going to the even neighbour.
-inline std::int64_t ticksForSeconds(double seconds) {
-  const double ticks = seconds * kTicksPerSecond;
-  const double down = std::floor(ticks);
-  const double fraction = ticks - down;
-  if (fraction > 0.5) return static_cast<std::int64_t>(down) + 1;
-  if (fraction < 0.5) return static_cast<std::int64_t>(down);
-  return static_cast<std::int64_t>(down) + (static_cast<std::int64_t>(down) % 2 == 0 ? 0 : 1);
+inline constexpr double kTicksPerSecond =
+    static_cast<double>(TickPeriod::den) / static_cast<double>(TickPeriod::num);
+
+// A pause's length in whole ticks, an exact half going to the even neighbour.
+[[nodiscard]] inline WholeTicks wholeTicksIn(Seconds length) {
+  return std::chrono::round<WholeTicks>(Ticks(length));
 }
 
 // Tick numbers counted from a fixed origin, so "wait until the tick count has
@@ -28,13 +30,11 @@ class TickClock {
  public:
   explicit TickClock(TimePoint origin) : origin_(origin) {}
 
-  std::int64_t tickAt(TimePoint t) const {
-    const auto elapsed = std::chrono::duration<double, std::nano>(t - origin_).count();
-    return static_cast<std::int64_t>(std::floor(elapsed / kNanosecondsPerTick));
+  [[nodiscard]] std::int64_t tickAt(TimePoint t) const {
+    return std::chrono::floor<WholeTicks>(Ticks(t - origin_)).count();
   }
-  TimePoint startOfTick(std::int64_t tick) const {
-    const double ns = std::ceil(static_cast<double>(tick) * kNanosecondsPerTick);
-    return origin_ + Nanoseconds(static_cast<Nanoseconds::rep>(ns));
+  [[nodiscard]] TimePoint startOfTick(std::int64_t tick) const {
+    return origin_ + std::chrono::ceil<Nanoseconds>(Ticks(static_cast<double>(tick)));
   }
 
  private:

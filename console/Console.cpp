@@ -4,13 +4,15 @@
 #include <array>
 #include <vector>
 
+#include "console/Platform.hpp"
+
 namespace meriskad {
 
 namespace {
 // The BEL of an art file: a short beep, dropped when the tone queue is already full.
 constexpr int kBellFrequency = 800;
-constexpr double kBellTicks = 2;
-constexpr double kLongestPause = 86400;
+constexpr Ticks kBellLength{2};
+constexpr Seconds kLongestPause = std::chrono::hours(24);
 
 ColourMode colourModeOf(Platform& platform) {
   return platform.supportsTrueColour() ? ColourMode::trueColour : ColourMode::sixteen;
@@ -19,12 +21,12 @@ ColourMode colourModeOf(Platform& platform) {
 
 Console::Console(Platform& platform)
     : platform_(platform),
-      device_(cells_),
+      device_(cells_, &canvas_),
       text_(cells_),
       renderer_(colourModeOf(platform), platform.terminalSize()),
       ticks_(platform.now()) {
   device_.setBellHandler([this] {
-    if (!tones_.full()) tones_.push(ToneQueue::makeTone(kBellFrequency, kBellTicks));
+    if (!tones_.full()) tones_.push(ToneQueue::makeTone(kBellFrequency, kBellLength));
   });
   platform_.enterRawMode();
 }
@@ -173,12 +175,13 @@ TimePoint Console::now() {
   return platform_.now();
 }
 
-void Console::pauseSeconds(double seconds) {
-  if (!(seconds >= 0 && seconds <= kLongestPause)) throw ConsoleFailure{"pause out of range"};
-  const std::int64_t ticks = ticksForSeconds(seconds);
-  if (ticks == 0) return;
-  // Counting `ticks` changes of the tick count ends when tick (current + ticks) begins.
-  sleepUntil(ticks_.startOfTick(ticks_.tickAt(platform_.now()) + ticks));
+void Console::pauseSeconds(Seconds length) {
+  if (!(length >= Seconds::zero() && length <= kLongestPause))
+    throw ConsoleFailure{"pause out of range"};
+  const WholeTicks ticks = wholeTicksIn(length);
+  if (ticks == WholeTicks::zero()) return;
+  // Counting n changes of the tick count ends when tick (current + n) begins.
+  sleepUntil(ticks_.startOfTick(ticks_.tickAt(platform_.now()) + ticks.count()));
 }
 
 void Console::sleepUntil(TimePoint deadline) {
@@ -191,11 +194,11 @@ void Console::sleepUntil(TimePoint deadline) {
   serviceEvents();
 }
 
-void Console::playTone(int frequency, double durationTicks) {
-  if (frequency < 37 || !(durationTicks > 0)) throw ConsoleFailure{"tone out of range"};
+void Console::playTone(int frequency, Ticks length) {
+  if (frequency < 37 || !(length > Ticks::zero())) throw ConsoleFailure{"tone out of range"};
   while (tones_.full())
     sleepUntil(tones_.nextChange().value_or(platform_.now()));
-  tones_.push(ToneQueue::makeTone(frequency, durationTicks));
+  tones_.push(ToneQueue::makeTone(frequency, length));
   serviceTones();
 }
 

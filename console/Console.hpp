@@ -8,17 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "console/Canvas.hpp"
 #include "console/ClockTicks.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/KeyDecoder.hpp"
 #include "console/KeyString.hpp"
-#include "console/Platform.hpp"
 #include "console/Renderer.hpp"
 #include "console/ScreenCells.hpp"
 #include "console/TextScreen.hpp"
+#include "console/Time.hpp"
 #include "console/ToneQueue.hpp"
 
 namespace meriskad {
+
+class Platform;
 
 // Thrown by endProgram once the terminal is restored; the driver turns it into
 // exit status 0. Nothing else catches it.
@@ -32,6 +35,10 @@ struct ConsoleFailure {
 class Console {
  public:
   explicit Console(Platform& platform);
+  // The device and the TextScreen point into this console's cells, and the terminal
+  // has one owner: a copy or a move would draw into cells it does not own.
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // TextScreen
   void moveCursor(int row, int column);
@@ -48,21 +55,21 @@ class Console {
   void streamWriteLine(std::string_view bytes);
   void closeConsoleStream();
   void closeAllStreams();
-  bool streamOpen() const { return streamOpen_; }
+  [[nodiscard]] bool streamOpen() const { return streamOpen_; }
 
   // Keyboard: pollKey never waits. waitForKey blocks on the keyboard with no time
   // limit; a pending stop is carried out by the key that ends the wait, as pollKey
   // does, or at once for the line editor.
   enum class PendingStop { atNextKey, atOnce };
-  KeyString pollKey();
-  KeyString waitForKey(PendingStop pendingStop = PendingStop::atNextKey);
+  [[nodiscard]] KeyString pollKey();
+  [[nodiscard]] KeyString waitForKey(PendingStop pendingStop = PendingStop::atNextKey);
   // Waits for a key until `deadline` without taking it; true when one is waiting.
   bool waitForKeyUntil(TimePoint deadline);
 
   // Clock and speaker
-  void pauseSeconds(double seconds);
-  void playTone(int frequency, double durationTicks);
-  TimePoint now();
+  void pauseSeconds(Seconds length);
+  void playTone(int frequency, Ticks length);
+  [[nodiscard]] TimePoint now();
   // Sleeps until `deadline`, repainting on resize and ending the run on SIGTERM meanwhile.
   void sleepUntil(TimePoint deadline);
 
@@ -73,12 +80,14 @@ class Console {
 
   // Does what the signals since the last look asked for (a repaint, the end of the run on
   // SIGTERM) and says whether a Ctrl+C stop is pending: for work that may block, a load.
-  bool serviceSignals();
+  [[nodiscard]] bool serviceSignals();
 
   [[noreturn]] void endProgram();
 
   // Read-only views, for the parts that draw and for tests.
   const ScreenCells& screen() const { return cells_; }
+  // The art's whole picture, the rows that scrolled off the screen included.
+  const Canvas& canvas() const { return canvas_; }
   const TextScreen& textScreen() const { return text_; }
   Position streamCursor() const { return device_.cursor(); }
   bool stopPending() const { return stopPending_; }
@@ -95,6 +104,7 @@ class Console {
 
   Platform& platform_;
   ScreenCells cells_;
+  Canvas canvas_;
   ConsoleDevice device_;
   TextScreen text_;
   Renderer renderer_;

@@ -51,7 +51,7 @@ std::uint8_t nearestVgaColour(Rgb colour, std::size_t candidates) {
 
 }  // namespace
 
-ConsoleDevice::ConsoleDevice(ScreenCells& cells) : cells_(cells) {
+ConsoleDevice::ConsoleDevice(ScreenCells& cells, Canvas* canvas) : cells_(cells), canvas_(canvas) {
   penChanged();
 }
 
@@ -151,6 +151,8 @@ void ConsoleDevice::csiDispatch(const CsiSequence& sequence) {
 void ConsoleDevice::putGlyph(std::uint8_t glyph, Cell drawn) {
   drawn.glyph = glyph;
   cells_.at(cursor_) = drawn;
+  if (canvas_)
+    canvas_->screenRow(cursor_.row)[static_cast<std::size_t>(cursor_.column - 1)] = drawn;
   if (cursor_.column < kScreenColumns) {
     ++cursor_.column;
   } else if (wrap_) {
@@ -169,6 +171,7 @@ void ConsoleDevice::lineFeed() {
     ++cursor_.row;
   } else {
     cells_.scrollUp(1, kScreenRows, blankCell());
+    if (canvas_) canvas_->scrollUp(blankCell());
   }
 }
 
@@ -198,17 +201,24 @@ void ConsoleDevice::cursorPosition(int row, int column) {
   setCursor({std::max(1, row), std::max(1, column)});
 }
 
+void ConsoleDevice::erase(Position from, Position to) {
+  cells_.fillRange(from, to, blankCell());
+  if (canvas_) canvas_->fillScreen(from, to, blankCell());
+}
+
 void ConsoleDevice::eraseInDisplay(int mode) {
   switch (mode) {
     case 0:
-      cells_.fillRange(cursor_, {kScreenRows, kScreenColumns}, blankCell());
+      erase(cursor_, {kScreenRows, kScreenColumns});
       break;
     case 1:
-      cells_.fillRange({1, 1}, cursor_, blankCell());
+      erase({1, 1}, cursor_);
       break;
     case 2:
       // ANSI.SYS homes the cursor on a full erase, and art relies on it.
       cells_.fill(blankCell());
+      // What scrolled off before belongs to a picture that is gone.
+      if (canvas_) canvas_->clear(blankCell());
       cursor_ = {1, 1};
       break;
     default:
@@ -220,13 +230,13 @@ void ConsoleDevice::eraseInLine(int mode) {
   const int row = cursor_.row;
   switch (mode) {
     case 0:
-      cells_.fillRange(cursor_, {row, kScreenColumns}, blankCell());
+      erase(cursor_, {row, kScreenColumns});
       break;
     case 1:
-      cells_.fillRange({row, 1}, cursor_, blankCell());
+      erase({row, 1}, cursor_);
       break;
     case 2:
-      cells_.fillRange({row, 1}, {row, kScreenColumns}, blankCell());
+      erase({row, 1}, {row, kScreenColumns});
       break;
     default:
       break;

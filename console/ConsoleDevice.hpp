@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/AnsiParser.hpp"
+#include "console/Canvas.hpp"
 #include "console/ScreenCells.hpp"
 
 namespace meriskad {
@@ -25,7 +26,11 @@ struct Pen {
 
 class ConsoleDevice final : private AnsiHandler {
  public:
-  explicit ConsoleDevice(ScreenCells& cells);
+  // Draws into `cells`, and into `canvas` too when one is given: the picture as a whole.
+  explicit ConsoleDevice(ScreenCells& cells, Canvas* canvas = nullptr);
+  // Draws into the cells it was given: a copy would draw into the same ones.
+  ConsoleDevice(const ConsoleDevice&) = delete;
+  ConsoleDevice& operator=(const ConsoleDevice&) = delete;
 
   // BEL: the caller sounds the bell; it is not drawn.
   void setBellHandler(std::function<void()> onBell);
@@ -55,6 +60,8 @@ class ConsoleDevice final : private AnsiHandler {
   void cursorForward(int n);
   void cursorBack(int n);
   void cursorPosition(int row, int column);
+  // Erases on the screen and on the canvas alike.
+  void erase(Position from, Position to);
   void eraseInDisplay(int mode);
   void eraseInLine(int mode);
   void saveCursor();
@@ -71,6 +78,7 @@ class ConsoleDevice final : private AnsiHandler {
   Cell blankCell() const { return Cell{' ', 7, drawn_.background, false}; }
 
   ScreenCells& cells_;
+  Canvas* canvas_;
   AnsiParser parser_;
   std::function<void()> onBell_;
   Position cursor_{1, 1};

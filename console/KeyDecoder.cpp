@@ -9,48 +9,21 @@ namespace {
 
 constexpr unsigned char kEsc = 27;
 constexpr unsigned char kDel = 127;
-constexpr unsigned char kEnterByte = keys::kEnter;
-constexpr unsigned char kBackspaceByte = keys::kBackspace;
+constexpr unsigned char kEnterByte = '\r';
+constexpr unsigned char kBackspaceByte = '\b';
 
-// PC scan codes of the extended keys.
-enum Scan : int {
-  kShiftTab = 15,
-  kF1 = 59,
-  kHome = 71,
-  kUp = 72,
-  kPageUp = 73,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kPageDown = 81,
-  kInsert = 82,
-  kDelete = 83,
-  kF11 = 133,
-  kF12 = 134,
-};
+using namespace scanCodes;
 
-KeyString extended(int scanCode) {
-  return KeyString{'\0', static_cast<char>(scanCode)};
+constexpr KeyString extended(int scanCode) {
+  return KeyString::extended(static_cast<std::uint8_t>(scanCode));
 }
 
-KeyString plain(unsigned char byte) {
-  return KeyString(1, static_cast<char>(byte));
+constexpr KeyString plain(unsigned char byte) {
+  return KeyString(static_cast<char>(byte));
 }
-
-// Alt+letter gives the scan code of the letter's key, the same for both cases.
-constexpr std::array<int, 26> kLetterScanCodes = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a-m
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n-z
-};
 
 bool isLetter(unsigned char byte) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
-}
-
-int letterScanCode(unsigned char byte) {
-  const int lower = byte | 0x20;
-  return kLetterScanCodes[static_cast<std::size_t>(lower - 'a')];
 }
 
 bool isParameter(unsigned char byte) {
@@ -189,7 +162,7 @@ void KeyDecoder::expire(TimePoint now) {
   if (state_ == State::escape) {
     push(plain(kEsc));
   } else if (state_ == State::ss3 && pending_.size() == 2) {
-    push(extended(letterScanCode('o')));  // ESC "O" alone was Alt+O
+    push(keys::altLetter('o'));  // ESC "O" alone was Alt+O
   } else if (state_ == State::utf8) {
     push(kForeignCharacter);  // a character cut short is still one key press
   }
@@ -199,7 +172,7 @@ void KeyDecoder::expire(TimePoint now) {
 
 std::optional<KeyString> KeyDecoder::take() {
   if (keys_.empty()) return std::nullopt;
-  KeyString key = std::move(keys_.front());
+  const KeyString key = keys_.front();
   keys_.pop_front();
   return key;
 }
@@ -250,7 +223,7 @@ void KeyDecoder::advanceEscape(unsigned char byte) {
     return enter(State::escape, byte);
   }
   if (byte >= 0x80) return abandonFor(byte);  // Alt with a foreign character: that character
-  if (isLetter(byte)) push(extended(letterScanCode(byte)));
+  if (isLetter(byte)) push(keys::altLetter(static_cast<char>(byte)));
   // Alt with anything but a letter has no PC code: swallowed.
   reset();
 }
@@ -330,7 +303,7 @@ void KeyDecoder::finishSs3(unsigned char finalByte) {
   const bool intact = !overflowed_;
   reset();
   if (!intact) return;
-  if (auto key = keyForCursorLetter(finalByte)) return push(std::move(key));
+  if (auto key = keyForCursorLetter(finalByte)) return push(key);
   push(keyForKeypad(finalByte));
 }
 
@@ -343,7 +316,7 @@ void KeyDecoder::reset() {
 
 void KeyDecoder::push(std::optional<KeyString> key) {
   if (!key || keys_.size() >= kMaxQueuedKeys) return;
-  keys_.push_back(std::move(*key));
+  keys_.push_back(*key);
 }
 
 }  // namespace meriskad

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "console/KeyString.hpp"
-#include "console/Platform.hpp"
+#include "console/Time.hpp"
 
 namespace meriskad {
 
@@ -25,14 +25,14 @@ class KeyDecoder {
   static constexpr std::size_t kMaxQueuedKeys = 4096;
   // A character outside ASCII (UTF-8, or a stray high byte): one key press that
   // matches no key the program knows, so "any key" waits still see it.
-  static inline const KeyString kForeignCharacter{'\0', '\0'};
+  static constexpr KeyString kForeignCharacter = KeyString::extended(0);
 
   void feed(std::string_view bytes, TimePoint now);
   // Resolves what has been pending for kEscapeDelay or longer since its last byte.
   void expire(TimePoint now);
-  std::optional<KeyString> take();
-  std::optional<TimePoint> expiryDeadline() const;
-  bool hasKey() const { return !keys_.empty(); }
+  [[nodiscard]] std::optional<KeyString> take();
+  [[nodiscard]] std::optional<TimePoint> expiryDeadline() const;
+  [[nodiscard]] bool hasKey() const { return !keys_.empty(); }
   void clear();
 
  private:

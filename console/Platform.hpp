@@ -3,22 +3,14 @@
 // the terminal's output, its size, the signals and the speaker. The real one is
 // PosixPlatform; tests use SimulatedPlatform with a virtual clock.
 
-#include <chrono>
 #include <cstddef>
 #include <span>
 #include <string_view>
 
+#include "console/TerminalSize.hpp"
+#include "console/Time.hpp"
+
 namespace meriskad {
-
-using SteadyClock = std::chrono::steady_clock;
-using TimePoint = SteadyClock::time_point;
-using Nanoseconds = std::chrono::nanoseconds;
-
-struct TerminalSize {
-  int rows = 25;
-  int columns = 80;
-  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
-};
 
 // What happened beside the flow of control since the last takeEvents().
 struct PlatformEvents {
@@ -32,27 +24,27 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  virtual TimePoint now() = 0;
+  [[nodiscard]] virtual TimePoint now() = 0;
   // Sleeps until `deadline`; may return early when a signal arrives, so callers re-check.
   virtual void sleepUntil(TimePoint deadline) = 0;
   // Waits until keyboard bytes are readable, a signal arrives or `deadline` passes.
   virtual void waitForInput(TimePoint deadline) = 0;
   // Reads whatever keyboard bytes are waiting, without blocking; 0 when none.
-  virtual std::size_t readInput(std::span<char> buffer) = 0;
+  [[nodiscard]] virtual std::size_t readInput(std::span<char> buffer) = 0;
   // Puts all of `bytes` on the terminal before returning.
   virtual void writeOutput(std::string_view bytes) = 0;
-  virtual TerminalSize terminalSize() = 0;
-  virtual PlatformEvents takeEvents() = 0;
+  [[nodiscard]] virtual TerminalSize terminalSize() = 0;
+  [[nodiscard]] virtual PlatformEvents takeEvents() = 0;
 
   // Raw keys (signals kept), no echo. restoreTerminalModes puts back exactly what was found.
   virtual void enterRawMode() = 0;
   virtual void restoreTerminalModes() = 0;
 
   // Whether the terminal says it draws 24-bit colour.
-  virtual bool supportsTrueColour() = 0;
+  [[nodiscard]] virtual bool supportsTrueColour() = 0;
   // The PC speaker at `frequency` Hz until stopSpeaker(); false where there is none,
   // so the caller rings the terminal bell instead.
-  virtual bool startSpeaker(int frequency) = 0;
+  [[nodiscard]] virtual bool startSpeaker(int frequency) = 0;
   virtual void stopSpeaker() = 0;
 };
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/Platform.hpp"
 #include "console/ScreenCells.hpp"
+#include "console/TerminalSize.hpp"
 
 namespace meriskad {
 

@@ -13,6 +13,9 @@ namespace meriskad {
 class TextScreen {
  public:
   explicit TextScreen(ScreenCells& cells, Position start = {}) : cells_(cells), cursor_(start) {}
+  // Writes into the cells it was given: a copy would write into the same ones.
+  TextScreen(const TextScreen&) = delete;
+  TextScreen& operator=(const TextScreen&) = delete;
 
   void moveCursor(Position p) { cursor_ = p; }
   // Foreground 0-31 (16-31: blink on), background 0-15 (8-15 fold onto 0-7), border 0-15.

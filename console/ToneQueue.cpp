@@ -1,15 +1,16 @@
 #include "console/ToneQueue.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
-
-#include "console/ClockTicks.hpp"
+#include <ratio>
 
 namespace meriskad {
 
-ToneQueue::Tone ToneQueue::makeTone(int frequency, double durationTicks) {
-  const double steps = std::max(1.0, std::nearbyint(durationTicks * 32.0));
-  const double ns = steps * kNanosecondsPerTick / 32.0;
-  return Tone{frequency, Nanoseconds(static_cast<Nanoseconds::rep>(ns))};
+ToneQueue::Tone ToneQueue::makeTone(int frequency, Ticks length) {
+  using Steps = std::chrono::duration<double, std::ratio_multiply<TickPeriod, std::ratio<1, 32>>>;
+  const Steps steps(std::max(1.0, std::nearbyint(Steps(length).count())));
+  return Tone{frequency, std::chrono::duration_cast<Nanoseconds>(steps)};
 }
 
 ToneQueue::Action ToneQueue::service(TimePoint now) {

@@ -7,7 +7,8 @@
 #include <deque>
 #include <optional>
 
-#include "console/Platform.hpp"
+#include "console/ClockTicks.hpp"
+#include "console/Time.hpp"
 
 namespace meriskad {
 
@@ -27,16 +28,16 @@ class ToneQueue {
   };
 
   // The length is counted in steps of 1/32 tick, at least one step.
-  static Tone makeTone(int frequency, double durationTicks);
+  [[nodiscard]] static Tone makeTone(int frequency, Ticks length);
 
-  bool full() const { return waiting_.size() >= kCapacity; }
-  bool idle() const { return !playing_ && waiting_.empty(); }
+  [[nodiscard]] bool full() const { return waiting_.size() >= kCapacity; }
+  [[nodiscard]] bool idle() const { return !playing_ && waiting_.empty(); }
   void push(Tone tone) { waiting_.push_back(tone); }
 
   // Advances the queue to `now` and says what the speaker must do.
-  Action service(TimePoint now);
+  [[nodiscard]] Action service(TimePoint now);
   // When the tone playing now ends, or the next one may start.
-  std::optional<TimePoint> nextChange() const;
+  [[nodiscard]] std::optional<TimePoint> nextChange() const;
   // Drops everything, so the speaker can be silenced at once.
   void clear();
 

@@ -8,6 +8,7 @@ namespace meriskad {
 
 struct Rgb {
   std::uint8_t r, g, b;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
 inline constexpr std::array<Rgb, 16> kVgaPalette = {{

@@ -18,12 +18,12 @@ constexpr std::size_t kLongestInput = KeyDecoder::kMaxQueuedKeys;
 
 void takeAll(KeyDecoder& decoder, std::vector<KeyString>& into) {
   while (auto key = decoder.take())
-    into.push_back(std::move(*key));
+    into.push_back(*key);
 }
 
 void checkKey(const KeyString& key) {
-  const bool plain = key.size() == 1 && key[0] != '\0';
-  const bool extended = key.size() == 2 && key[0] == '\0';
+  const bool plain = key.size() == 1 && key.bytes()[0] != '\0';
+  const bool extended = key.size() == 2 && key.bytes()[0] == '\0';
   check(plain || extended, "malformed key");
 }
 
@@ -33,7 +33,7 @@ std::vector<KeyString> plainKeysOf(std::string_view bytes) {
   for (const char byte : bytes) {
     if (byte == '\0') continue;
     const char key = byte == '\n' ? '\r' : byte == '\x7f' ? '\b' : byte;
-    keys.emplace_back(1, key);
+    keys.emplace_back(key);
   }
   return keys;
 }

@@ -29,8 +29,8 @@ constexpr std::string_view kCtrlC = "\x03";
 std::string modelAnswer(const std::vector<KeyString>& keys) {
   std::string held;
   for (const KeyString& key : keys) {
-    if (key.size() == 1 && key[0] >= 32 && key[0] <= 126) {
-      if (held.size() < kLongestEntry) held.push_back(key[0]);
+    if (key.isOrdinary() && key.character() >= 32 && key.character() <= 126) {
+      if (held.size() < kLongestEntry) held.push_back(key.character());
     } else if (key == "\b" || key == keys::kLeftArrow) {
       if (!held.empty()) held.pop_back();
     } else if (key == "\x1b") {
@@ -52,7 +52,7 @@ std::vector<KeyString> decodedKeys(const std::vector<TypedChunk>& typed) {
     decoder.feed(chunk.bytes, now);
     decoder.expire(now);
     while (auto key = decoder.take())
-      keys.push_back(std::move(*key));
+      keys.push_back(*key);
   }
   return keys;
 }

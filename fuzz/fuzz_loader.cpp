@@ -1,6 +1,6 @@
 // The loader, bytes to records: the caps hold, the records put back together are
-// the data up to the first byte 26, and a file read in pieces of any size gives the
-// same records as the same bytes in memory.
+// the data up to the first byte 26 and before a SAUCE record, and a file read in pieces
+// of any size gives the same records as the same bytes in memory.
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include "art/ArtFileReader.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/RecordTable.hpp"
+#include "art/Sauce.hpp"
 #include "fuzz/FuzzSupport.hpp"
 
 namespace meriskad::fuzz {
@@ -21,8 +22,14 @@ constexpr std::size_t kLongestInput = 1 << 20;
 // decide exactly where each read of the file ends.
 constexpr std::size_t kLongestMessage = 4096;
 
+// Where the art ends: before a SAUCE record and its comments, as a regular file's end says.
+std::uint64_t artEndOf(std::string_view data) {
+  return findSauce(data).artEnd;
+}
+
 void checkRecords(const RecordTable& table, std::string_view data) {
-  const std::string_view expected = data.substr(0, data.find('\x1a'));
+  std::string_view expected = data.substr(0, static_cast<std::size_t>(artEndOf(data)));
+  expected = expected.substr(0, expected.find('\x1a'));
   check(table.count() <= kMaxRecords, "more records than the table holds");
   std::size_t total = 0;
   for (std::size_t n = 1; n <= table.count(); ++n) {
@@ -61,6 +68,7 @@ RecordTable readThroughSocket(std::string_view data) {
   RecordTable table;
   {
     ArtFileReader reader{UniqueFd(ends[0])};
+    reader.limitTo(artEndOf(data));
     while (!table.full() && !reader.atEndOfFile())
       table.append(reader.readRecord());
   }  // closes ends[0], which unblocks a writer still going

@@ -10,7 +10,13 @@ cd "$(dirname "$0")/.."
 seconds=${1:-45}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(loader interpreter renderer keys line_editor viewer)
+# Every area by default: each fuzz/fuzz_AREA.cpp is one (cmake/FuzzAreas.cmake).
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in fuzz/fuzz_*.cpp; do
+    area=${source#fuzz/fuzz_}
+    targets+=("${area%.cpp}")
+  done
+fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
@@ -24,9 +30,11 @@ for target in "${targets[@]}"; do
   work="$scratch/$target"
   mkdir -p "$work/corpus" "$work/artifacts"
   cp -r "fuzz/corpus/$target/." "$work/corpus/"
-  # The loader needs room for 10000 short records; the others learn nothing from long inputs.
+  # The loader needs room for 10000 short records, the SAUCE reader for a full comment
+  # block (255 lines of 64 bytes); the others learn nothing from long inputs.
   max_len=8192
   [ "$target" = loader ] && max_len=32768
+  [ "$target" = sauce ] && max_len=20000
   extra=()
   [ -d "$art" ] && extra+=("$art")
   # No input may take two seconds, nor allocate 64 MB at once (a full record table is

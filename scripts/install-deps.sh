@@ -2,8 +2,9 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang
-          libclang-rt-14-dev clang-format dpkg-dev man-db groff-base)
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+          libpng-dev zlib1g-dev console-setup-linux clang libclang-rt-14-dev clang-format dpkg-dev
+          man-db groff-base)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -22,15 +22,17 @@ fi
 
 echo "== man page"
 # groff -ww turns on every warning; man -l reads the page the way man(1) will.
-warnings=$(groff -ww -man -Tutf8 docs/meriskad.1 2>&1 >/dev/null)
+# The page as configured for the release build's prefix.
+cmake --preset release >/dev/null
+manpage=build/release/meriskad.1
+warnings=$(groff -ww -man -Tutf8 "$manpage" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "groff warnings: $warnings"
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
-  man --warnings -E UTF-8 -l -Tutf8 -Z docs/meriskad.1 2>&1 >/dev/null)
+  man --warnings -E UTF-8 -l -Tutf8 -Z "$manpage" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man warnings: $warnings"
-man -l docs/meriskad.1 >/dev/null 2>&1 || fail "man -l cannot format the page"
+man -l "$manpage" >/dev/null 2>&1 || fail "man -l cannot format the page"
 
 echo "== package"
-cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target meriskad
 rm -f build/release/meriskad_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
@@ -49,8 +51,18 @@ echo "== install"
 trap '"${as_root[@]}" dpkg -r meriskad >/dev/null 2>&1 || true' EXIT
 
 [ "$(command -v meriskad)" = /usr/bin/meriskad ] || fail "meriskad is not /usr/bin/meriskad on PATH"
+# The release build's hardening, as hardening-check (devscripts) would see it.
+binary=/usr/bin/meriskad
+readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "$binary is not a position-independent executable"
+readelf -lW "$binary" | grep -q GNU_RELRO || fail "$binary has no read-only relocations"
+readelf -dW "$binary" | grep -q 'BIND_NOW' || fail "$binary is not bound at start-up (-z now)"
+readelf --dyn-syms -W "$binary" | grep -q __stack_chk_fail || fail "$binary has no stack protector"
+readelf --dyn-syms -W "$binary" | grep -qE '__[a-z]+_chk@' || fail "$binary has no fortified calls"
 page=$(man -w meriskad 2>/dev/null) || fail "man -w finds no page for meriskad"
 [ "$page" = /usr/share/man/man1/meriskad.1 ] || fail "man -w finds $page"
+# Written for the package's prefix, not the one the build was configured with.
+grep -qF /usr/share/doc/meriskad/examples/harbour.ans "$page" ||
+  fail "the installed man page does not name /usr/share/doc/meriskad/examples/harbour.ans"
 
 # No argument: the red error line, then exit status 0 (no terminal needed for that path).
 status=0

@@ -20,7 +20,7 @@ void playAnimation(Console& console) {
   console.openConsoleStream();
   for (const TitleStep& step : kTitleSequence) {
     console.streamWriteLine(step.chunk);
-    if (step.pauseSeconds > 0) console.pauseSeconds(step.pauseSeconds);
+    if (step.pause > Seconds::zero()) console.pauseSeconds(step.pause);
   }
   console.closeConsoleStream();
 }
@@ -29,7 +29,7 @@ void showNotice(Console& console) {
   console.setColour(7, 0);
   console.moveCursor(25, 16);
   console.writeText(kNotice);
-  console.pauseSeconds(3);
+  console.pauseSeconds(std::chrono::seconds(3));
   console.moveCursor(25, 16);
   console.writeText(std::string(kNoticeEraseWidth, ' '));
   console.setColour(14);

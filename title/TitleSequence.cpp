@@ -1,12 +1,15 @@
 #include "title/TitleSequence.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "console/Cp437.hpp"
 
 namespace meriskad {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The chunks are written as UTF-8 with the real glyphs so they read like the
 // picture; ␛ stands for ESC, and ☼ is code page 437's own glyph for the byte 15.
@@ -68,12 +71,12 @@ inline constexpr auto kCp437Chunk = [] {
 // `bytes` is the chunk's length written down beside it: a check of the
 // transcription, since one wrong glyph or digit almost always changes it.
 template <Utf8Literal literal, std::size_t bytes>
-consteval TitleStep step(double pauseSeconds) {
+consteval TitleStep step(Seconds pause) {
   static_assert(kCp437Chunk<literal>.size() == bytes, "chunk length differs from its byte count");
-  return {std::string_view(kCp437Chunk<literal>.data(), bytes), pauseSeconds};
+  return {std::string_view(kCp437Chunk<literal>.data(), bytes), pause};
 }
 
-inline constexpr double kNoPause = 0;
+inline constexpr Seconds kNoPause = Seconds::zero();
 
 }  // namespace
 
@@ -123,54 +126,54 @@ constexpr TitleSequence kTitleSequence = {
     // Step 10 ends the keyboard and writes the prompt with its blinking cursor.
     step<"␛[u════/"
           "␛[16;15H␛[37mA:\\>␛[5;37m_",
-         33>(1.5),
+         33>(1.5s),
     // Steps 11-28: each letter typed after the prompt while its key cap goes down
     // and, after the pause, comes back up.
     step<"␛[20;16H␛[0;36m__"
           "␛[16;19H␛[1;37mM␛[5;37m_",
-         41>(0.5),
+         41>(0.5s),
     step<"␛[20;16H␛[0;36m╔╗",
-         17>(0.3),
+         17>(0.3s),
     step<"␛[21;37H__"
           "␛[16;20H␛[1;37mE␛[5;37m_",
-         34>(0.5),
+         34>(0.5s),
     step<"␛[21;37H␛[0;36m╔╗",
-         17>(0.3),
+         17>(0.3s),
     step<"␛[s",
          3>(kNoPause),
     step<"␛[u"
           "␛[20;18H__"
           "␛[16;21H␛[1;37mR␛[5;37m_",
-         37>(0.5),
+         37>(0.5s),
     step<"␛[20;18H␛[0;36m╔╗",
-         17>(0.3),
+         17>(0.3s),
     step<"␛[19;43H__"
           "␛[16;22H␛[1;37mI␛[5;37m_",
-         34>(0.5),
+         34>(0.5s),
     step<"␛[19;43H␛[0;36m╔╗",
-         17>(0.3),
+         17>(0.3s),
     step<"␛[20;44H__"
           "␛[16;23H␛[1;37mS␛[5;37m_",
-         34>(0.5),
+         34>(0.5s),
     step<"␛[20;44H␛[s",
          11>(kNoPause),
     step<"␛[u␛[0;36m╔╗",
-         12>(0.3),
+         12>(0.3s),
     step<"␛[19;45H__"
           "␛[16;24H␛[1;37mK␛[5;37m_",
-         34>(0.5),
+         34>(0.5s),
     step<"␛[19;45H␛[0;36m╔╗␛[s",
-         20>(0.3),
+         20>(0.3s),
     step<"␛[u␛[2D╔␛[1D__"
           "␛[16;25H␛[1;37mA␛[5;37m_",
-         38>(0.5),
+         38>(0.5s),
     step<"␛[19;45H␛[0;36m╔╗",
-         17>(0.3),
+         17>(0.3s),
     step<"␛[20;42H__"
           "␛[16;26H␛[1;37mD␛[s",
          29>(kNoPause),
     step<"␛[u␛[5;37m_",
-         11>(0.5),
+         11>(0.5s),
     // Steps 29-32: Enter pressed, the drive light on, the screen turning grey.
     step<"␛[20;42H␛[0;36m╔╗␛[6C___"
           "␛[9;59H␛[31m ␛[D☼"
@@ -191,7 +194,7 @@ constexpr TitleSequence kTitleSequence = {
           "␛[20;50H␛[40m␛[s",
          148>(kNoPause),
     step<"␛[u␛[36;40m╔═╗",
-         14>(0.3),
+         14>(0.3s),
     // Steps 33-36: the title window on the grey screen; the light goes out.
     step<"␛[9;16H␛[44m╒══════════════════════╕␛[1;30;47m▄"
           "␛[10;16H␛[0;36;44m│                      │␛[1;30m█"

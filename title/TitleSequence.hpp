@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/Time.hpp"
+
 namespace meriskad {
 
 struct TitleStep {
   std::string_view chunk;  // code page 437 bytes, ESC included; no CR or LF
-  double pauseSeconds;     // 0 where the next chunk follows at once
+  Seconds pause;           // zero where the next chunk follows at once
 };
 
 inline constexpr std::size_t kTitleStepCount = 36;

@@ -83,8 +83,7 @@ TEST_P(CorpusScreenTest, FinalScreenEqualsTheModel) {
   options.trueColour = GetParam().trueColour;
   ViewerSession session(options);
   // A space ends the title's wait; eight "+" bring the pace to its fastest.
-  ASSERT_TRUE(session.waitForTitleKeyWait()) << session.dump();
-  session.send(" ++++++++");
+  ASSERT_TRUE(session.passTitle(" ++++++++")) << session.dump();
   ASSERT_TRUE(session.waitFor([&] { return session.showsAt(25, 2, kEndMenuText); }, 30s))
       << session.dump();
   session.pty().pump(100ms);

@@ -26,8 +26,10 @@ constexpr std::string_view kTalkingArt =
     "\x1b[?1000h\x1b[?2004h\x1b[?1049h\x1b(0\x1b[?7h"
     "after\r\n";
 
-ViewerOptions viewing(const testing::TempDirectory& dir, std::vector<std::string> arguments) {
+ViewerOptions viewing(const testing::TempDirectory& dir, std::vector<std::string> arguments,
+                      ViewerClock clock = ViewerClock::fast) {
   ViewerOptions options;
+  options.clock = clock;
   options.arguments = std::move(arguments);
   options.workingDirectory = dir.path().string();
   return options;
@@ -55,7 +57,8 @@ TEST(HostileE2E, EndlessInputReplaysAndQuitsAtEscape) {
   testing::TempDirectory dir;
   ViewerSession session(viewing(dir, {"/dev/zero"}));
   ASSERT_TRUE(session.passTitle()) << session.dump();
-  session.pty().pump(2s);  // a few hundred of its ten thousand records of NUL
+  // A few hundred of its ten thousand records of NUL.
+  session.pty().pump(session.realTimeFor(2s));
   session.send("\x1b");
   const auto exit = session.waitExit(10s);
   EXPECT_TRUE(session.showsAt(1, 1, "Any comments or suggestions?")) << session.dump();
@@ -99,7 +102,7 @@ TEST(HostileE2E, EscapeWithTheEnterOfAWrongNameDoesNotSpinThePause) {
   MERISKAD_REQUIRE_VIEWER();
   testing::TempDirectory dir;
   dir.write("short.ans", "\x1b[5;10HShort art\r\n");
-  ViewerSession session(viewing(dir, {"short.ans"}));
+  ViewerSession session(viewing(dir, {"short.ans"}, ViewerClock::fastTitleOnly));
   ASSERT_TRUE(session.passTitle()) << session.dump();
   ASSERT_TRUE(session.waitForText(25, 2, kEndMenuText, 10s)) << session.dump();
   session.send("L");

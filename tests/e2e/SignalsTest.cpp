@@ -35,7 +35,8 @@ struct Scenario {
   testing::TempDirectory dir;
   std::optional<ViewerSession> session;
 
-  explicit Scenario(std::string_view art, ViewerOptions options = {}) {
+  explicit Scenario(std::string_view art, ViewerClock clock, ViewerOptions options = {}) {
+    options.clock = clock;
     dir.write("art.ans", art);
     options.arguments = {"art.ans"};
     options.workingDirectory = dir.path().string();
@@ -67,7 +68,7 @@ bool showsGoodbye(const ViewerSession& s) {
 
 TEST(SignalsTest, CtrlCDuringTheTitleEndsItWhereTheNoticeWouldCome) {
   MERISKAD_REQUIRE_VIEWER();
-  Scenario run("art\r\n");
+  Scenario run("art\r\n", ViewerClock::real);
   const auto start = Clock::now();
   ASSERT_TRUE(run->waitForText(16, 15, "A:\\>", 10s)) << run->dump();
   run->send("\x03");
@@ -82,7 +83,7 @@ TEST(SignalsTest, CtrlCDuringTheTitleEndsItWhereTheNoticeWouldCome) {
 
 TEST(SignalsTest, CtrlCDuringAReplayIsCarriedOutAtTheNextKey) {
   MERISKAD_REQUIRE_VIEWER();
-  Scenario run(longArt());
+  Scenario run(longArt(), ViewerClock::fastTitleOnly);
   ASSERT_TRUE(run.intoTheReplay());
   run->send("\x03");
   // The replay goes on while the stop waits for a key.
@@ -99,7 +100,7 @@ TEST(SignalsTest, CtrlCDuringAReplayIsCarriedOutAtTheNextKey) {
 
 TEST(SignalsTest, CtrlCInTheEndMenuIsCarriedOutAtTheNextKey) {
   MERISKAD_REQUIRE_VIEWER();
-  Scenario run("\x1b[3;3HDone\r\n");
+  Scenario run("\x1b[3;3HDone\r\n", ViewerClock::fast);
   ASSERT_TRUE(run.intoTheEndMenu());
   run->send("\x03");
   run->pty().pump(500ms);
@@ -115,7 +116,7 @@ TEST(SignalsTest, CtrlCInTheEndMenuIsCarriedOutAtTheNextKey) {
 
 TEST(SignalsTest, CtrlCAtTheLoadPromptEndsTheRunAtOnce) {
   MERISKAD_REQUIRE_VIEWER();
-  Scenario run("\x1b[3;3HDone\r\n");
+  Scenario run("\x1b[3;3HDone\r\n", ViewerClock::fastTitleOnly);
   ASSERT_TRUE(run.intoTheEndMenu());
   run->send("l");
   ASSERT_TRUE(run->waitForText(24, 3, "Filename? ", 5s)) << run->dump();
@@ -141,7 +142,7 @@ class EndingSignalTest : public ::testing::TestWithParam<EndingSignal> {};
 
 TEST_P(EndingSignalTest, EndsTheReplayAtOnceWithStatusZero) {
   MERISKAD_REQUIRE_VIEWER();
-  Scenario run(longArt());
+  Scenario run(longArt(), ViewerClock::fastTitleOnly);
   ASSERT_TRUE(run.intoTheReplay());
   const auto sent = Clock::now();
   run->pty().signal(GetParam().signal);
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(, EndingSignalTest,
 
 TEST(SignalsTest, SighupInTheEndMenuEndsWithin100MsWithoutSpinning) {
   MERISKAD_REQUIRE_VIEWER();
-  Scenario run("\x1b[3;3HDone\r\n");
+  Scenario run("\x1b[3;3HDone\r\n", ViewerClock::fastTitleOnly);
   ASSERT_TRUE(run.intoTheEndMenu());
   // The menu's wait for a key costs no processor time.
   const auto cpuWaiting = run->pty().cpuTimeSoFar();
@@ -179,7 +180,7 @@ TEST(SignalsTest, SighupInTheEndMenuEndsWithin100MsWithoutSpinning) {
 
 TEST(SignalsTest, ClosedTerminalEndsTheRunWithoutSpinning) {
   MERISKAD_REQUIRE_VIEWER();
-  Scenario run(longArt());
+  Scenario run(longArt(), ViewerClock::fastTitleOnly);
   ASSERT_TRUE(run.intoTheReplay());
   const auto cpuBefore = run->pty().cpuTimeSoFar();
   run->pty().hangUp();
@@ -191,7 +192,7 @@ TEST(SignalsTest, ClosedTerminalEndsTheRunWithoutSpinning) {
 
 TEST(SignalsTest, CtrlZGivesTheTerminalBackAndSigcontTakesItAgain) {
   MERISKAD_REQUIRE_VIEWER();
-  Scenario run(longArt());
+  Scenario run(longArt(), ViewerClock::fastTitleOnly);
   ASSERT_TRUE(run.intoTheReplay());
   PtyRunner& pty = run->pty();
   run->send("\x1a");
@@ -227,7 +228,7 @@ TEST(SignalsTest, CtrlZGivesTheTerminalBackAndSigcontTakesItAgain) {
 
 TEST(SignalsTest, ResizeClipsThePictureAndRepaintsWithoutScrolling) {
   MERISKAD_REQUIRE_VIEWER();
-  Scenario run(longArt());
+  Scenario run(longArt(), ViewerClock::fastTitleOnly);
   ASSERT_TRUE(run.intoTheReplay());
   run->pty().resize(20, 60);
   // The repaint clears what the terminal showed and draws only what fits in 60x20.
@@ -257,7 +258,8 @@ TEST(SignalsTest, InputAtEndOfFileEndsTheRunWithoutSpinning) {
   MERISKAD_REQUIRE_VIEWER();
   ViewerOptions options;
   options.input = InputFrom::devNull;
-  Scenario run(longArt(), options);
+  // The real program: a title played before the end would take it well over the bound.
+  Scenario run(longArt(), ViewerClock::real, options);
   const auto start = Clock::now();
   const auto exit = run->waitExit(25s);
   ASSERT_TRUE(exit.has_value()) << run->dump();
@@ -273,7 +275,7 @@ TEST(SignalsTest, OutputToAPipeStillRunsAndEscapeEndsIt) {
   MERISKAD_REQUIRE_VIEWER();
   ViewerOptions options;
   options.output = OutputTo::pipe;
-  Scenario run("\x1b[3;3HThrough a pipe\r\n", options);
+  Scenario run("\x1b[3;3HThrough a pipe\r\n", ViewerClock::fast, options);
   ASSERT_TRUE(run.intoTheEndMenu());
   EXPECT_TRUE(run->showsAt(3, 3, "Through a pipe")) << run->dump();
   run->send("\x1b");

@@ -90,6 +90,7 @@ TEST(TitleTest, NameFoundWithoutRegardToCasePlaysTheTitleThenTheArt) {
   testing::TempDirectory dir;
   dir.write("Art/Some.ANS", "\x1b[1;33mCASE FOUND\r\n");
   ViewerOptions options;
+  options.clock = ViewerClock::real;  // the title's own timing
   options.arguments = {"art/some.ans"};
   options.workingDirectory = dir.path().string();
   ViewerSession session(options);

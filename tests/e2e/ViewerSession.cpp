@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "tests/fastclock/FastViewer.hpp"
+
 namespace meriskad::e2e {
 
 namespace {
@@ -23,11 +25,15 @@ int glyphCount(std::string_view text) {
 }  // namespace
 
 ViewerSession::ViewerSession(const ViewerOptions& options)
-    : screen_(options.rows, options.columns) {
+    : clock_(options.clock), screen_(options.rows, options.columns) {
   screen_.feed(options.shellBefore);
   PtyOptions pty;
-  pty.program = std::string(kViewerBinary);
+  pty.program = std::string(clock_ == ViewerClock::real ? kViewerBinary : kFastViewerBinary);
   pty.arguments = options.arguments;
+  if (clock_ == ViewerClock::fastTitleOnly) {
+    pty.environment.push_back(std::string(testing::kFastClockSpanVariable) + "=" +
+                              std::string(testing::kFastUntilFirstKey));
+  }
   if (options.trueColour) pty.environment.push_back("COLORTERM=truecolor");
   pty.workingDirectory = options.workingDirectory;
   pty.rows = options.rows;
@@ -61,10 +67,14 @@ bool ViewerSession::rowBlank(int row) const {
 }
 
 bool ViewerSession::passTitle(std::string_view key) {
-  if (!waitForTitleKeyWait()) return false;
+  if (!waitForText(10, 20, kTitleName, kTitleTimeout)) return false;
   send(key);
-  // The replay's first clear wipes the title's prompt off row 25.
-  return waitFor([&] { return !showsAt(25, 28, kContinuePrompt); }, 5s);
+  // The replay's first clear wipes the title away.
+  return waitFor([&] { return !showsAt(10, 20, kTitleName); }, kTitleTimeout);
+}
+
+Milliseconds ViewerSession::realTimeFor(Milliseconds programTime) const {
+  return clock_ == ViewerClock::fast ? programTime / testing::kFastClockFactor : programTime;
 }
 
 std::string ViewerSession::dump() const {

@@ -19,17 +19,31 @@ namespace meriskad::e2e {
 using namespace std::chrono_literals;
 
 inline constexpr std::string_view kViewerBinary = MERISKAD_BINARY;
+inline constexpr std::string_view kFastViewerBinary = MERISKAD_FAST_BINARY;
 inline constexpr std::string_view kCorpusDir = MERISKAD_CORPUS_DIR;
 inline constexpr std::string_view kSourceDir = MERISKAD_SOURCE_DIR;
 
 // The title: about 7.9 s of animation and 3 s of notice before its key wait.
 inline constexpr Milliseconds kTitleTimeout = 25s;
 inline constexpr std::string_view kContinuePrompt = "Strike Any Key To Continue...";
+// The title's name on row 10, there from the end of its animation until the replay clears it.
+inline constexpr std::string_view kTitleName = "M E R I S K A D";
 
 #define MERISKAD_REQUIRE_VIEWER() \
   if (::meriskad::e2e::kViewerBinary.empty()) GTEST_SKIP() << "meriskad is not built"
 
+// Which build runs, on which clock. Take `fast` unless the test is about timing:
+// its title takes half a second instead of eleven.
+enum class ViewerClock {
+  fast,           // meriskad_fast: the whole run twenty times as fast
+  fastTitleOnly,  // meriskad_fast: the title twenty times as fast, the real pace from its key on,
+                  // for what is timed after the title (signals, pauses, spinning) or a replay
+                  // that must still be running when the test acts
+  real,           // meriskad itself: the title's own timing, and what must not wait for it
+};
+
 struct ViewerOptions {
+  ViewerClock clock = ViewerClock::fast;
   std::vector<std::string> arguments;
   std::string workingDirectory;
   bool trueColour = false;  // COLORTERM=truecolor, else COLORTERM unset
@@ -62,8 +76,13 @@ class ViewerSession {
 
   // The title's key wait has begun: its prompt stands on row 25.
   bool waitForTitleKeyWait() { return waitForText(25, 28, kContinuePrompt, kTitleTimeout); }
-  // Waits for the title's key wait and strikes `key` there.
+  // Strikes `key` (anything but a replay key) once the title's animation is drawn, and
+  // waits until the replay has cleared the title away. A key struck before the key
+  // wait is kept for it, so this never races a fast title's short wait.
   bool passTitle(std::string_view key = " ");
+  // How long `programTime` on the program's clock takes in real time, once the
+  // title is over: a twentieth on the fast clock.
+  Milliseconds realTimeFor(Milliseconds programTime) const;
 
   std::optional<ChildExit> waitExit(Milliseconds timeout = 10s) { return pty_->waitExit(timeout); }
 
@@ -71,6 +90,7 @@ class ViewerSession {
   std::string dump() const;
 
  private:
+  ViewerClock clock_;
   test::VtermScreen screen_;
   std::optional<PtyRunner> pty_;
 };

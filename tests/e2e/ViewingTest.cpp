@@ -23,9 +23,11 @@ struct Viewing {
   testing::TempDirectory dir;
   std::optional<ViewerSession> session;
 
-  explicit Viewing(std::string_view art, bool trueColour = false) {
+  explicit Viewing(std::string_view art, bool trueColour = false,
+                   ViewerClock clock = ViewerClock::fast) {
     dir.write("first.ans", art);
     ViewerOptions options;
+    options.clock = clock;
     options.arguments = {"first.ans"};
     options.workingDirectory = dir.path().string();
     options.trueColour = trueColour;
@@ -105,7 +107,9 @@ class GoodbyeTest : public ::testing::TestWithParam<GoodbyeCase> {};
 
 TEST_P(GoodbyeTest, EscapeLeavesTheThreeLinesAndTheCursorOnRowEight) {
   MERISKAD_REQUIRE_VIEWER();
-  Viewing v(slowArtWithErase(GetParam().duringReplay ? 5000 : 10));
+  // During the replay the art must still be drawing when the Escape comes.
+  Viewing v(slowArtWithErase(GetParam().duringReplay ? 5000 : 10), false,
+            GetParam().duringReplay ? ViewerClock::fastTitleOnly : ViewerClock::fast);
   ASSERT_TRUE(v->passTitle()) << v->dump();
   if (GetParam().duringReplay) {
     ASSERT_TRUE(v->waitForText(3, 5, "Drawing....", 10s)) << v->dump();
@@ -137,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(, GoodbyeTest,
 
 TEST(ViewingTest, LoadPromptReportsAMissingFileThenLoadsAGoodOne) {
   MERISKAD_REQUIRE_VIEWER();
-  Viewing v("\x1b[2;1HFIRST PICTURE\r\n");
+  // The error message's four seconds are timed at the real pace.
+  Viewing v("\x1b[2;1HFIRST PICTURE\r\n", false, ViewerClock::fastTitleOnly);
   v.dir.write("second.ans", "\x1b[2J\x1b[1;32m\x1b[6;20HSECOND PICTURE\r\n");
   ASSERT_TRUE(v->passTitle()) << v->dump();
   ASSERT_TRUE(v->waitFor([&] { return showsEndMenu(*v); }, 10s)) << v->dump();

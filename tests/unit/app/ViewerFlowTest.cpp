@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
 #include "art/PacedDisplay.hpp"
 #include "art/StatusBar.hpp"
 #include "console/Console.hpp"
@@ -129,6 +134,67 @@ TEST_F(ViewerFlowTest, CtrlCDuringTheTitleEndsTheRunWhenTheNoticeIsDue) {
   EXPECT_GT(platform.elapsed(), 7s);
   EXPECT_EQ(row(25), std::string(80, ' '));
   EXPECT_EQ(platform.modesRestored(), 1);
+}
+
+// A platform with a bug: reading a typed '#' throws, as an unchecked index would.
+class FaultyPlatform : public SimulatedPlatform {
+ public:
+  std::size_t readInput(std::span<char> buffer) override {
+    const std::size_t n = SimulatedPlatform::readInput(buffer);
+    if (std::find(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n), '#') !=
+        buffer.begin() + static_cast<std::ptrdiff_t>(n))
+      throw std::out_of_range("vector::_M_range_check: __n (which is 7) >= this->size()\x1b[2J");
+    return n;
+  }
+};
+
+// What the run wrote on standard error.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() : saved_(std::cerr.rdbuf(captured_.rdbuf())) {}
+  ~StandardErrorCapture() { std::cerr.rdbuf(saved_); }
+  StandardErrorCapture(const StandardErrorCapture&) = delete;
+  StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+  std::string text() const { return captured_.str(); }
+
+ private:
+  std::ostringstream captured_;
+  std::streambuf* saved_;
+};
+
+TEST(ViewerFaultTest, AFaultOfTheProgramIsNoLoadFailureInEitherErrorMode) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> typed;
+    std::size_t loadErrorsShown;
+  };
+  const Case cases[] = {
+      {"fatal: at the title's key wait", {"#"}, 0},
+      {"recoverable: at the load prompt after a failed load", {" ", "L", "missing.ans\r", "#"}, 1},
+  };
+  for (const Case& c : cases) {
+    testing::TempDirectory dir;
+    FaultyPlatform platform;
+    platform.setSpeakerAvailable(true);
+    for (const std::string& keys : c.typed)
+      platform.typeWhenIdle(keys);
+    Console console(platform);
+    StandardErrorCapture standardError;
+    EXPECT_EQ(runViewer(dir.write("art.ans", "art\r\n"), console), 70) << c.name;
+    EXPECT_EQ(standardError.text(),
+              "meriskad: internal error: vector::_M_range_check: __n (which is 7) >= "
+              "this->size()?[2J\n")
+        << c.name;
+    std::size_t shown = 0;
+    for (auto at = platform.output().find("ERROR: Incorrect Filename"); at != std::string::npos;
+         at = platform.output().find("ERROR: Incorrect Filename", at + 1))
+      ++shown;
+    EXPECT_EQ(shown, c.loadErrorsShown) << c.name;
+    EXPECT_EQ(platform.speakerStarts().size(), c.loadErrorsShown) << c.name;
+    // The terminal is given back: modes restored, the screen left with the cursor shown.
+    EXPECT_EQ(platform.modesRestored(), 1) << c.name;
+    EXPECT_NE(platform.output().rfind("\x1b[?25h"), std::string::npos) << c.name;
+  }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "art/ArtFileReader.hpp"
+#include "tests/support/SauceBuilder.hpp"
 #include "tests/support/TempFiles.hpp"
 
 namespace meriskad {
@@ -135,28 +135,101 @@ INSTANTIATE_TEST_SUITE_P(Causes, FailedLoad,
                                            "noPermission"),
                          [](const auto& testInfo) { return std::string(testInfo.param); });
 
-TEST(ArtLoader, EndlessDeviceFillsTheCapsAndStops) {
-  const auto start = std::chrono::steady_clock::now();
-  RecordTable table;
-  loadArtFile(table, "/dev/zero");
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  ASSERT_EQ(table.count(), kMaxRecords);
-  EXPECT_EQ(table.text(), std::string(kMaxRecords * kMaxRecordLength, '\0'));
-  EXPECT_LT(elapsed, std::chrono::seconds(2));
-}
+// Huge, endless and never-delivering sources: tests/unit/hostile/HostileFileTest.cpp.
 
-TEST(ArtLoader, HugeSparseFileReadsOnlyUpToTheCaps) {
+// ---- What is replayed of a file with a SAUCE record ----
+
+using testing::sauceBlock;
+using testing::SauceFields;
+
+TEST(ArtLoaderSauce, RecordAfterByte26IsReadAndNotReplayed) {
   TempDirectory dir;
-  const std::string path = dir.write("huge.ans", "top\n");
-  std::filesystem::resize_file(path, 1ull << 30);
+  const std::string art = "\x1b[1;31mred\r\n";
   RecordTable table;
-  loadArtFile(table, path);
-  ASSERT_EQ(table.count(), kMaxRecords);
-  EXPECT_EQ(table.record(1), "top\n");
-  EXPECT_EQ(table.text().size(), 4 + (kMaxRecords - 1) * kMaxRecordLength);
+  const ArtDetails details =
+      loadArtFile(table, dir.write("a.ans", art + "\x1a" + sauceBlock(SauceFields{})));
+  EXPECT_EQ(table.text(), art);
+  ASSERT_TRUE(details.sauce);
+  EXPECT_EQ(details.sauce->title, "Harbour Lights");
+  EXPECT_EQ(details.fileSize, art.size() + 1 + kSauceRecordSize);
 }
 
-TEST(ArtLoaderCorpus, EveryArtFileLoadsAsItsBytesUpToTheFirst26) {
+// Some editors leave out the byte 26: the record and its comments still never show.
+TEST(ArtLoaderSauce, RecordAndCommentsWithoutByte26AreNotReplayed) {
+  SauceFields fields;
+  fields.comments = {"a comment", "another"};
+  const std::string cases[] = {"lines\r\nof art\r\n", "art whose last line has no end"};
+  for (const std::string& art : cases) {
+    TempDirectory dir;
+    const std::string file = art + sauceBlock(fields);
+    RecordTable table;
+    const ArtDetails details = loadArtFile(table, dir.write("a.ans", file));
+    EXPECT_EQ(table.text(), art);
+    ASSERT_TRUE(details.sauce);
+    EXPECT_EQ(details.sauce->comments.size(), 2u);
+    // The bytes in memory split the same way.
+    EXPECT_EQ(splitIntoRecords(file).text(), art);
+  }
+}
+
+TEST(ArtLoaderSauce, TheLimitsCountTheArtOnly) {
+  // A full table of art, then a record with no byte 26: the table stops at the art's
+  // last line, and the record, read from the file's end, is still found.
+  std::string art;
+  for (std::size_t n = 0; n < kMaxRecords; ++n)
+    art.append("line\n");
+  TempDirectory dir;
+  RecordTable table;
+  const ArtDetails details = loadArtFile(table, dir.write("full.ans", art + sauceBlock({})));
+  EXPECT_EQ(table.count(), kMaxRecords);
+  EXPECT_EQ(table.text(), art);
+  EXPECT_TRUE(details.sauce);
+
+  // A last line of 200 bytes is not filled up to 255 with the record's bytes.
+  const std::string line(200, 'x');
+  RecordTable short_;
+  loadArtFile(short_, dir.write("short.ans", line + sauceBlock({})));
+  ASSERT_EQ(short_.count(), 1u);
+  EXPECT_EQ(short_.record(1), line);
+}
+
+TEST(ArtLoaderSauce, FileThatIsOnlyARecordHasNoArt) {
+  TempDirectory dir;
+  RecordTable table;
+  EXPECT_THROW(loadArtFile(table, dir.write("bare.ans", sauceBlock({}))), LoadFailure);
+}
+
+TEST(ArtLoaderSauce, InspectReadsTheDetailsOfEvenAnEmptyFile) {
+  TempDirectory dir;
+  const ArtDetails empty = inspectArtFile(dir.write("empty.ans", ""));
+  EXPECT_EQ(empty.fileSize, 0u);
+  EXPECT_FALSE(empty.sauce);
+  const ArtDetails lineFeeds =
+      inspectArtFile(dir.write("lf.ans", "one\ntwo\n\x1a" + sauceBlock({})));
+  EXPECT_EQ(lineFeeds.lineEnds, LineEnds::lineFeedOnly);
+  EXPECT_TRUE(lineFeeds.sauce);
+  EXPECT_THROW(inspectArtFile((dir.path() / "missing.ans").string()), LoadFailure);
+}
+
+TEST(ArtLoader, LineEndRuleFollowsTheArtsBytes) {
+  const std::pair<std::string_view, LineEnds> cases[] = {
+      {"one\ntwo\n", LineEnds::lineFeedOnly},
+      {"one\r\ntwo\r\n", LineEnds::dos},
+      {"one\ntwo\r\n", LineEnds::dos},  // one CR is enough to keep the DOS rule
+      {"one\rtwo", LineEnds::dos},
+      {"no line end", LineEnds::dos},
+  };
+  for (const auto& [art, rule] : cases)
+    EXPECT_EQ(lineEndsOf(art), rule) << art;
+  TempDirectory dir;
+  RecordTable table;
+  EXPECT_EQ(loadArtFile(table, dir.write("lf.ans", "a\nb\n")).lineEnds, LineEnds::lineFeedOnly);
+  // The record after byte 26 holds no CR and does not count.
+  EXPECT_EQ(loadArtFile(table, dir.write("crlf.ans", "a\r\nb\r\n\x1a" + sauceBlock({}))).lineEnds,
+            LineEnds::dos);
+}
+
+TEST(ArtLoaderCorpus, EveryArtFileLoadsAsItsBytesUpToTheFirst26AndItsRecord) {
   const std::filesystem::path corpus = MERISKAD_CORPUS_DIR;
   if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   int loaded = 0;
@@ -171,26 +244,11 @@ TEST(ArtLoaderCorpus, EveryArtFileLoadsAsItsBytesUpToTheFirst26) {
     for (std::size_t n = 1; n <= table.count(); ++n)
       rebuilt.append(table.record(n));
     EXPECT_EQ(rebuilt, bytes.substr(0, bytes.find('\x1a'))) << entry.path();
+    const SauceScan scan = findSauce(bytes, bytes.size());
+    EXPECT_EQ(inspectArtFile(entry.path().string()).sauce.has_value(), scan.record.has_value());
     ++loaded;
   }
   EXPECT_GT(loaded, 0);
-}
-
-}  // namespace
-}  // namespace meriskad
-
-namespace meriskad {
-namespace {
-
-TEST(ArtLoader, ANamedPipeNobodyWritesToFailsInsteadOfHanging) {
-  testing::TempDirectory dir;
-  const std::string fifo = (dir.path() / "pipe").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  RecordTable table = splitIntoRecords("kept\r\n");
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(loadArtFile(table, fifo), LoadFailure);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_EQ(table.record(1), "kept\r\n");
 }
 
 }  // namespace

@@ -108,39 +108,34 @@ class LoadPromptTest : public ::testing::Test {
   Console console{platform};
   testing::TempDirectory dir;
   RecordTable table = splitIntoRecords("old art\r\n");
-  ErrorMode mode = ErrorMode::fatalLoadError;
 
   void SetUp() override { console.clearScreen(); }
 };
 
-TEST_F(LoadPromptTest, AnEmptyAnswerKeepsTheArtAndTheErrorMode) {
+TEST_F(LoadPromptTest, AnEmptyAnswerClosesTheStreamsAndNamesNothing) {
   console.openConsoleStream();
   platform.type("   \r");
-  promptForFile(console, table, mode);
-  EXPECT_EQ(mode, ErrorMode::fatalLoadError);
-  EXPECT_EQ(table.record(1), "old art\r\n");
+  EXPECT_EQ(askForFileName(console), "");
   EXPECT_FALSE(console.streamOpen());
 }
 
-TEST_F(LoadPromptTest, ANameLoadsTheFileAndSwitchesToRecoverableFailures) {
+TEST_F(LoadPromptTest, ANameIsLoadedWithTheCursorLeftAtTheTopLeft) {
   const std::string file = dir.write("New.ANS", "new\r\n");
+  console.openConsoleStream();
   platform.type(dir.path().string() + "/new.ans\r");
-  promptForFile(console, table, mode);
-  EXPECT_EQ(mode, ErrorMode::recoverableLoadError);
+  const std::string name = askForFileName(console);
+  EXPECT_EQ(name, dir.path().string() + "/new.ans");
+  loadNamedFile(console, table, name);
   EXPECT_EQ(table.record(1), "new\r\n");
+  EXPECT_FALSE(console.streamOpen());
   EXPECT_EQ(console.textScreen().cursor(), (Position{1, 1}));
   EXPECT_EQ(console.textScreen().foreground(), 0);
 }
 
-TEST_F(LoadPromptTest, AFailedLoadSwitchesTheModeForGoodAndLeavesTheTable) {
-  platform.type("missing.ans\r");
-  EXPECT_THROW(promptForFile(console, table, mode), LoadFailure);
-  EXPECT_EQ(mode, ErrorMode::recoverableLoadError);
+TEST_F(LoadPromptTest, AFailedLoadLeavesTheTable) {
+  EXPECT_THROW(loadNamedFile(console, table, "missing.ans"), LoadFailure);
   EXPECT_EQ(table.count(), 1U);
   EXPECT_EQ(table.record(1), "old art\r\n");
-  platform.typeAt(1s, "\r");
-  promptForFile(console, table, mode);
-  EXPECT_EQ(mode, ErrorMode::recoverableLoadError);
 }
 
 TEST_F(LoadPromptTest, TheErrorReportBeepsAndStaysFourSeconds) {

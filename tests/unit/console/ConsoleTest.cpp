@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "tests/support/SimulatedPlatform.hpp"
 
 namespace meriskad {
@@ -9,6 +11,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::SimulatedPlatform;
+
+// A copy of any of these would draw into the original's cells.
+template <typename T>
+constexpr bool kPinned = !std::is_copy_constructible_v<T> && !std::is_copy_assignable_v<T> &&
+                         !std::is_move_constructible_v<T> && !std::is_move_assignable_v<T>;
+static_assert(kPinned<Console>);
+static_assert(kPinned<ConsoleDevice>);
+static_assert(kPinned<TextScreen>);
 
 class ConsoleTest : public ::testing::Test {
  protected:
@@ -123,31 +133,32 @@ TEST_F(ConsoleTest, EveryChangeIsOnTheTerminalInOneWriteBeforeTheCallReturns) {
 
 TEST(ConsolePause, PausesCountClockTicks) {
   struct Case {
-    double seconds;
+    Seconds length;
     int ticks;
   };
-  for (const Case c : {Case{0.3, 5}, Case{0.5, 9}, Case{1.5, 27}, Case{3, 55}, Case{4, 73}}) {
+  for (const Case c : {Case{0.3s, 5}, Case{0.5s, 9}, Case{1.5s, 27}, Case{3s, 55}, Case{4s, 73}}) {
     SimulatedPlatform platform;
     Console console(platform);
     TickClock ticks(platform.now());
     const auto startTick = ticks.tickAt(platform.now());
-    console.pauseSeconds(c.seconds);
-    EXPECT_EQ(ticks.tickAt(platform.now()) - startTick, c.ticks) << c.seconds;
+    console.pauseSeconds(c.length);
+    EXPECT_EQ(ticks.tickAt(platform.now()) - startTick, c.ticks) << c.length.count() << " s";
   }
 }
 
 TEST(ConsolePause, TicksRoundHalfToEven) {
-  EXPECT_EQ(ticksForSeconds(0), 0);
-  EXPECT_EQ(ticksForSeconds(0.5 / kTicksPerSecond), 0);  // exactly half a tick: down to even 0
-  EXPECT_EQ(ticksForSeconds(1.5 / kTicksPerSecond), 2);  // exactly one and a half: up to even 2
-  EXPECT_EQ(ticksForSeconds(2.5 / kTicksPerSecond), 2);
+  const auto ticksIn = [](double seconds) { return wholeTicksIn(Seconds(seconds)).count(); };
+  EXPECT_EQ(ticksIn(0), 0);
+  EXPECT_EQ(ticksIn(0.5 / kTicksPerSecond), 0);  // exactly half a tick: down to even 0
+  EXPECT_EQ(ticksIn(1.5 / kTicksPerSecond), 2);  // exactly one and a half: up to even 2
+  EXPECT_EQ(ticksIn(2.5 / kTicksPerSecond), 2);
 }
 
 TEST(ConsolePause, AKeyTypedDuringAPauseWaitsForTheNextPoll) {
   SimulatedPlatform platform;
   platform.typeAt(100ms, "x");
   Console console(platform);
-  console.pauseSeconds(1);
+  console.pauseSeconds(1s);
   EXPECT_EQ(console.pollKey(), "x");
   EXPECT_EQ(console.pollKey(), "");
 }
@@ -178,7 +189,7 @@ TEST(ConsoleStop, APendingStopWaitsForTheNextTextWrite) {
   console.clearScreen();
   console.openConsoleStream();
   console.streamWrite("abc");        // stream writes leave it pending
-  console.pauseSeconds(0.3);         // and so do pauses
+  console.pauseSeconds(0.3s);        // and so do pauses
   EXPECT_EQ(console.pollKey(), "");  // and a poll that finds no key
   EXPECT_TRUE(console.stopPending());
   EXPECT_THROW(console.writeText("x"), ProgramEnded);
@@ -192,15 +203,15 @@ TEST(ConsoleStop, APollThatFindsAKeyCarriesOutTheStopAndDiscardsTheKeys) {
   platform.typeAt(1ms, "ab");
   Console console(platform);
   EXPECT_EQ(console.pollKey(), "");
-  console.pauseSeconds(0.3);
-  EXPECT_THROW(console.pollKey(), ProgramEnded);
+  console.pauseSeconds(0.3s);
+  EXPECT_THROW((void)console.pollKey(), ProgramEnded);
 }
 
 TEST(ConsoleStop, TheLineEditorsWaitCarriesOutAStopAtOnce) {
   SimulatedPlatform platform;
   platform.signalAt(2s, SimulatedPlatform::Signal::interrupt);
   Console console(platform);
-  EXPECT_THROW(console.waitForKey(Console::PendingStop::atOnce), ProgramEnded);
+  EXPECT_THROW((void)console.waitForKey(Console::PendingStop::atOnce), ProgramEnded);
   EXPECT_EQ(platform.elapsed(), 2s);
 }
 
@@ -209,7 +220,7 @@ TEST(ConsoleStop, OtherKeyWaitsCarryOutAStopWithTheNextKey) {
   platform.signalAt(2s, SimulatedPlatform::Signal::interrupt);
   platform.typeAt(5s, "a");
   Console console(platform);
-  EXPECT_THROW(console.waitForKey(), ProgramEnded);
+  EXPECT_THROW((void)console.waitForKey(), ProgramEnded);
   EXPECT_EQ(platform.elapsed(), 5s);
 }
 
@@ -218,7 +229,7 @@ TEST(ConsoleEnd, TerminateEndsTheRunAtOnceFromAnySleep) {
   platform.signalAt(500ms, SimulatedPlatform::Signal::terminate);
   Console console(platform);
   console.clearScreen();
-  EXPECT_THROW(console.pauseSeconds(10), ProgramEnded);
+  EXPECT_THROW(console.pauseSeconds(10s), ProgramEnded);
   EXPECT_EQ(platform.elapsed(), 500ms);
   EXPECT_EQ(platform.modesRestored(), 1);
 }
@@ -227,7 +238,7 @@ TEST(ConsoleEnd, EndProgramWaitsForTheToneAndSilencesTheSpeaker) {
   SimulatedPlatform platform;
   platform.setSpeakerAvailable(true);
   Console console(platform);
-  console.playTone(110, 4);
+  console.playTone(110, Ticks(4));
   EXPECT_EQ(platform.elapsed(), 0ns);  // queued, not waited for
   EXPECT_TRUE(platform.speakerSounding());
   EXPECT_EQ(platform.speakerStarts(), std::vector<int>{110});
@@ -240,7 +251,7 @@ TEST(ConsoleEnd, EndProgramWaitsForTheToneAndSilencesTheSpeaker) {
 TEST(ConsoleEnd, WithoutASpeakerEachToneRingsTheTerminalBell) {
   SimulatedPlatform platform;
   Console console(platform);
-  console.playTone(110, 4);
+  console.playTone(110, Ticks(4));
   EXPECT_EQ(platform.output(), "\a");
 }
 

@@ -112,6 +112,23 @@ TEST(CorpusReplay, EveryFileWrittenByteByByteDrawsWhatItDrawsWhole) {
   }
 }
 
+// The canvas mirrors every operation of the device on its screen rows, so its bottom 25
+// rows are the device's screen whatever the art does.
+TEST(CorpusReplay, TheCanvasEndsInTheScreenTheDeviceDrew) {
+  SKIP_WITHOUT_CORPUS();
+  for (const fs::path& file : corpusFiles()) {
+    ScreenCells cells;
+    Canvas canvas;
+    ConsoleDevice device(cells, &canvas);
+    device.write(artOf(file));
+    for (int row = 1; row <= kScreenRows; ++row) {
+      ASSERT_TRUE(
+          std::equal(cells.row(row).begin(), cells.row(row).end(), canvas.screenRow(row).begin()))
+          << file.filename() << " row " << row;
+    }
+  }
+}
+
 double secondsToReplay(const std::string& bytes) {
   ScreenCells cells;
   ConsoleDevice device(cells);

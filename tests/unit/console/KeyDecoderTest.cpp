@@ -17,10 +17,10 @@ using Keys = std::vector<KeyString>;
 const TimePoint kStart{std::chrono::seconds(1000)};
 
 KeyString scan(int code) {
-  return KeyString{'\0', static_cast<char>(code)};
+  return KeyString::extended(static_cast<std::uint8_t>(code));
 }
 KeyString key(char byte) {
-  return KeyString(1, byte);
+  return KeyString(byte);
 }
 
 const KeyString kUp = scan(72), kDown = scan(80), kLeft = scan(75), kRight = scan(77);
@@ -259,9 +259,9 @@ TEST(KeyDecoder, GarbageNeverYieldsMalformedKeysOrWedgesTheDecoder) {
     for (const KeyString& k : drain(decoder)) {
       ASSERT_TRUE(k.size() == 1 || k.size() == 2) << round;
       if (k.size() == 1) {
-        EXPECT_NE(k[0], '\0');
+        EXPECT_NE(k.bytes()[0], '\0');
       } else {
-        EXPECT_EQ(k[0], '\0');
+        EXPECT_EQ(k.bytes()[0], '\0');
       }
     }
     decoder.expire(now + KeyDecoder::kEscapeDelay);

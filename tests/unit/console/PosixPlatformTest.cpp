@@ -416,27 +416,47 @@ TEST(PosixPlatform, SignalIgnoredBeforeStartStaysIgnored) {
   sigaction(SIGINT, &before, nullptr);
 }
 
-TEST(PosixPlatform, SignalCutsAWaitForInputShort) {
-  Pty pty;
-  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
-  std::thread sender = signalSoon(SIGWINCH);
-  const TimePoint start = platform.now();
-  platform.waitForInput(start + std::chrono::seconds(10));
-  sender.join();
-  EXPECT_LT(platform.now() - start, std::chrono::seconds(5));
-  EXPECT_TRUE(platform.takeEvents().resized);
+// Both ways the platform waits end at a signal, whatever the signal stands for.
+struct CutShortCase {
+  const char* wait;
+  void (PosixPlatform::*waitUntil)(TimePoint);
+  int signal;
+  bool PlatformEvents::*event;
+};
+
+void PrintTo(const CutShortCase& c, std::ostream* out) {
+  *out << c.wait << " " << sigabbrev_np(c.signal);
 }
 
-TEST(PosixPlatform, SignalCutsASleepShort) {
+class PosixPlatformCutShort : public ::testing::TestWithParam<CutShortCase> {};
+
+TEST_P(PosixPlatformCutShort, ASignalEndsTheWait) {
   Pty pty;
   PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
-  std::thread sender = signalSoon(SIGTERM);
+  std::thread sender = signalSoon(GetParam().signal);
   const TimePoint start = platform.now();
-  platform.sleepUntil(start + std::chrono::seconds(10));
+  (platform.*GetParam().waitUntil)(start + std::chrono::seconds(10));
   sender.join();
   EXPECT_LT(platform.now() - start, std::chrono::seconds(5));
-  EXPECT_TRUE(platform.takeEvents().terminate);
+  EXPECT_TRUE(platform.takeEvents().*GetParam().event);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, PosixPlatformCutShort,
+    ::testing::Values(
+        CutShortCase{"waitForInput", &PosixPlatform::waitForInput, SIGWINCH,
+                     &PlatformEvents::resized},
+        CutShortCase{"waitForInput", &PosixPlatform::waitForInput, SIGTERM,
+                     &PlatformEvents::terminate},
+        CutShortCase{"waitForInput", &PosixPlatform::waitForInput, SIGINT,
+                     &PlatformEvents::stopRequested},
+        CutShortCase{"sleepUntil", &PosixPlatform::sleepUntil, SIGTERM, &PlatformEvents::terminate},
+        CutShortCase{"sleepUntil", &PosixPlatform::sleepUntil, SIGWINCH, &PlatformEvents::resized},
+        CutShortCase{"sleepUntil", &PosixPlatform::sleepUntil, SIGINT,
+                     &PlatformEvents::stopRequested}),
+    [](const auto& testInfo) {
+      return std::string(testInfo.param.wait) + sigabbrev_np(testInfo.param.signal);
+    });
 
 TEST(PosixPlatform, SleepsUntilTheDeadlineOnTheSteadyClock) {
   Pty pty;

@@ -294,25 +294,29 @@ void fillWithRowNumbers(ScreenCells& screen) {
           glyph(static_cast<char>('A' + row - 1), 7, static_cast<std::uint8_t>(row % 7 + 1));
 }
 
-TEST(Renderer, AScrolledPictureScrollsTheTerminalRowsInsteadOfRedrawingThem) {
+// The replay's scroll moves all 25 rows; the load prompt's scroll keeps row 25 in place.
+struct ScrollCase {
+  int bottom;  // the last row that moves up
+  std::string start;
+};
+
+class RendererScroll : public testing::TestWithParam<ScrollCase> {};
+
+TEST_P(RendererScroll, ScrollsTheTerminalRowsInsteadOfRedrawingThem) {
   Primed primed;
   fillWithRowNumbers(primed.screen);
   primed.render();
-  primed.screen.scrollUp(1, 25, Cell{});
+  primed.screen.scrollUp(1, GetParam().bottom, Cell{});
   const std::string out = primed.render();
-  EXPECT_EQ(out.rfind(kEsc + "0m" + kEsc + "1;25r" + kEsc + "25H\n" + kEsc + "r", 0), 0U) << out;
+  EXPECT_EQ(out.rfind(GetParam().start, 0), 0U) << out;
   EXPECT_LT(out.size(), 200U);  // the new bottom row, not 25 rows of 80 cells
 }
 
-TEST(Renderer, TheLoadPromptsScrollKeepsRow25) {
-  Primed primed;
-  fillWithRowNumbers(primed.screen);
-  primed.render();
-  primed.screen.scrollUp(1, 24, Cell{});
-  const std::string out = primed.render();
-  EXPECT_NE(out.find(kEsc + "1;24r"), std::string::npos) << out;
-  EXPECT_LT(out.size(), 200U);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Regions, RendererScroll,
+    testing::Values(ScrollCase{25, kEsc + "0m" + kEsc + "1;25r" + kEsc + "25H\n" + kEsc + "r"},
+                    ScrollCase{24, kEsc + "0m" + kEsc + "1;24r" + kEsc + "24H\n" + kEsc + "r"}),
+    [](const auto& testInfo) { return "rows1to" + std::to_string(testInfo.param.bottom); });
 
 TEST(Renderer, SmallChangesNeverScroll) {
   Primed primed;

@@ -11,7 +11,7 @@
 #include "console/Console.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"
-#include "tests/unit/hostile/OutputVocabulary.hpp"
+#include "tests/vterm/TerminalVocabulary.hpp"
 
 namespace meriskad::testing {
 namespace {
@@ -68,7 +68,7 @@ TEST(EscapeInjection, SwallowedOrDrawnNeverPassedOn) {
     const std::string expected = "before" + std::string(injection.drawn) + "after";
     EXPECT_EQ(console.screen().rowText(2).substr(0, expected.size()), expected) << injection.name;
     const std::string& out = platform.output();
-    EXPECT_EQ(firstForeignByte(out), std::nullopt) << injection.name;
+    EXPECT_EQ(test::findForeignSequence(out), std::nullopt) << injection.name;
     EXPECT_EQ(out.find("PWNED"), std::string::npos) << injection.name;
     // The BEL that ends an OSC is no bell.
     EXPECT_EQ(out.find('\a'), std::string::npos) << injection.name;
@@ -91,7 +91,7 @@ TEST(EscapeInjection, AWholeRunWritesOnlyTheRenderersSequences) {
     platform.typeWhenIdle("\x1b");  // the end menu: quit
     EXPECT_EQ(runViewer(name, platform), 0);
     const std::string& out = platform.output();
-    EXPECT_EQ(firstForeignByte(out), std::nullopt) << "at offset " << *firstForeignByte(out);
+    EXPECT_EQ(test::findForeignSequence(out), std::nullopt);
     EXPECT_EQ(out.find("PWNED"), std::string::npos);
     EXPECT_EQ(platform.modesRestored(), 1);
   }

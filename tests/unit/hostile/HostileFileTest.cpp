@@ -34,8 +34,9 @@ long bytesRead() {
   return -1;
 }
 
-std::string sparseFile(const TempDirectory& dir, off_t size) {
-  const std::string path = dir.write("sparse.ans", "");
+// `start`, then holes up to `size` bytes.
+std::string sparseFile(const TempDirectory& dir, std::string_view start, off_t size) {
+  const std::string path = dir.write("sparse.ans", start);
   EXPECT_EQ(::truncate(path.c_str(), size), 0);
   return path;
 }
@@ -60,11 +61,15 @@ std::string linesOf(std::size_t count, std::size_t length) {
 struct CapsCase {
   const char* name;
   std::string path;
-  std::string start;  // what the file begins with: at least the first records
+  std::string expected;  // the table the same bytes make in memory
 };
 
-// Loads `path` in a child: the table must be full, hold the file's first bytes in order,
-// and the load must have read little more than the table holds.
+CapsCase capsCase(const char* name, std::string path, std::string_view start) {
+  return {name, std::move(path), std::string(splitIntoRecords(start).text())};
+}
+
+// Loads `path` in a child: the table must be full, equal the one the file's first bytes
+// make in memory, and the load must have read little more than the table holds.
 ChildResult loadInChild(const CapsCase& c) {
   return runInChild(
       [&]() -> std::string {
@@ -76,12 +81,8 @@ ChildResult loadInChild(const CapsCase& c) {
           return "the load failed";
         }
         if (table.count() != kMaxRecords) return "not full: " + std::to_string(table.count());
-        for (std::size_t n = 1; n <= table.count(); ++n) {
-          if (table.record(n).size() > kMaxRecordLength) return "a record over the cap";
-        }
         const std::string_view text = table.text();
-        if (text.substr(0, c.start.size()) != std::string_view(c.start).substr(0, text.size()))
-          return "the records are not the file's bytes";
+        if (text != c.expected) return "the records are not the file's bytes";
         const long read = bytesRead() - readBefore;
         if (read > static_cast<long>(text.size()) + (1 << 20))
           return "read " + std::to_string(read) + " bytes for " + std::to_string(text.size());
@@ -94,13 +95,14 @@ TEST(HostileFiles, HugeAndEndlessFilesLoadTheCapsInLittleMemory) {
   TempDirectory dir;
   const std::string garbage = randomBytesWithout26(4 << 20);
   const std::string lines = linesOf(10000, 300);
+  const std::string zeros(kMaxRecords * kMaxRecordLength, '\0');
   std::vector<CapsCase> cases = {
-      {"1 GB sparse file", sparseFile(dir, off_t{1} << 30), std::string(kMaxRecords * 255, '\0')},
-      {"binary garbage", dir.write("garbage.ans", garbage), garbage},
-      {"10000 lines of 300 bytes", dir.write("lines.ans", lines), lines},
+      capsCase("1 GB sparse file", sparseFile(dir, "top\n", off_t{1} << 30), "top\n" + zeros),
+      capsCase("binary garbage", dir.write("garbage.ans", garbage), garbage),
+      capsCase("10000 lines of 300 bytes", dir.write("lines.ans", lines), lines),
   };
   if (std::filesystem::exists("/dev/zero"))
-    cases.push_back({"/dev/zero", "/dev/zero", std::string(kMaxRecords * 255, '\0')});
+    cases.push_back(capsCase("/dev/zero", "/dev/zero", zeros));
   for (const CapsCase& c : cases) {
     const ChildResult result = loadInChild(c);
     ASSERT_TRUE(result.finished) << c.name << ": still loading after 20 s";
@@ -120,24 +122,6 @@ TEST(HostileFiles, LongLinesAreCutAtTheCapAndKeepTheirRest) {
             std::string(45, static_cast<char>('a' + 4999 % 26)) + "\r\n");
 }
 
-TEST(HostileFiles, WhatIsNoArtFailsAndLeavesTheTableAlone) {
-  TempDirectory dir;
-  std::filesystem::create_directory(dir.path() / "folder.ans");
-  const std::string cases[] = {
-      (dir.path() / "folder.ans").string(),
-      dir.write("empty.ans", ""),
-      dir.write("dos-eof-first.ans", "\032art after the end"),
-      (dir.path() / "missing.ans").string(),
-      dir.write("nul", "x\r\n") + std::string("\0.ans", 5),  // "nul" must not be opened
-  };
-  for (const std::string& name : cases) {
-    RecordTable table = splitIntoRecords("earlier\r\nart\r\n");
-    EXPECT_THROW(loadArtFile(table, name), LoadFailure) << name;
-    EXPECT_EQ(table.count(), 2u) << name;
-    EXPECT_EQ(table.text(), "earlier\r\nart\r\n") << name;
-  }
-}
-
 // Files whose open or read would wait for ever: a named pipe nobody writes to, and one
 // a writer holds open without writing (as a terminal or a stalled program would). The
 // load must end, loaded or failed, within a few seconds; blocked, the viewer would
@@ -146,18 +130,21 @@ TEST(HostileFiles, WhatIsNoArtFailsAndLeavesTheTableAlone) {
 // so a load waits for it; the way out of one that never delivers is a signal, which the
 // loader hands to its caller (ArtLoader.ASignalDuringAReadThatNeverEnds..., and the
 // terminal-as-art test end to end). A pipe nobody writes to is refused at once.
-TEST(HostileFiles, APipeNobodyWritesToDoesNotHangTheLoad) {
+TEST(HostileFiles, APipeNobodyWritesToIsRefusedAtOnce) {
   TempDirectory dir;
   const std::string fifo = (dir.path() / "pipe.ans").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const ChildResult result = runInChild(
       [&]() -> std::string {
-        RecordTable table;
+        RecordTable table = splitIntoRecords("kept\r\n");
+        const auto start = std::chrono::steady_clock::now();
         try {
           loadArtFile(table, fifo);
           return "a pipe without a writer loaded";
         } catch (const LoadFailure&) {
         }
+        if (std::chrono::steady_clock::now() - start > 1s) return "refused, but only after 1 s";
+        if (table.text() != "kept\r\n") return "the earlier table changed";
         return {};
       },
       3s);

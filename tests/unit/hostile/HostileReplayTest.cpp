@@ -17,7 +17,7 @@
 #include "console/ConsoleDevice.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"
-#include "tests/unit/hostile/OutputVocabulary.hpp"
+#include "tests/vterm/TerminalVocabulary.hpp"
 
 namespace meriskad::testing {
 namespace {
@@ -98,7 +98,7 @@ TEST_F(HostileReplay, EachFileReplaysOrIsRefusedWithTheOneMessage) {
     }
     const std::string& out = platform.output();
     EXPECT_EQ(platform.modesRestored(), 1) << c.name;
-    EXPECT_EQ(firstForeignByte(out), std::nullopt) << c.name;
+    EXPECT_EQ(test::findForeignSequence(out), std::nullopt) << c.name;
     EXPECT_EQ(occurrences(out, kGoodbye), c.replays ? 1u : 0u) << c.name;
     EXPECT_EQ(occurrences(out, kLoadError), c.replays ? 0u : 1u) << c.name;
     if (c.replays) {

@@ -37,7 +37,7 @@ TEST(PendingEscape, APauseAfterItSleepsInsteadOfSpinning) {
     ASSERT_EQ(console.waitForKey(), "\r");
     const TimePoint start = platform.now();
     try {
-      console.pauseSeconds(4);  // the pause after a failed load
+      console.pauseSeconds(std::chrono::seconds(4));  // the pause after a failed load
     } catch (const Spinning&) {
       ADD_FAILURE() << "the pause took over " << platform.sleepCount()
                     << " sleeps without ending, after " << ::testing::PrintToString(typed);

@@ -23,9 +23,9 @@ TEST(TitleSequence, PausesGiveTheAnimationItsRhythm) {
   double seconds = 0;
   std::int64_t ticks = 0;
   for (const TitleStep& step : kTitleSequence) {
-    ++stepsByPause[step.pauseSeconds];
-    seconds += step.pauseSeconds;
-    ticks += ticksForSeconds(step.pauseSeconds);
+    ++stepsByPause[step.pause.count()];
+    seconds += step.pause.count();
+    ticks += wholeTicksIn(step.pause).count();
   }
   EXPECT_EQ(stepsByPause, (std::map<double, int>{{0.0, 19}, {0.3, 8}, {0.5, 8}, {1.5, 1}}));
   EXPECT_NEAR(seconds, 7.9, 1e-9);

@@ -1,0 +1,38 @@
+#include "console/Canvas.hpp"
+
+#include <algorithm>
+
+namespace meriskad {
+
+Canvas::Canvas() {
+  clear(Cell{});
+}
+
+Canvas::Row Canvas::blankRow(Cell blank) {
+  Row row;
+  row.fill(blank);
+  return row;
+}
+
+void Canvas::scrollUp(Cell blank) {
+  if (rows() == kMaxRows) rows_.pop_front();
+  rows_.push_back(blankRow(blank));
+}
+
+void Canvas::fillScreen(Position from, Position to, Cell blank) {
+  for (int r = from.row; r <= to.row; ++r) {
+    const int first = r == from.row ? from.column : 1;
+    const int last = r == to.row ? to.column : kScreenColumns;
+    if (first > last) continue;
+    Row& cells = screenRow(r);
+    std::fill(cells.begin() + (first - 1), cells.begin() + last, blank);
+  }
+}
+
+void Canvas::clear(Cell blank) {
+  rows_.assign(static_cast<std::size_t>(kScreenRows), blankRow(blank));
+  // A long piece before the erase must not leave its memory behind.
+  rows_.shrink_to_fit();
+}
+
+}  // namespace meriskad

@@ -1,0 +1,47 @@
+#pragma once
+// The whole picture the console device has drawn: its 25 screen rows and, above them,
+// every row that scrolled off the top, in order, so it holds what a DOS console as tall
+// as the art would show. Only the device draws here: the TextScreen's key help and
+// prompts are never part of the picture. Plain data, no I/O.
+
+#include <array>
+#include <cstddef>
+#include <deque>
+
+#include "console/ScreenCells.hpp"
+
+namespace meriskad {
+
+class Canvas {
+ public:
+  // Rows kept in all, the screen's included (about 3 MB); past it the oldest go first.
+  static constexpr int kMaxRows = 10000;
+  using Row = std::array<Cell, kScreenColumns>;
+
+  Canvas();
+
+  // Canvas rows count from 1 at the oldest row kept; the screen's row 1 is scrolledOff() + 1.
+  int rows() const { return static_cast<int>(rows_.size()); }
+  int scrolledOff() const { return rows() - kScreenRows; }
+  const Row& row(int canvasRow) const { return rows_[index(canvasRow)]; }
+
+  // The device's own screen, rows 1-25.
+  Row& screenRow(int screenRow) { return rows_[index(scrolledOff() + screenRow)]; }
+  const Row& screenRow(int screenRow) const { return rows_[index(scrolledOff() + screenRow)]; }
+
+  // The screen's row 1 joins the rows above it, and a blank row 25 comes in below.
+  void scrollUp(Cell blank);
+  // The screen's cells from `from` to `to`, both included, in reading order, become `blank`.
+  void fillScreen(Position from, Position to, Cell blank);
+  // An erased display: 25 blank rows and nothing above them, as a fresh picture starts.
+  void clear(Cell blank);
+
+ private:
+  static std::size_t index(int canvasRow) { return static_cast<std::size_t>(canvasRow - 1); }
+  static Row blankRow(Cell blank);
+
+  // A deque, so a row scrolled off costs one row and never moves the others.
+  std::deque<Row> rows_;
+};
+
+}  // namespace meriskad

@@ -1,0 +1,28 @@
+#include "export/CellPicture.hpp"
+
+#include <cassert>
+
+namespace meriskad {
+
+CellPicture::CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, LetterSpacing spacing)
+    : grid_(grid),
+      glyphs_(glyphs),
+      cellWidth_(glyphs.width() + (spacing == LetterSpacing::nineDots ? 1 : 0)),
+      nineDots_(spacing == LetterSpacing::nineDots) {}
+
+void CellPicture::drawRow(int y, std::span<std::uint8_t> pixels) const {
+  assert(y >= 0 && y < height() && static_cast<int>(pixels.size()) == width());
+  const int fontWidth = glyphs_.width();
+  const int line = y % glyphs_.height();
+  std::size_t out = 0;
+  for (const Cell& cell : grid_.row(y / glyphs_.height() + 1)) {
+    const auto ink = static_cast<std::uint8_t>(cell.foreground & 15);
+    const auto paper = static_cast<std::uint8_t>(cell.background & 15);
+    const std::uint32_t bits = glyphs_.rowBits(cell.glyph, line);
+    for (int x = fontWidth - 1; x >= 0; --x)
+      pixels[out++] = (bits >> x) & 1 ? ink : paper;
+    if (nineDots_) pixels[out++] = extendsIntoNinthColumn(cell.glyph) && (bits & 1) ? ink : paper;
+  }
+}
+
+}  // namespace meriskad

@@ -1,0 +1,71 @@
+#include "export/PngWriter.hpp"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <string>
+#include <vector>
+
+namespace meriskad {
+namespace {
+
+struct ErrorState {
+  std::string message;
+};
+
+[[noreturn]] void onPngError(png_structp png, png_const_charp message) {
+  static_cast<ErrorState*>(png_get_error_ptr(png))->message = message;
+  png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp, so everything with a destructor is made before the
+// setjmp and nothing is made after it: the jump then skips no destructor.
+bool writeRows(std::FILE* file, const CellPicture& picture, ErrorState& error,
+               std::vector<png_byte>& row, std::vector<png_color>& colours) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onPngError, onPngWarning);
+  if (png == nullptr) {
+    error.message = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  if (info == nullptr) png_error(png, "out of memory");
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
+               static_cast<png_uint_32>(picture.height()), 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+  // Filters seldom help an indexed picture and cost time on every row.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  png_set_packing(png);  // we hand over one byte a pixel; libpng packs two into each byte
+  for (int y = 0; y < picture.height(); ++y) {
+    picture.drawRow(y, row);
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+void writePng(std::FILE* file, const CellPicture& picture, const Palette& palette) {
+  if (picture.width() <= 0 || picture.height() <= 0) throw PngFailure("the picture is empty");
+  ErrorState error;
+  std::vector<png_byte> row(static_cast<std::size_t>(picture.width()));
+  std::vector<png_color> colours;
+  for (const Rgb& c : palette)
+    colours.push_back({c.r, c.g, c.b});
+  if (!writeRows(file, picture, error, row, colours)) throw PngFailure(error.message);
+  if (std::fflush(file) != 0 || std::ferror(file))
+    throw PngFailure("the picture could not be written");
+}
+
+}  // namespace meriskad

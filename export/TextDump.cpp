@@ -1,0 +1,39 @@
+#include "export/TextDump.hpp"
+
+#include "console/Cp437.hpp"
+#include "console/Renderer.hpp"
+
+namespace meriskad {
+namespace {
+
+bool isTrailingBlank(const Cell& cell, DumpColours colours) {
+  const bool blank = cell.glyph == 0x00 || cell.glyph == 0x20;
+  return blank && (colours == DumpColours::none || cell.background == 0);
+}
+
+}  // namespace
+
+std::string dumpText(CellGrid grid, DumpColours colours) {
+  // The renderer's own plain-text path writes coloured cells with no cursor movement,
+  // in the same sequences it sends to a terminal.
+  const Renderer renderer(colours == DumpColours::sixteen ? ColourMode::sixteen
+                                                          : ColourMode::trueColour);
+  std::string out;
+  for (int row = 1; row <= grid.rows; ++row) {
+    std::span<const Cell> cells = grid.row(row);
+    std::size_t length = cells.size();
+    while (length > 0 && isTrailingBlank(cells[length - 1], colours))
+      --length;
+    cells = cells.first(length);
+    if (colours == DumpColours::none) {
+      for (const Cell& cell : cells)
+        out.append(cp437ToUtf8(cell.glyph));
+    } else {
+      renderer.appendPlainText(cells, out);
+    }
+    out.push_back('\n');
+  }
+  return out;
+}
+
+}  // namespace meriskad

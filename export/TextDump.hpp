@@ -1,0 +1,22 @@
+#pragma once
+// Cells as text for a file or a pipe: UTF-8, one line a row, trailing blanks left
+// out, and nothing that moves a cursor, so `cat` and `less -R` show it in any terminal.
+
+#include <string>
+
+#include "export/CellGrid.hpp"
+
+namespace meriskad {
+
+enum class DumpColours {
+  none,        // the glyphs only
+  sixteen,     // SGR 30-37, 90-97 and 40-47, as the renderer sends them
+  trueColour,  // SGR 38;2 and 48;2 with the VGA colours
+};
+
+// Each row in its colours, reset at the end of the line, then LF. Trailing blanks on
+// black are left out (with no colours, every trailing blank), so a line of the picture
+// shows the terminal's own background past its last visible cell.
+std::string dumpText(CellGrid grid, DumpColours colours);
+
+}  // namespace meriskad

@@ -1,0 +1,50 @@
+#include "tests/fastclock/ScaledClockPlatform.hpp"
+
+#include <stdexcept>
+
+namespace meriskad::testing {
+
+ScaledClockPlatform::ScaledClockPlatform(Platform& inner, int factor, Span span)
+    : inner_(inner), factor_(factor), span_(span) {
+  if (factor < 1) throw std::invalid_argument("a clock factor must be 1 or more");
+  innerAnchor_ = inner_.now();
+  programAnchor_ = innerAnchor_;
+}
+
+TimePoint ScaledClockPlatform::programTime(TimePoint inner) const {
+  return programAnchor_ + (inner - innerAnchor_) * factor_;
+}
+
+TimePoint ScaledClockPlatform::innerTime(TimePoint program) const {
+  // "Wait with no time limit" stays that.
+  if (program == TimePoint::max()) return program;
+  const Nanoseconds ahead = program - programAnchor_;
+  Nanoseconds inner = ahead / factor_;
+  if (ahead % factor_ > Nanoseconds(0)) ++inner;
+  return innerAnchor_ + inner;
+}
+
+TimePoint ScaledClockPlatform::now() {
+  return programTime(inner_.now());
+}
+
+void ScaledClockPlatform::sleepUntil(TimePoint deadline) {
+  inner_.sleepUntil(innerTime(deadline));
+}
+
+void ScaledClockPlatform::waitForInput(TimePoint deadline) {
+  inner_.waitForInput(innerTime(deadline));
+}
+
+std::size_t ScaledClockPlatform::readInput(std::span<char> buffer) {
+  const std::size_t count = inner_.readInput(buffer);
+  if (count > 0 && span_ == Span::untilFirstKey && factor_ != 1) {
+    const TimePoint innerNow = inner_.now();
+    programAnchor_ = programTime(innerNow);
+    innerAnchor_ = innerNow;
+    factor_ = 1;
+  }
+  return count;
+}
+
+}  // namespace meriskad::testing

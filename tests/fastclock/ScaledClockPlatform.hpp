@@ -1,0 +1,50 @@
+#pragma once
+// A Platform whose clock runs `factor` times as fast as the one it wraps: now()
+// moves on `factor` seconds each real second, and every deadline handed to
+// sleepUntil or waitForInput comes `factor` times as soon. Everything else passes
+// straight through, so the program runs exactly as it would, only sooner.
+//
+// With Span::untilFirstKey the clock falls back to the real pace, without a jump,
+// once the first keyboard bytes are read: a test gets through the title quickly and
+// then times what follows at the real pace.
+
+#include "console/Platform.hpp"
+
+namespace meriskad::testing {
+
+class ScaledClockPlatform final : public Platform {
+ public:
+  enum class Span { wholeRun, untilFirstKey };
+
+  ScaledClockPlatform(Platform& inner, int factor, Span span = Span::wholeRun);
+
+  int factor() const { return factor_; }
+
+  TimePoint now() override;
+  void sleepUntil(TimePoint deadline) override;
+  void waitForInput(TimePoint deadline) override;
+  std::size_t readInput(std::span<char> buffer) override;
+  void writeOutput(std::string_view bytes) override { inner_.writeOutput(bytes); }
+  TerminalSize terminalSize() override { return inner_.terminalSize(); }
+  PlatformEvents takeEvents() override { return inner_.takeEvents(); }
+  void enterRawMode() override { inner_.enterRawMode(); }
+  void restoreTerminalModes() override { inner_.restoreTerminalModes(); }
+  bool supportsTrueColour() override { return inner_.supportsTrueColour(); }
+  bool startSpeaker(int frequency) override { return inner_.startSpeaker(frequency); }
+  void stopSpeaker() override { inner_.stopSpeaker(); }
+
+ private:
+  // The program's time for a moment of the inner clock, and back. Going back rounds
+  // up, so that once the inner deadline has passed, so has the program's.
+  TimePoint programTime(TimePoint inner) const;
+  TimePoint innerTime(TimePoint program) const;
+
+  Platform& inner_;
+  int factor_;
+  Span span_;
+  // The two clocks agree at these moments; the factor holds from there on.
+  TimePoint innerAnchor_;
+  TimePoint programAnchor_;
+};
+
+}  // namespace meriskad::testing

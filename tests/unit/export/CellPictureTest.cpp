@@ -1,0 +1,166 @@
+// Cells drawn as pixels: colours, blink in its visible phase, the ninth column of a
+// VGA card's 9-dot cells, and the PNG that libpng's own reader reads back.
+
+#include "export/CellPicture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/VgaPalette.hpp"
+#include "export/PngWriter.hpp"
+#include "tests/support/FontFixtures.hpp"
+#include "tests/support/PngImage.hpp"
+
+namespace meriskad {
+namespace {
+
+using testing::FixtureGlyph;
+
+PsfFont parse(const std::string& s) {
+  return PsfFont::parse({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
+}
+
+// Two-row glyphs: 'A' with ink in both edge columns, a horizontal line and a full block
+// (both of the range a VGA card extends), and a vertical line at the right edge (not in it).
+const Cp437Glyphs& tinyGlyphs() {
+  static const PsfFont font = parse(testing::psf2Font(
+      8, 2,
+      {FixtureGlyph{{0x81, 0x7E}, {U'A'}, {}}, FixtureGlyph{{0x00, 0xFF}, {U'\u2500'}, {}},
+       FixtureGlyph{{0xFF, 0xFF}, {U'\u2588'}, {}}, FixtureGlyph{{0x01, 0x01}, {U'\u2502'}, {}},
+       FixtureGlyph{{0x00, 0x00}, {U' '}, {}}}));
+  static const Cp437Glyphs glyphs(font);
+  return glyphs;
+}
+
+std::vector<std::uint8_t> row(const CellPicture& picture, int y) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(picture.width()));
+  picture.drawRow(y, pixels);
+  return pixels;
+}
+
+using Pixels = std::vector<std::uint8_t>;
+
+TEST(CellPicture, EachCellInItsColours) {
+  const std::vector<Cell> cells = {
+      {'A', 14, 1, false},
+      {'A', 4, 2, true},    // blinking: drawn with its glyph showing
+      {' ', 7, 12, false},  // a bright background, as iCE colours give
+  };
+  const CellPicture picture({3, 1, cells}, tinyGlyphs(), LetterSpacing::fontWidth);
+  EXPECT_EQ(picture.width(), 24);
+  EXPECT_EQ(picture.height(), 2);
+  EXPECT_EQ(row(picture, 0), (Pixels{14, 1, 1, 1, 1,  1,  1,  14, 4,  2,  2,  2,
+                                     2,  2, 2, 4, 12, 12, 12, 12, 12, 12, 12, 12}));
+  EXPECT_EQ(row(picture, 1), (Pixels{1, 14, 14, 14, 14, 14, 14, 1,  2,  4,  4,  4,
+                                     4, 4,  4,  2,  12, 12, 12, 12, 12, 12, 12, 12}));
+}
+
+TEST(CellPicture, RowsOfCellsStackDownThePicture) {
+  const std::vector<Cell> cells = {{0xC4, 15, 0, false}, {' ', 7, 3, false}};
+  const CellPicture picture({1, 2, cells}, tinyGlyphs(), LetterSpacing::fontWidth);
+  EXPECT_EQ(picture.height(), 4);
+  EXPECT_EQ(row(picture, 0), Pixels(8, 0));
+  EXPECT_EQ(row(picture, 1), Pixels(8, 15));
+  EXPECT_EQ(row(picture, 2), Pixels(8, 3));
+  EXPECT_EQ(row(picture, 3), Pixels(8, 3));
+}
+
+TEST(CellPicture, NineDotCellsExtendOnlyLineAndBlockGlyphs) {
+  const std::vector<Cell> cells = {
+      {0xC4, 15, 0, false},  // ─ : its line runs on into the ninth column
+      {0xDB, 15, 0, false},  // █
+      {0xB3, 15, 0, false},  // │ at the right edge: outside the range, the ninth is paper
+      {'A', 15, 0, false},
+  };
+  const CellPicture picture({4, 1, cells}, tinyGlyphs(), LetterSpacing::nineDots);
+  EXPECT_EQ(picture.cellWidth(), 9);
+  EXPECT_EQ(picture.width(), 36);
+  const Pixels bottom = row(picture, 1);
+  const auto ninth = [&](int cell) { return bottom[static_cast<std::size_t>(cell * 9 + 8)]; };
+  EXPECT_EQ(ninth(0), 15);
+  EXPECT_EQ(ninth(1), 15);
+  EXPECT_EQ(ninth(2), 0);
+  EXPECT_EQ(row(picture, 0)[3 * 9 + 8], 0);  // 'A' has ink in its last column, yet no ninth
+  EXPECT_EQ(row(picture, 0)[0 * 9 + 8], 0);  // the top row of ─ is empty, so is its ninth
+}
+
+// Every glyph in every colour pair once, through libpng and back.
+std::vector<Cell> everyGlyphAndColour() {
+  std::vector<Cell> cells;
+  for (int i = 0; i < 256 * 2; ++i)
+    cells.push_back({static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(i % 16),
+                     static_cast<std::uint8_t>((i / 16 + i) % 16), i % 7 == 0});
+  return cells;
+}
+
+std::string writtenPng(const CellPicture& picture, const Palette& palette) {
+  const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
+  writePng(file.get(), picture, palette);
+  std::rewind(file.get());
+  std::string bytes;
+  char chunk[4096];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+    bytes.append(chunk, got);
+  return bytes;
+}
+
+void expectSamePixels(const CellPicture& picture, const std::optional<testing::PngImage>& png,
+                      const Palette& palette) {
+  ASSERT_TRUE(png) << "libpng cannot read it";
+  ASSERT_EQ(png->width(), picture.width());
+  ASSERT_EQ(png->height(), picture.height());
+  int wrong = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    const Pixels expected = row(picture, y);
+    for (int x = 0; x < picture.width(); ++x)
+      wrong += png->at(x, y) == palette[expected[static_cast<std::size_t>(x)]] ? 0 : 1;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(PngWriter, RoundTripThroughLibpng) {
+  const PsfFont font = parse(testing::cp437StripeFont());
+  const Cp437Glyphs glyphs(font);
+  const std::vector<Cell> cells = everyGlyphAndColour();
+  for (const LetterSpacing spacing : {LetterSpacing::fontWidth, LetterSpacing::nineDots}) {
+    SCOPED_TRACE(spacing == LetterSpacing::nineDots ? "9 dots" : "8 dots");
+    const CellPicture picture({64, 8, cells}, glyphs, spacing);
+    const auto png = testing::PngImage::decode(writtenPng(picture, kVgaPalette));
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(png->indexed());
+    EXPECT_EQ(png->paletteEntries(), 16);
+    expectSamePixels(picture, png, kVgaPalette);
+  }
+}
+
+TEST(PngWriter, TheArtsOwnPaletteIsWritten) {
+  Palette palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    palette[i] = {static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i), 0x42};
+  const PsfFont font = parse(testing::cp437StripeFont());
+  const Cp437Glyphs glyphs(font);
+  const std::vector<Cell> cells = everyGlyphAndColour();
+  const CellPicture picture({80, 2, std::span(cells).first(160)}, glyphs, LetterSpacing::fontWidth);
+  expectSamePixels(picture, testing::PngImage::decode(writtenPng(picture, palette)), palette);
+}
+
+TEST(PngWriter, FailuresAreReported) {
+  const std::vector<Cell> cells(80);
+  const CellPicture picture({80, 1, cells}, tinyGlyphs(), LetterSpacing::fontWidth);
+  const std::unique_ptr<std::FILE, decltype(&std::fclose)> full(std::fopen("/dev/full", "wb"),
+                                                                &std::fclose);
+  ASSERT_TRUE(full);
+  EXPECT_THROW(writePng(full.get(), picture), PngFailure);
+
+  const CellPicture empty({0, 0, {}}, tinyGlyphs(), LetterSpacing::fontWidth);
+  const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
+  EXPECT_THROW(writePng(file.get(), empty), PngFailure);
+}
+
+}  // namespace
+}  // namespace meriskad

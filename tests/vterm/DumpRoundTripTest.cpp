@@ -1,0 +1,59 @@
+// The text dump through an independent terminal: what it shows is the picture, glyph
+// for glyph and, with colours, colour for colour.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "tests/vterm/DumpScreen.hpp"
+
+namespace meriskad::test {
+namespace {
+
+// Every glyph several times over in random colours, with rows that end in blanks on
+// black (left out), in blanks on colour (kept) and rows with nothing at all.
+std::vector<Cell> testPicture(int rows) {
+  std::mt19937 rng(1994);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+  };
+  std::vector<Cell> cells;
+  for (int i = 0; i < rows * kScreenColumns; ++i)
+    cells.push_back({static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(pick(0, 15)),
+                     static_cast<std::uint8_t>(pick(0, 7)), pick(0, 5) == 0});
+  const auto blankFrom = [&](int row, int column, std::uint8_t background) {
+    for (int c = column; c <= kScreenColumns; ++c)
+      cells[static_cast<std::size_t>((row - 1) * kScreenColumns + c - 1)] = {' ', 7, background,
+                                                                             false};
+  };
+  blankFrom(2, 40, 0);
+  blankFrom(3, 70, 1);
+  blankFrom(3, 75, 0);
+  if (rows >= 5) blankFrom(5, 1, 0);
+  blankFrom(rows, 1, 0);
+  return cells;
+}
+
+TEST(DumpRoundTrip, TerminalShowsThePictureInEveryColourMode) {
+  const int rows = 12;
+  const std::vector<Cell> cells = testPicture(rows);
+  const CellGrid grid{kScreenColumns, rows, cells};
+  for (const DumpColours colours :
+       {DumpColours::none, DumpColours::sixteen, DumpColours::trueColour}) {
+    SCOPED_TRACE(static_cast<int>(colours));
+    EXPECT_TRUE(dumpShowsGrid(dumpText(grid, colours), grid, colours));
+  }
+}
+
+TEST(DumpRoundTrip, TheCheckSeesAWrongCell) {
+  const std::vector<Cell> cells = testPicture(4);
+  std::vector<Cell> changed = cells;
+  changed[85].background = static_cast<std::uint8_t>((changed[85].background + 1) % 8);
+  changed[85].glyph = 'x';
+  EXPECT_FALSE(dumpShowsGrid(dumpText({kScreenColumns, 4, changed}, DumpColours::sixteen),
+                             {kScreenColumns, 4, cells}, DumpColours::sixteen));
+}
+
+}  // namespace
+}  // namespace meriskad::test

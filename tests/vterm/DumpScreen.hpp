@@ -1,0 +1,17 @@
+#pragma once
+// The text dump as a terminal shows it: fed to libvterm line by line, the way `cat`
+// puts it through a terminal, and compared with the cells it was made from.
+
+#include <gtest/gtest.h>
+
+#include "export/CellGrid.hpp"
+#include "export/TextDump.hpp"
+
+namespace meriskad::test {
+
+// Whether libvterm, fed `dump`, shows every cell of `grid`: the glyph, and the colours a
+// person can see (none with DumpColours::none). Cells left out as trailing blanks must
+// show as blanks on the terminal's own background.
+testing::AssertionResult dumpShowsGrid(const std::string& dump, CellGrid grid, DumpColours colours);
+
+}  // namespace meriskad::test
