@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   meriskad::PosixPlatform platform;
-  return meriskad::runViewer(meriskad::fileNameFromArguments(argc, argv), platform);
+  platform.endProcess(meriskad::runViewer(meriskad::fileNameFromArguments(argc, argv), platform));
 }

@@ -161,6 +161,16 @@ void restoreHandlers() {
     sigaction(kSignals[i].number, &gPrevious[i], nullptr);
 }
 
+// The signals that end a run. Once the terminal is given back they are held, so that one
+// arriving while the process ends (a terminal closing after us) cannot change how it ends.
+sigset_t endingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT})
+    sigaddset(&set, signal);
+  return set;
+}
+
 timespec toTimespec(Nanoseconds duration) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
   timespec result{};
@@ -207,12 +217,16 @@ PosixPlatform::PosixPlatform(int inputFd, int outputFd) : inputFd_(inputFd), out
   gResized = 0;
   gResumed = 0;
   gWakeFd = wakeWrite_.get();
+  sigprocmask(SIG_SETMASK, nullptr, &maskFound_);
   installHandlers();
 }
 
 PosixPlatform::~PosixPlatform() {
   stopSpeaker();
   if (gTerminal.rawActive) restoreTerminalModes();
+  // Whatever came while the signals were held goes to our handlers, before the ones
+  // found are put back.
+  sigprocmask(SIG_SETMASK, &maskFound_, nullptr);
   restoreHandlers();
   gWakeFd = -1;
   gInstanceAlive = false;
@@ -370,6 +384,10 @@ PlatformEvents PosixPlatform::takeEvents() {
 }
 
 void PosixPlatform::enterRawMode() {
+  if (givenBack_) {
+    sigprocmask(SIG_SETMASK, &maskFound_, nullptr);
+    givenBack_ = false;
+  }
   if (isatty(inputFd_) != 1) return;
   if (!gTerminal.haveOriginal) {
     if (tcgetattr(inputFd_, &gTerminal.original) != 0) return;
@@ -381,11 +399,25 @@ void PosixPlatform::enterRawMode() {
 }
 
 void PosixPlatform::restoreTerminalModes() {
+  // Held first, so that a signal seen to come after the terminal is back is held too.
+  if (!givenBack_) {
+    const sigset_t ending = endingSignals();
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    givenBack_ = true;
+  }
   if (!gTerminal.haveOriginal) return;
   gTerminal.rawActive = 0;
   // TCSANOW, not TCSADRAIN: draining waits on a terminal that may have stopped
   // reading; not TCSAFLUSH: keys typed ahead belong to the shell now.
   tcsetattr(inputFd_, TCSANOW, &gTerminal.original);
+}
+
+void PosixPlatform::endProcess(int status) {
+  restoreTerminalModes();
+  stopSpeaker();
+  // Not back through main: this object's destructor would put the default handlers
+  // back while the process is still ending.
+  std::exit(status);
 }
 
 bool PosixPlatform::supportsTrueColour() {

@@ -7,6 +7,7 @@
 // installs them when constructed and puts back the previous dispositions when
 // destroyed.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <optional>
@@ -35,6 +36,12 @@ class PosixPlatform final : public Platform {
 
   void enterRawMode() override;
   void restoreTerminalModes() override;
+
+  // Gives the terminal back if that is not done yet and ends the process with
+  // `status`. A SIGHUP, SIGTERM, SIGINT or SIGQUIT that arrives once the terminal is
+  // given back (by this or by restoreTerminalModes) changes nothing: they are held
+  // from then on, until enterRawMode takes the terminal again.
+  [[noreturn]] void endProcess(int status);
 
   bool supportsTrueColour() override;
   bool startSpeaker(int frequency) override;
@@ -67,6 +74,9 @@ class PosixPlatform final : public Platform {
   bool outputGone_ = false;
   // Set when the input or output went away, cleared by takeEvents.
   bool goneUntaken_ = false;
+  // The signal mask found at the start, put back when destroyed.
+  sigset_t maskFound_{};
+  bool givenBack_ = false;
   bool speakerProbed_ = false;
   std::optional<int> speakerFd_;
 };

@@ -21,5 +21,5 @@ int main(int argc, char** argv) {
   }
   meriskad::PosixPlatform real;
   ScaledClockPlatform platform(real, meriskad::testing::kFastClockFactor, span);
-  return meriskad::runViewer(meriskad::fileNameFromArguments(argc, argv), platform);
+  real.endProcess(meriskad::runViewer(meriskad::fileNameFromArguments(argc, argv), platform));
 }

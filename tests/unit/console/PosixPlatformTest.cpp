@@ -535,6 +535,28 @@ TEST(PosixPlatform, SuspendHandsTheTerminalBackAndResumeTakesItAgain) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "not resumed, or raw mode not taken back";
 }
 
+// The process ends as the run ended: a signal that would end a run, arriving once the
+// terminal is given back, is held until the process is gone. In a child, which ends.
+TEST(PosixPlatform, SignalsAfterTheTerminalIsGivenBackDoNotChangeTheExit) {
+  Pty pty;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT})
+      ::signal(signal, SIG_DFL);  // whatever the test runner was started with
+    PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+    platform.enterRawMode();
+    platform.restoreTerminalModes();
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT})
+      raise(signal);
+    platform.endProcess(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by " << sigabbrev_np(WTERMSIG(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+}
+
 TEST(PosixPlatform, TrueColourComesFromColorterm) {
   const char* saved = std::getenv("COLORTERM");
   const std::optional<std::string> original =
