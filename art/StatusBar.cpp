@@ -1,15 +1,100 @@
 #include "art/StatusBar.hpp"
 
+#include <array>
+#include <optional>
+#include <string>
+
+#include "art/CanvasWindow.hpp"
 #include "console/Console.hpp"
 
 namespace meriskad {
 
 namespace {
+
 void drawKeyHelp(Console& console, std::string_view text) {
   console.moveCursor(25, 2);
   console.setColour(1, 3);
   console.writeText(text);
 }
+
+enum class MenuAction { again, loadFile, quit, rowUp, rowDown, pageUp, pageDown, top, bottom };
+
+struct MenuKey {
+  KeyString key;
+  MenuAction action;
+};
+
+// Every key the end menu takes; any other is ignored.
+constexpr std::array<MenuKey, 11> kMenuKeys = {{
+    {KeyString('A'), MenuAction::again},
+    {KeyString('a'), MenuAction::again},
+    {KeyString('L'), MenuAction::loadFile},
+    {KeyString('l'), MenuAction::loadFile},
+    {keys::kEscape, MenuAction::quit},
+    {keys::kUpArrow, MenuAction::rowUp},
+    {keys::kDownArrow, MenuAction::rowDown},
+    {keys::kPageUp, MenuAction::pageUp},
+    {keys::kPageDown, MenuAction::pageDown},
+    {keys::kHome, MenuAction::top},
+    {keys::kEnd, MenuAction::bottom},
+}};
+
+std::optional<MenuAction> menuActionFor(const KeyString& key) {
+  for (const MenuKey& entry : kMenuKeys)
+    if (key == entry.key) return entry.action;
+  return std::nullopt;
+}
+
+// Moves the window as a scrolling key asks; false for the keys that leave the menu.
+bool scroll(CanvasWindow& window, MenuAction action) {
+  switch (action) {
+    case MenuAction::rowUp:
+      window.scrollBy(-1);
+      return true;
+    case MenuAction::rowDown:
+      window.scrollBy(1);
+      return true;
+    case MenuAction::pageUp:
+      window.scrollBy(-CanvasWindow::kRows);
+      return true;
+    case MenuAction::pageDown:
+      window.scrollBy(CanvasWindow::kRows);
+      return true;
+    case MenuAction::top:
+      window.toTop();
+      return true;
+    case MenuAction::bottom:
+      window.toBottom();
+      return true;
+    case MenuAction::again:
+    case MenuAction::loadFile:
+    case MenuAction::quit:
+      break;
+  }
+  return false;
+}
+
+std::string endMenuLine(const CanvasWindow& window) {
+  if (window.atBottom()) return std::string(kEndMenuText);
+  std::string line(kEndMenuScrolledText);
+  const std::string position = window.positionText() + " ";
+  line.replace(line.size() - position.size(), position.size(), position);
+  return line;
+}
+
+EndMenuChoice leave(Console& console, MenuAction action) {
+  switch (action) {
+    case MenuAction::quit:
+      clearForGoodbye(console);
+      return EndMenuChoice::quit;
+    case MenuAction::again:
+      console.closeAllStreams();
+      return EndMenuChoice::again;
+    default:
+      return EndMenuChoice::loadFile;
+  }
+}
+
 }  // namespace
 
 void showStatusBar(Console& console) {
@@ -24,20 +109,39 @@ void clearForGoodbye(Console& console) {
   console.clearScreen();
 }
 
+EndMenu::EndMenu(Console& console)
+    : console_(console), window_(CanvasWindow::over(console.canvas())) {
+  drawKeyHelp(console_, endMenuLine(window_));
+}
+
+std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
+  const std::optional<MenuAction> action = menuActionFor(key);
+  if (!action) return std::nullopt;
+  const int top = window_.top();
+  if (scroll(window_, *action)) {
+    if (window_.top() != top) show();
+    return std::nullopt;
+  }
+  // Whatever follows starts from the screen as the replay left it, under the plain menu.
+  console_.showScreen();
+  if (!window_.atBottom()) drawKeyHelp(console_, kEndMenuText);
+  return leave(console_, *action);
+}
+
+void EndMenu::show() {
+  if (window_.onScreen()) {
+    console_.showScreen();
+  } else {
+    console_.showCanvasRows(window_.top());
+  }
+  drawKeyHelp(console_, endMenuLine(window_));
+}
+
 EndMenuChoice showEndMenu(Console& console) {
-  drawKeyHelp(console, kEndMenuText);
+  EndMenu menu(console);
   // No time limit and no key dropped: the wait blocks on the keyboard until a key that counts.
   for (;;) {
-    const KeyString key = console.waitForKey();
-    if (key == keys::kEscape) {
-      clearForGoodbye(console);
-      return EndMenuChoice::quit;
-    }
-    if (key == "A" || key == "a") {
-      console.closeAllStreams();
-      return EndMenuChoice::again;
-    }
-    if (key == "L" || key == "l") return EndMenuChoice::loadFile;
+    if (const std::optional<EndMenuChoice> choice = menu.take(console.waitForKey())) return *choice;
   }
 }
 

@@ -19,11 +19,13 @@ ColourMode colourModeOf(Platform& platform) {
 }
 }  // namespace
 
-Console::Console(Platform& platform)
+Console::Console(Platform& platform) : Console(platform, colourModeOf(platform)) {}
+
+Console::Console(Platform& platform, ColourMode colours)
     : platform_(platform),
       device_(cells_, &canvas_),
       text_(cells_),
-      renderer_(colourModeOf(platform), platform.terminalSize()),
+      renderer_(colours, platform.terminalSize()),
       ticks_(platform.now()) {
   device_.setBellHandler([this] {
     if (!tones_.full()) tones_.push(ToneQueue::makeTone(kBellFrequency, kBellLength));
@@ -242,11 +244,60 @@ void Console::carryOutPendingStop() {
   if (!stopPending_) return;
   readKeyboard();
   keys_.clear();
+  if (!ended_) endedByStop_ = true;
   finish(true);
 }
 
+void Console::showCanvasRows(int top) {
+  if (top < 1 || top + kScreenRows - 2 > canvas_.rows())
+    throw ConsoleFailure{"canvas rows out of range"};
+  canvasTop_ = top;
+  present();
+}
+
+void Console::showOverlayLine(int row, int column, std::string_view text, int foreground,
+                              int background) {
+  if (row < 1 || row > kScreenRows || column < 1 ||
+      column - 1 + static_cast<int>(text.size()) > kScreenColumns || foreground < 0 ||
+      foreground > 15 || background < 0 || background > 7) {
+    throw ConsoleFailure{"overlay out of range"};
+  }
+  OverlayLine line{row, column, {}};
+  for (const char glyph : text) {
+    line.cells.push_back(Cell{static_cast<std::uint8_t>(glyph),
+                              static_cast<std::uint8_t>(foreground),
+                              static_cast<std::uint8_t>(background), false});
+  }
+  overlay_ = std::move(line);
+  present();
+}
+
+void Console::showScreen() {
+  canvasTop_.reset();
+  overlay_.reset();
+  present();
+}
+
+void Console::composeFrame() {
+  if (!canvasTop_ && !overlay_) return;
+  frame_ = cells_;
+  if (canvasTop_) {
+    for (int row = 1; row < kScreenRows; ++row) {
+      const Canvas::Row& shown = canvas_.row(*canvasTop_ + row - 1);
+      std::copy(shown.begin(), shown.end(), &frame_.at(row, 1));
+    }
+  }
+  if (overlay_)
+    std::copy(overlay_->cells.begin(), overlay_->cells.end(),
+              &frame_.at(overlay_->row, overlay_->column));
+}
+
 void Console::present() {
-  if (fullScreen_) renderer_.render(cells_, text_.cursor(), text_.cursorVisible(), output_);
+  if (framesHeld_ > 0 || ended_) return;
+  if (fullScreen_) {
+    composeFrame();
+    renderer_.render(shownScreen(), text_.cursor(), text_.cursorVisible(), output_);
+  }
   if (output_.empty()) return;
   platform_.writeOutput(output_);
   output_.clear();
@@ -270,7 +321,8 @@ void Console::finish(bool waitForTones) {
   platform_.stopSpeaker();
   closeAllStreams();
   if (fullScreen_) {
-    renderer_.render(cells_, text_.cursor(), false, output_);
+    composeFrame();
+    renderer_.render(shownScreen(), text_.cursor(), false, output_);
     output_ += renderer_.leaveSequence(text_.cursor());
   }
   if (!output_.empty()) platform_.writeOutput(output_);

@@ -4,9 +4,11 @@
 // clock ticks, the tone, and the end of a run. After each call that changes the
 // screen the terminal shows the result: the renderer's diff goes out in one write.
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/Canvas.hpp"
 #include "console/ClockTicks.hpp"
@@ -34,7 +36,9 @@ struct ConsoleFailure {
 
 class Console {
  public:
+  // Colours as the platform says the terminal draws them, or as `colours` says.
   explicit Console(Platform& platform);
+  Console(Platform& platform, ColourMode colours);
   // The device and the TextScreen point into this console's cells, and the terminal
   // has one owner: a copy or a move would draw into cells it does not own.
   Console(const Console&) = delete;
@@ -55,7 +59,35 @@ class Console {
   void streamWriteLine(std::string_view bytes);
   void closeConsoleStream();
   void closeAllStreams();
+  // How the console device reads the stream from now on: iCE colours, the line-end rule.
+  void setStreamModes(DeviceModes modes) { device_.setModes(modes); }
   [[nodiscard]] bool streamOpen() const { return streamOpen_; }
+
+  // What the terminal shows of the screen. showCanvasRows puts canvas rows top to top + 23 on
+  // rows 1 to 24, over the screen, which stays as it is underneath; row 25 is the screen's.
+  // An overlay line covers part of a row the same way, so the art under it is intact when it
+  // goes. showScreen shows the screen alone again.
+  void showCanvasRows(int top);
+  void showOverlayLine(int row, int column, std::string_view text, int foreground, int background);
+  void showScreen();
+
+  // While one lives, changes reach the terminal only at its end, in one frame: for art
+  // drawn at once.
+  class HeldFrames {
+   public:
+    explicit HeldFrames(Console& console) : console_(console) { ++console_.framesHeld_; }
+    // Unwinding (the run ending, a failure) sends nothing: whoever catches it draws.
+    ~HeldFrames() {
+      if (--console_.framesHeld_ == 0 && std::uncaught_exceptions() == uncaught_)
+        console_.present();
+    }
+    HeldFrames(const HeldFrames&) = delete;
+    HeldFrames& operator=(const HeldFrames&) = delete;
+
+   private:
+    Console& console_;
+    int uncaught_ = std::uncaught_exceptions();
+  };
 
   // Keyboard: pollKey never waits. waitForKey blocks on the keyboard with no time
   // limit; a pending stop is carried out by the key that ends the wait, as pollKey
@@ -86,16 +118,22 @@ class Console {
 
   // Read-only views, for the parts that draw and for tests.
   const ScreenCells& screen() const { return cells_; }
+  // What the terminal is made to show: the screen, or what showCanvasRows and
+  // showOverlayLine put over it.
+  const ScreenCells& shownScreen() const { return canvasTop_ || overlay_ ? frame_ : cells_; }
   // The art's whole picture, the rows that scrolled off the screen included.
   const Canvas& canvas() const { return canvas_; }
   const TextScreen& textScreen() const { return text_; }
   Position streamCursor() const { return device_.cursor(); }
   bool stopPending() const { return stopPending_; }
+  // Whether the run was ended by a Ctrl+C stop, which is no failure whatever was under way.
+  bool endedByStop() const { return endedByStop_; }
 
  private:
   void serviceEvents();
   void carryOutPendingStop();
   void present();
+  void composeFrame();
   void readKeyboard();
   void serviceTones();
   void sleepPlatformUntil(TimePoint deadline);
@@ -118,6 +156,17 @@ class Console {
   // cursor; after it, the terminal shows the 80x25 model from its top-left.
   bool fullScreen_ = false;
   bool ended_ = false;
+  bool endedByStop_ = false;
+  int framesHeld_ = 0;
+  // What is shown over the screen, when anything is: see showCanvasRows.
+  std::optional<int> canvasTop_;
+  struct OverlayLine {
+    int row;
+    int column;
+    std::vector<Cell> cells;
+  };
+  std::optional<OverlayLine> overlay_;
+  ScreenCells frame_;
 };
 
 }  // namespace meriskad

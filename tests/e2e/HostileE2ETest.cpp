@@ -12,6 +12,7 @@
 #include "art/StatusBar.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
+#include "tests/support/TimeBounds.hpp"
 #include "tests/vterm/TerminalVocabulary.hpp"
 
 namespace meriskad::e2e {
@@ -75,7 +76,7 @@ TEST(HostileE2E, ANamedPipeWithoutAWriterIsRefused) {
   const auto exit = session.waitExit(3s);
   ASSERT_TRUE(exit.has_value()) << "loading a named pipe still waits after 3 s";
   EXPECT_TRUE(session.showsAt(1, 1, "ERROR: Incorrect Filename.")) << session.dump();
-  expectTerminalGivenBack(session, exit);
+  expectTerminalGivenBack(session, exit, 1);
 }
 
 // The terminal itself named as the art: its reads wait for keys that, in raw mode, would
@@ -112,7 +113,8 @@ TEST(HostileE2E, EscapeWithTheEnterOfAWrongNameDoesNotSpinThePause) {
   const auto before = session.pty().cpuTimeSoFar();
   session.pty().pump(2s);
   const auto used = session.pty().cpuTimeSoFar() - before;
-  EXPECT_LT(used, 300ms) << "the pause used " << used.count() << " us of CPU in 2 s";
+  EXPECT_LT(used, testing::timeBound(300ms))
+      << "the pause used " << used.count() << " us of CPU in 2 s";
   ASSERT_TRUE(session.waitForText(24, 3, "Filename? ", 5s)) << session.dump();
   session.send("\x03");
   expectTerminalGivenBack(session, session.waitExit(10s));

@@ -130,8 +130,9 @@ TEST(PtyRunnerTest, CpuTimeTellsABusyProgramFromAnIdleOne) {
 
 TEST(PtyRunnerTest, CpuTimeSoFarGrowsWhileTheProgramRuns) {
   PtyRunner busy(shell("while :; do :; done"), nullptr);
-  busy.pump(400ms);
-  EXPECT_GT(busy.cpuTimeSoFar(), 150ms);
+  // However busy the machine, a spinning program gets a share of the processor.
+  EXPECT_TRUE(busy.pumpUntil([&] { return busy.cpuTimeSoFar() > 150ms; }, 20s))
+      << busy.cpuTimeSoFar().count() << " us";
 }
 
 TEST(PtyRunnerTest, InputFromDevNullAndOutputToAPipe) {

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
+#include "tests/support/TimeBounds.hpp"
 
 namespace meriskad::e2e {
 namespace {
@@ -22,6 +23,7 @@ struct RefusalCase {
   const char* label;
   std::vector<std::string> arguments;
   std::string_view message;
+  int status = 1;
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) {
   *os << c.label;
@@ -60,7 +62,7 @@ TEST_P(RefusalTest, RedLineAtTheShellCursorAndNothingElseChanges) {
   EXPECT_EQ(session.screen().scrolledRows(), 0);
   // No title, no clearing: the program never took over the screen.
   EXPECT_EQ(session.pty().transcript().find("\x1b[2J"), std::string::npos);
-  expectTerminalGivenBack(session, exit);
+  expectTerminalGivenBack(session, exit, GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,7 +128,8 @@ TEST(TitleTest, NameFoundWithoutRegardToCasePlaysTheTitleThenTheArt) {
 
   // The checks above took a moment of the key wait: it polls without spinning.
   session.pty().pump(500ms);
-  EXPECT_LT(session.pty().cpuTimeSoFar() - cpuWaiting, 100ms) << "the title's key wait spins";
+  EXPECT_LT(session.pty().cpuTimeSoFar() - cpuWaiting, testing::timeBound(100ms))
+      << "the title's key wait spins";
   ASSERT_TRUE(session.pty().running());
 
   session.send("x");

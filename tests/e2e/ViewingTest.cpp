@@ -9,6 +9,7 @@
 #include "art/StatusBar.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
+#include "tests/support/TimeBounds.hpp"
 
 namespace meriskad::e2e {
 namespace {
@@ -148,10 +149,15 @@ TEST(ViewingTest, LoadPromptReportsAMissingFileThenLoadsAGoodOne) {
   ASSERT_TRUE(v->waitFor([&] { return showsEndMenu(*v); }, 10s)) << v->dump();
 
   v->send("L");
-  ASSERT_TRUE(v->waitForText(24, 3, "Filename? ", 5s)) << v->dump();
+  // The cursor may come in a later piece of output than the prompt.
+  ASSERT_TRUE(v->waitFor(
+      [&] {
+        return v->showsAt(24, 3, "Filename? ") && v->screen().cursorVisible() &&
+               v->screen().cursor() == Position{24, 13};
+      },
+      5s))
+      << v->dump();
   EXPECT_TRUE(rowColoursAre(v->screen(), 24, 3, 12, 15, 0));
-  EXPECT_TRUE(v->screen().cursorVisible());
-  EXPECT_EQ(v->screen().cursor(), (Position{24, 13}));
 
   const int bellsBefore = v->screen().bells();
   v->send("missing.ans\r");
@@ -173,7 +179,7 @@ TEST(ViewingTest, LoadPromptReportsAMissingFileThenLoadsAGoodOne) {
   const auto shownFor = std::chrono::steady_clock::now() - errorShown;
   // Four seconds, give or take what a busy machine adds to seeing it come and go.
   EXPECT_GT(shownFor, 3000ms);
-  EXPECT_LT(shownFor, 6000ms);
+  EXPECT_LT(shownFor, 4000ms + testing::timeBound(2000ms));
   ASSERT_TRUE(v->waitForText(24, 3, "Filename? ", 2s)) << v->dump();
   EXPECT_TRUE(v->textAt(24, 13, 49) == std::string(49, ' ')) << v->rowText(24);
 

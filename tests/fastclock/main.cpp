@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
     }
     span = ScaledClockPlatform::Span::untilFirstKey;
   }
-  meriskad::PosixPlatform real;
-  ScaledClockPlatform platform(real, meriskad::testing::kFastClockFactor, span);
-  real.endProcess(meriskad::runViewer(meriskad::fileNameFromArguments(argc, argv), platform));
+  return meriskad::runCommandLine(argc, argv, [span](const meriskad::Options& options) -> int {
+    meriskad::PosixPlatform real;
+    ScaledClockPlatform platform(real, meriskad::testing::kFastClockFactor, span);
+    real.endProcess(meriskad::runViewer(options, platform));
+  });
 }

@@ -1,0 +1,36 @@
+#include "art/CanvasWindow.hpp"
+
+#include <algorithm>
+
+#include "console/Canvas.hpp"
+#include "console/CellAppearance.hpp"
+
+namespace meriskad {
+
+namespace {
+bool holdsSomething(const Canvas::Row& row) {
+  return std::any_of(row.begin(), row.end(), [](const Cell& cell) {
+    return !showsBackgroundOnly(cell) || cell.background != 0;
+  });
+}
+}  // namespace
+
+CanvasWindow CanvasWindow::over(const Canvas& canvas) {
+  const int screenTop = canvas.scrolledOff() + 1;
+  const bool lastRowShown = holdsSomething(canvas.screenRow(kRows + 1));
+  return CanvasWindow(canvas.scrolledOff() + kRows + (lastRowShown ? 1 : 0), screenTop);
+}
+
+CanvasWindow::CanvasWindow(int rows, int screenTop)
+    : rows_(std::max(rows, kRows)), screenTop_(screenTop), top_(screenTop) {}
+
+void CanvasWindow::scrollBy(int count) {
+  top_ = std::clamp(top_ + count, 1, bottomTop());
+}
+
+std::string CanvasWindow::positionText() const {
+  return "rows " + std::to_string(top_) + "-" + std::to_string(top_ + kRows - 1) + " of " +
+         std::to_string(rows_);
+}
+
+}  // namespace meriskad

@@ -1,0 +1,218 @@
+// Looking around a finished picture in the end menu: a 24-row window over the canvas,
+// moved by the scrolling keys and stopped at both ends, the menu's keys readable beside
+// the window's position, and the screen as the replay left it for whatever follows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "art/ArtLoader.hpp"
+#include "art/CanvasWindow.hpp"
+#include "art/PaceValue.hpp"
+#include "art/PacedDisplay.hpp"
+#include "art/StatusBar.hpp"
+#include "console/Console.hpp"
+#include "tests/support/SimulatedPlatform.hpp"
+
+namespace meriskad {
+namespace {
+
+using testing::SimulatedPlatform;
+
+TEST(CanvasWindowTest, TheKeysMoveTheWindowAndStopAtBothEnds) {
+  struct Step {
+    const char* what;
+    void (*move)(CanvasWindow&);
+    int top;
+  };
+  // 142 rows, the screen starting at row 119: the window starts at the bottom.
+  CanvasWindow window(142, 119);
+  EXPECT_TRUE(window.atBottom());
+  EXPECT_TRUE(window.onScreen());
+  const std::vector<Step> steps = {
+      {"Down at the bottom", [](CanvasWindow& w) { w.scrollBy(1); }, 119},
+      {"Page Down at the bottom", [](CanvasWindow& w) { w.scrollBy(24); }, 119},
+      {"Page Up", [](CanvasWindow& w) { w.scrollBy(-24); }, 95},
+      {"Up", [](CanvasWindow& w) { w.scrollBy(-1); }, 94},
+      {"Home", [](CanvasWindow& w) { w.toTop(); }, 1},
+      {"Up at the top", [](CanvasWindow& w) { w.scrollBy(-1); }, 1},
+      {"Page Up at the top", [](CanvasWindow& w) { w.scrollBy(-24); }, 1},
+      {"Page Down", [](CanvasWindow& w) { w.scrollBy(24); }, 25},
+      {"End", [](CanvasWindow& w) { w.toBottom(); }, 119},
+      {"Page Up near the top", [](CanvasWindow& w) { w.scrollBy(-24 * 5 + 10); }, 9},
+      {"Page Up to past the top", [](CanvasWindow& w) { w.scrollBy(-24); }, 1},
+  };
+  for (const Step& step : steps) {
+    step.move(window);
+    EXPECT_EQ(window.top(), step.top) << step.what;
+  }
+  window.scrollBy(3);
+  EXPECT_EQ(window.positionText(), "rows 4-27 of 142");
+}
+
+TEST(CanvasWindowTest, ArtShorterThanTheWindowCannotMove) {
+  CanvasWindow window(10, 1);
+  EXPECT_EQ(window.rows(), CanvasWindow::kRows);
+  for (const int count : {-1, 1, 24, -24}) {
+    window.scrollBy(count);
+    EXPECT_EQ(window.top(), 1) << count;
+  }
+  window.toBottom();
+  EXPECT_TRUE(window.atBottom() && window.onScreen());
+}
+
+std::string numberedLines(int count) {
+  std::string art;
+  for (int n = 1; n <= count; ++n)
+    art += "line " + std::to_string(n) + "\r\n";
+  return art;
+}
+
+class EndMenuScrollTest : public ::testing::Test {
+ protected:
+  SimulatedPlatform platform;
+  Console console{platform};
+
+  // Art drawn from row 1 with the stream left open, as a finished replay leaves it.
+  void drawArt(std::string_view art) {
+    console.clearScreen();
+    console.openConsoleStream();
+    console.streamWrite(art);
+  }
+  std::string shownRow(int row) const {
+    const std::string text = console.shownScreen().rowText(row);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  std::string menuRow() const { return console.shownScreen().rowText(25).substr(1, 77); }
+};
+
+TEST_F(EndMenuScrollTest, HomeShowsTheFirstRowsAndEndTheScreenAsTheReplayLeftIt) {
+  drawArt(numberedLines(100));  // the last CR LF leaves row 25 blank
+  EndMenu menu(console);
+  const ScreenCells screen = console.screen();
+  EXPECT_EQ(menuRow(), kEndMenuText);
+
+  EXPECT_EQ(menu.take(keys::kHome), std::nullopt);
+  for (int row = 1; row <= 24; ++row)
+    EXPECT_EQ(shownRow(row), "line " + std::to_string(row)) << row;
+  EXPECT_EQ(menuRow(),
+            "  [A] Again      [L] Load File      [Esc] Quit              rows 1-24 of 100 ");
+  for (int row = 1; row <= 24; ++row)  // the screen under the window is untouched
+    EXPECT_EQ(console.screen().rowText(row), screen.rowText(row)) << row;
+
+  menu.take(keys::kDownArrow);
+  EXPECT_EQ(shownRow(1), "line 2");
+  EXPECT_EQ(shownRow(24), "line 25");
+  menu.take(keys::kPageDown);
+  EXPECT_EQ(shownRow(1), "line 26");
+
+  menu.take(keys::kEnd);
+  EXPECT_TRUE(console.shownScreen() == screen);
+  EXPECT_EQ(shownRow(24), "line 100");
+  EXPECT_EQ(menuRow(), kEndMenuText);
+}
+
+TEST_F(EndMenuScrollTest, KeysThatCannotMoveTheWindowSendNothing) {
+  drawArt(numberedLines(60));
+  EndMenu menu(console);
+  std::size_t sent = platform.output().size();
+  for (const KeyString& key : {keys::kDownArrow, keys::kPageDown, keys::kEnd}) {
+    menu.take(key);
+    EXPECT_EQ(platform.output().size(), sent) << key << " at the bottom";
+  }
+  menu.take(keys::kHome);
+  sent = platform.output().size();
+  for (const KeyString& key : {keys::kUpArrow, keys::kPageUp, keys::kHome}) {
+    menu.take(key);
+    EXPECT_EQ(platform.output().size(), sent) << key << " at the top";
+  }
+  EXPECT_EQ(shownRow(1), "line 1");
+}
+
+TEST_F(EndMenuScrollTest, AnArtRowUnderTheMenuCanBeScrolledIntoView) {
+  drawArt(numberedLines(39) + "last row");  // ends on row 25, under the menu
+  EndMenu menu(console);
+  // The screen as the replay left it, one row short of the bottom of the art.
+  EXPECT_EQ(shownRow(24), "line 39");
+  EXPECT_NE(menuRow().find("rows 16-39 of 40"), std::string::npos) << menuRow();
+  menu.take(keys::kEnd);
+  EXPECT_EQ(shownRow(24), "last row");
+  EXPECT_EQ(shownRow(1), "line 17");
+  EXPECT_EQ(menuRow(), kEndMenuText);
+  menu.take(keys::kUpArrow);
+  EXPECT_TRUE(console.shownScreen() == console.screen());
+}
+
+TEST_F(EndMenuScrollTest, AnyPositionLeavesByTheMenusKeysFromTheScreenAsItWas) {
+  struct Case {
+    KeyString key;
+    EndMenuChoice choice;
+  };
+  for (const Case& c :
+       {Case{KeyString('a'), EndMenuChoice::again}, Case{KeyString('L'), EndMenuChoice::loadFile},
+        Case{keys::kEscape, EndMenuChoice::quit}}) {
+    SimulatedPlatform p;
+    Console con(p);
+    con.clearScreen();
+    con.openConsoleStream();
+    con.streamWrite(numberedLines(80));
+    EndMenu menu(con);
+    const ScreenCells screen = con.screen();
+    menu.take(keys::kHome);
+    menu.take(keys::kPageDown);
+    EXPECT_EQ(menu.take(c.key), c.choice) << c.key;
+    EXPECT_TRUE(con.shownScreen() == con.screen()) << c.key;
+    if (c.choice == EndMenuChoice::loadFile) {
+      // The prompt goes on row 24 of the picture the replay left, under the plain menu.
+      EXPECT_TRUE(con.screen() == screen);
+      EXPECT_EQ(con.screen().rowText(25).substr(1, 77), kEndMenuText);
+    }
+  }
+}
+
+TEST_F(EndMenuScrollTest, AfterAgainTheNextMenuStartsAtTheBottomOfTheNewPassAlone) {
+  const RecordTable table = splitIntoRecords(numberedLines(60));
+  PaceValue pace(PaceValue::kFastest);
+  ASSERT_EQ(replayArt(console, table, pace), PassOutcome::completed);
+  const int rows = console.canvas().rows();
+  {
+    EndMenu menu(console);
+    menu.take(keys::kHome);
+    ASSERT_EQ(menu.take(KeyString('A')), EndMenuChoice::again);
+  }
+  EXPECT_TRUE(console.shownScreen() == console.screen());
+  ASSERT_EQ(replayArt(console, table, pace), PassOutcome::completed);
+  EXPECT_EQ(console.canvas().rows(), rows);  // nothing of the first pass is kept
+  EndMenu menu(console);
+  EXPECT_TRUE(menu.window().atBottom());
+  EXPECT_TRUE(console.shownScreen() == console.screen());
+  EXPECT_EQ(menuRow(), kEndMenuText);
+  menu.take(keys::kHome);
+  EXPECT_EQ(shownRow(1), "");  // the reset's CR LF starts the art on row 2
+  EXPECT_EQ(shownRow(2), "line 1");
+}
+
+// The window is one more frame for the renderer: only rows that change are sent, and a
+// one-row step moves the terminal's rows instead of drawing them again.
+TEST_F(EndMenuScrollTest, PageDownOnATallPieceSendsAboutAScreenfulAndADownStepLess) {
+  std::string art;
+  for (int n = 1; n <= 200; ++n)
+    art += "\x1b[3" + std::to_string(n % 8) + "m" +
+           std::string(79, static_cast<char>('A' + n % 26)) + "\r\n";
+  drawArt(art);
+  EndMenu menu(console);
+  menu.take(keys::kHome);
+  std::size_t before = platform.output().size();
+  menu.take(keys::kPageDown);
+  const std::size_t pageDown = platform.output().size() - before;
+  // 24 rows of 79 glyphs, plus a colour and a move for each row and the menu line.
+  EXPECT_GE(pageDown, 24U * 79);
+  EXPECT_LE(pageDown, 24U * 79 + 24U * 16 + 200);
+  before = platform.output().size();
+  menu.take(keys::kDownArrow);
+  EXPECT_LE(platform.output().size() - before, 2U * 79 + 200);
+}
+
+}  // namespace
+}  // namespace meriskad
