@@ -205,7 +205,8 @@ TEST(SignalsTest, ClosedTerminalEndsEveryRunWithItsStatusWithoutSpinning) {
     const auto exit = (*runs[i])->waitExit(3s);
     ASSERT_TRUE(exit.has_value()) << "run " << i << " still running after the terminal closed";
     EXPECT_TRUE(exit->exitedWith(0)) << "run " << i << ": " << exit->describe();
-    EXPECT_LT(exit->cpuTime - cpuBefore[i], timeBound(200ms)) << "run " << i << ": " << exit->describe();
+    EXPECT_LT(exit->cpuTime - cpuBefore[i], timeBound(200ms))
+        << "run " << i << ": " << exit->describe();
   }
 }
 
