@@ -1,6 +1,7 @@
 #include "console/PosixPlatform.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace meriskad {
 namespace {
@@ -171,6 +173,25 @@ sigset_t endingSignals() {
   return set;
 }
 
+// A private opening of the terminal or pipe behind `fd` that never blocks, so that the
+// open file we share with the shell keeps its flags (and cannot keep ours if we die).
+// Empty where none is needed (a regular file never blocks, a descriptor may be
+// non-blocking already) or none can be made (a socket cannot be opened again).
+UniqueFd openNonBlocking(int fd, int accessMode) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) return {};
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_NONBLOCK) != 0) return {};
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  return UniqueFd(
+      open(path.c_str(), accessMode | (flags & O_APPEND) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+bool isNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_NONBLOCK) != 0;
+}
+
 timespec toTimespec(Nanoseconds duration) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
   timespec result{};
@@ -189,16 +210,19 @@ termios rawModeOf(const termios& original) {
   // Output is ours byte for byte: the renderer moves down with a bare LF, which
   // ONLCR would turn into CR LF.
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  // A read returns at once with what is there, even nothing: a Ctrl+C can flush the
-  // input queue between the wait that saw a key and the read of it.
-  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
 }
 
 }  // namespace
 
-PosixPlatform::PosixPlatform(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+PosixPlatform::PosixPlatform(int inputFd, int outputFd)
+    : inputFd_(inputFd),
+      outputFd_(outputFd),
+      privateInput_(openNonBlocking(inputFd, O_RDONLY)),
+      readFd_(privateInput_ ? privateInput_.get() : inputFd),
+      readsWithoutWaiting_(isNonBlocking(readFd_)) {
   if (gInstanceAlive) throw std::logic_error("a PosixPlatform already owns the signals");
   std::array<int, 2> wakeEnds{};
   if (pipe2(wakeEnds.data(), O_NONBLOCK | O_CLOEXEC) != 0)
@@ -269,7 +293,7 @@ bool PosixPlatform::waitUntil(TimePoint start, TimePoint deadline, bool watchKey
   } else if (deadline != TimePoint::max()) {
     timeout = toTimespec(deadline - start);
   }
-  std::array<pollfd, 2> watched{{{wakeRead_.get(), POLLIN, 0}, {inputFd_, POLLIN, 0}}};
+  std::array<pollfd, 2> watched{{{wakeRead_.get(), POLLIN, 0}, {readFd_, POLLIN, 0}}};
   const nfds_t count = watchKeys ? 2 : 1;
   const int ready = ppoll(watched.data(), count, timeout ? &*timeout : nullptr, nullptr);
   if (ready < 0) {
@@ -279,8 +303,7 @@ bool PosixPlatform::waitUntil(TimePoint start, TimePoint deadline, bool watchKey
   if ((watched[0].revents & POLLIN) != 0) drainWakePipe();
   if (!watchKeys) return false;
   const short keys = watched[1].revents;
-  if ((keys & POLLNVAL) != 0 || ((keys & (POLLHUP | POLLERR)) != 0 && readsRaw())) {
-    // A hung-up terminal reads as nothing for ever once reads no longer wait.
+  if ((keys & POLLNVAL) != 0) {
     markInputGone();
     return false;
   }
@@ -310,16 +333,11 @@ std::size_t PosixPlatform::readInput(std::span<char> buffer) {
   return readTerminal(buffer);
 }
 
-bool PosixPlatform::readsRaw() const {
-  return gTerminal.rawActive != 0 && gTerminal.inputFd == inputFd_;
-}
-
 std::size_t PosixPlatform::readTerminal(std::span<char> buffer) {
   if (inputGone_ || buffer.empty()) return 0;
-  if (!readsRaw()) {
-    // Without our raw mode a read may wait (a line to finish, a writer to write): look
-    // first rather than set O_NONBLOCK, which the shell shares through the same file.
-    pollfd input{inputFd_, POLLIN, 0};
+  if (!readsWithoutWaiting_) {
+    // A read may wait here (for a writer, or a line): look first.
+    pollfd input{readFd_, POLLIN, 0};
     if (poll(&input, 1, 0) <= 0) {
       keyboardQuietAt_ = now();
       return 0;
@@ -329,14 +347,14 @@ std::size_t PosixPlatform::readTerminal(std::span<char> buffer) {
       return 0;
     }
   }
-  const ssize_t count = read(inputFd_, buffer.data(), buffer.size());
+  // Never a wait: a Ctrl+C can flush the terminal's input between the look that saw a
+  // key and this read, which then finds nothing.
+  const ssize_t count = read(readFd_, buffer.data(), buffer.size());
   if (count > 0) {
     keyboardQuietAt_.reset();
     return static_cast<std::size_t>(count);
   }
-  if ((count == 0 && readsRaw()) ||
-      (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))) {
-    // Nothing there now; a terminal that hung up says so to the next wait.
+  if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
     keyboardQuietAt_ = now();
     return 0;
   }

@@ -55,7 +55,6 @@ class PosixPlatform final : public Platform {
   // when keys are there to read.
   bool waitUntil(TimePoint start, TimePoint deadline, bool watchKeys);
   void drainWakePipe();
-  bool readsRaw() const;
   std::size_t readTerminal(std::span<char> buffer);
   void markInputGone();
   void markOutputGone();
@@ -64,6 +63,11 @@ class PosixPlatform final : public Platform {
 
   int inputFd_;
   int outputFd_;
+  // The keyboard is read through a private non-blocking opening of it where one can be
+  // made, else through inputFd_, looked at before each read unless it never waits.
+  UniqueFd privateInput_;
+  int readFd_;
+  bool readsWithoutWaiting_;
   UniqueFd wakeRead_;
   UniqueFd wakeWrite_;
   // When a look at the keyboard last found nothing to read; reset once keys come.

@@ -123,7 +123,7 @@ TEST(PosixPlatform, RawModeDropsLineEditingAndEchoButKeepsSignals) {
   EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
   EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
   EXPECT_EQ(raw.c_oflag & OPOST, 0u);  // a bare LF must stay a bare LF
-  EXPECT_EQ(raw.c_cc[VMIN], 0);        // reads never wait: a key can vanish between poll and read
+  EXPECT_EQ(raw.c_cc[VMIN], 1);
   EXPECT_EQ(raw.c_cc[VTIME], 0);
 }
 
