@@ -1,10 +1,10 @@
 #include "console/PosixPlatform.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 
