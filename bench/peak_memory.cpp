@@ -14,7 +14,7 @@
 
 #include "art/RecordTable.hpp"
 #include "bench/support/BenchCorpus.hpp"
-#include "bench/support/PtyProcess.hpp"
+#include "tests/pty/PtyRunner.hpp"
 
 namespace {
 
@@ -22,21 +22,16 @@ using namespace meriskad::bench;
 using namespace std::chrono_literals;
 
 long peakOf(const std::string& viewer, const std::string& file) {
-  PtyProcess child({viewer, file});
-  std::string seen;
-  Chunk chunk;
-  const auto giveUp = MonoClock::now() + 30s;
-  while (MonoClock::now() < giveUp && child.read(chunk, 100ms)) {
-    seen += chunk.bytes;
-    if (seen.find("Continue") != std::string::npos) break;
-  }
-  child.type(" ");
-  const auto replayUntil = MonoClock::now() + 1s;
-  while (MonoClock::now() < replayUntil)
-    child.read(chunk, 50ms);
+  meriskad::testing::PtyOptions options;
+  options.program = viewer;
+  options.arguments = {file};
+  meriskad::testing::PtyRunner child(options, nullptr);
+  child.pumpUntil([&] { return child.transcript().find("Continue") != std::string::npos; }, 30s);
+  child.send(" ");
+  child.pump(1s);
   const long peak = child.peakResidentKb();
-  child.type("\x1b");
-  child.wait(5s);
+  child.send("\x1b");
+  child.waitExit(5s);
   return peak;
 }
 
