@@ -1,15 +1,342 @@
 #include "app/CommandLine.hpp"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <string_view>
+
+#include "app/ExitStatus.hpp"
+#include "art/PaceValue.hpp"
+#include "art/PacedDisplay.hpp"
+
 namespace meriskad {
 
-std::string fileNameFromArguments(int argc, const char* const* argv) {
+namespace {
+
+using namespace std::string_literals;
+
+// A word of the command line as it may be shown back: printable ASCII as it is, every
+// other byte as \xNN, so an escape byte in a mistyped option never reaches the terminal.
+std::string shown(std::string_view word) {
+  static constexpr std::string_view kHex = "0123456789abcdef";
+  std::string out;
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      out.push_back(c);
+    } else {
+      out += "\\x";
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 0xf]);
+    }
+  }
+  return out;
+}
+
+std::optional<int> wholeNumber(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || text.empty() || text.front() == '-')
+    return std::nullopt;
+  return value;
+}
+
+// What an option does with the command line being built; an error text when its value
+// is wrong. `value` is empty for an option that takes none.
+using Apply = std::optional<std::string> (*)(CommandLine&, std::string_view value);
+
+enum class Takes { nothing, value };
+
+struct OptionRule {
+  std::string_view longName;  // without the two dashes
+  char shortName;             // 0 when it has none
+  Takes takes;
+  std::string_view valueName;  // in --help and in errors
+  Apply apply;
+};
+
+std::string invalidValue(std::string_view value, std::string_view option, std::string_view hint) {
+  return "invalid value '" + shown(value) + "' for '--" + std::string(option) + "' (" +
+         std::string(hint) + ")";
+}
+
+using Result = std::optional<std::string>;
+
+Result askForHelp(CommandLine& line, std::string_view) {
+  line.request = CommandLine::Request::help;
+  return std::nullopt;
+}
+
+Result askForVersion(CommandLine& line, std::string_view) {
+  line.request = CommandLine::Request::version;
+  return std::nullopt;
+}
+
+Result skipTitle(CommandLine& line, std::string_view) {
+  line.options.showTitle = false;
+  return std::nullopt;
+}
+
+Result setPace(CommandLine& line, std::string_view value) {
+  const std::optional<int> steps = wholeNumber(value);
+  if (!steps || *steps < PaceValue::kFewestSteps || *steps > PaceValue::kMostSteps)
+    return invalidValue(value, "pace", "1 to 41 steps");
+  line.options.paceSteps = *steps;
+  return std::nullopt;
+}
+
+Result setBaud(CommandLine& line, std::string_view value) {
+  const std::optional<int> rate = wholeNumber(value);
+  const std::optional<int> steps = rate ? paceStepsForBaud(*rate) : std::nullopt;
+  if (!steps)
+    return invalidValue(value, "baud",
+                        "300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600 or 115200");
+  line.options.paceSteps = *steps;
+  return std::nullopt;
+}
+
+Result setColours(CommandLine& line, std::string_view value) {
+  if (value == "auto") {
+    line.options.colours = ColourChoice::automatic;
+  } else if (value == "16") {
+    line.options.colours = ColourChoice::sixteen;
+  } else if (value == "truecolor") {
+    line.options.colours = ColourChoice::trueColour;
+  } else {
+    return invalidValue(value, "colors", "auto, 16 or truecolor");
+  }
+  return std::nullopt;
+}
+
+Result forceIce(CommandLine& line, std::string_view) {
+  line.options.ice = IceMode::on;
+  return std::nullopt;
+}
+
+Result refuseIce(CommandLine& line, std::string_view) {
+  line.options.ice = IceMode::off;
+  return std::nullopt;
+}
+
+Result askForInfo(CommandLine& line, std::string_view) {
+  line.options.showInfo = true;
+  return std::nullopt;
+}
+
+// Every option, in the order --help lists them.
+constexpr std::array kOptionRules{
+    OptionRule{"help", 'h', Takes::nothing, "", askForHelp},
+    OptionRule{"version", 'V', Takes::nothing, "", askForVersion},
+    OptionRule{"no-title", 0, Takes::nothing, "", skipTitle},
+    OptionRule{"pace", 0, Takes::value, "STEPS", setPace},
+    OptionRule{"baud", 0, Takes::value, "RATE", setBaud},
+    OptionRule{"colors", 0, Takes::value, "WHEN", setColours},
+    OptionRule{"ice", 0, Takes::nothing, "", forceIce},
+    OptionRule{"no-ice", 0, Takes::nothing, "", refuseIce},
+    OptionRule{"info", 0, Takes::nothing, "", askForInfo},
+};
+
+const OptionRule* findLong(std::string_view name) {
+  for (const OptionRule& rule : kOptionRules)
+    if (rule.longName == name) return &rule;
+  return nullptr;
+}
+
+const OptionRule* findShort(char name) {
+  for (const OptionRule& rule : kOptionRules)
+    if (rule.shortName != 0 && rule.shortName == name) return &rule;
+  return nullptr;
+}
+
+std::string spelled(const OptionRule& rule, bool asShort) {
+  return asShort ? "-"s + rule.shortName : "--"s + std::string(rule.longName);
+}
+
+// Reads the options from words[next] on, leaving `next` at the first name.
+class OptionReader {
+ public:
+  OptionReader(const std::vector<std::string>& words, CommandLine& line)
+      : words_(words), line_(line) {}
+
+  // False when a usage error or --help/--version ended the reading.
+  bool readAll() {
+    while (next_ < words_.size()) {
+      const std::string_view word = words_[next_];
+      if (word == "--") {
+        ++next_;
+        return true;
+      }
+      // A lone dash, and anything without a leading dash, is the first name.
+      if (word.size() < 2 || word.front() != '-') return true;
+      ++next_;
+      const bool ok = word[1] == '-' ? readLong(word.substr(2)) : readShorts(word.substr(1));
+      if (!ok || line_.request != CommandLine::Request::view) return false;
+    }
+    return true;
+  }
+
+  std::size_t firstName() const { return next_; }
+
+ private:
+  bool readLong(std::string_view body) {
+    const std::size_t equals = body.find('=');
+    const std::string_view name = body.substr(0, equals);
+    const OptionRule* rule = findLong(name);
+    if (rule == nullptr) return fail("unknown option '--" + shown(name) + "'");
+    if (rule->takes == Takes::nothing) {
+      if (equals != std::string_view::npos)
+        return fail("option '--" + std::string(name) + "' takes no value");
+      return apply(*rule, {});
+    }
+    if (equals != std::string_view::npos) return apply(*rule, body.substr(equals + 1));
+    return applyNextWord(*rule, false);
+  }
+
+  // A cluster such as -hV; an option that takes a value takes the rest of the word or,
+  // when the word ends there, the next word.
+  bool readShorts(std::string_view cluster) {
+    for (std::size_t i = 0; i < cluster.size(); ++i) {
+      const OptionRule* rule = findShort(cluster[i]);
+      if (rule == nullptr) return fail("unknown option '-" + shown(cluster.substr(i, 1)) + "'");
+      if (rule->takes == Takes::value) {
+        if (i + 1 < cluster.size()) return apply(*rule, cluster.substr(i + 1));
+        return applyNextWord(*rule, true);
+      }
+      if (!apply(*rule, {}) || line_.request != CommandLine::Request::view) return false;
+    }
+    return true;
+  }
+
+  bool applyNextWord(const OptionRule& rule, bool asShort) {
+    if (next_ >= words_.size())
+      return fail("option '" + spelled(rule, asShort) + "' needs a value (" +
+                  std::string(rule.valueName) + ")");
+    return apply(rule, words_[next_++]);
+  }
+
+  bool apply(const OptionRule& rule, std::string_view value) {
+    if (std::optional<std::string> error = rule.apply(line_, value)) return fail(std::move(*error));
+    return true;
+  }
+
+  bool fail(std::string error) {
+    line_.request = CommandLine::Request::usageError;
+    line_.error = std::move(error);
+    return false;
+  }
+
+  const std::vector<std::string>& words_;
+  CommandLine& line_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& words) {
+  CommandLine line;
+  OptionReader reader(words, line);
+  if (reader.readAll()) {
+    const auto first = words.begin() + static_cast<std::ptrdiff_t>(reader.firstName());
+    line.options.names.assign(first, words.end());
+  }
+  return line;
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i)
+    words.emplace_back(argv[i]);
+  return parseCommandLine(words);
+}
+
+std::string joinedFileName(const std::vector<std::string>& names) {
   std::string joined;
-  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-    if (i > 1) joined.push_back(' ');
-    joined.append(argv[i]);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) joined.push_back(' ');
+    joined += names[i];
   }
   joined.erase(0, joined.find_first_not_of(' '));
   return joined;
+}
+
+std::optional<int> paceStepsForBaud(int rate) {
+  static constexpr std::array kRates{300,   1200,  2400,  9600,  14400,
+                                     19200, 28800, 38400, 57600, 115200};
+  if (std::find(kRates.begin(), kRates.end(), rate) == kRates.end()) return std::nullopt;
+  // Ten bits a character on the line (start, eight data bits, stop); the nearest
+  // characters-a-second the steps give, and at least one step.
+  const double wanted = rate / 10.0;
+  int best = PaceValue::kFewestSteps;
+  double bestGap = -1;
+  for (int steps = PaceValue::kFewestSteps; steps <= PaceValue::kMostSteps; ++steps) {
+    const double perSecond =
+        1e9 / static_cast<double>(steps * std::chrono::nanoseconds(kPacingStep).count());
+    const double gap = std::abs(perSecond - wanted);
+    if (bestGap < 0 || gap < bestGap) {
+      best = steps;
+      bestGap = gap;
+    }
+  }
+  return best;
+}
+
+int runCommandLine(int argc, const char* const* argv,
+                   const std::function<int(const Options&)>& view) {
+  const CommandLine line = parseCommandLine(argc, argv);
+  switch (line.request) {
+    case CommandLine::Request::help:
+      std::cout << usageText() << std::flush;
+      return std::cout ? kExitSuccess : kExitFailure;
+    case CommandLine::Request::version:
+      std::cout << versionText() << std::flush;
+      return std::cout ? kExitSuccess : kExitFailure;
+    case CommandLine::Request::usageError:
+      std::cerr << "meriskad: " << line.error << "\nTry 'meriskad --help'.\n";
+      return kExitUsageError;
+    case CommandLine::Request::view:
+      break;
+  }
+  return view(line.options);
+}
+
+std::string usageText() {
+  return R"(Usage: meriskad [OPTION]... FILE
+Replays ANSI art (code page 437 glyphs with ANSI colour and cursor sequences)
+one character at a time, at a modem's pace, after an animated title.
+
+Options:
+  -h, --help          show this help and exit
+  -V, --version       show the version and exit
+      --no-title      skip the title and start with the art
+      --pace=STEPS    pacing steps of 500 us after each character, 1 to 41
+                      (default 8, about 250 characters a second)
+      --baud=RATE     the pace nearest to a modem of RATE baud: 300, 1200, 2400,
+                      9600, 14400, 19200, 28800, 38400, 57600 or 115200
+      --colors=WHEN   auto (24-bit when COLORTERM says so), 16 or truecolor
+      --ice           show blinking as bright backgrounds (iCE colours)
+      --no-ice        show blinking as blinking, whatever the file says
+      --info          print the file's SAUCE record instead of viewing it
+      --              end of the options: 'meriskad -- -x' views the file -x
+
+Words after the options are joined with blanks into one file name.
+
+Keys while the art is replayed:
+  +  faster     -  slower     A  start again     L  load another file
+  Esc  quit     Ctrl+C  stop at once     Ctrl+Z  suspend
+At the end menu: A again, L load another file, Esc quit.
+
+Exit status: 0 when the run ends as asked, 1 when no file could be shown,
+2 for a command line it cannot use.
+Full documentation: man meriskad
+)";
+}
+
+std::string versionText() {
+  return "meriskad " MERISKAD_VERSION "\n";
 }
 
 }  // namespace meriskad

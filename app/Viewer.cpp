@@ -6,7 +6,9 @@
 #include <iostream>
 #include <string>
 
+#include "app/CommandLine.hpp"
 #include "app/ErrorMode.hpp"
+#include "app/ExitStatus.hpp"
 #include "app/Goodbye.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"
@@ -22,17 +24,39 @@ namespace meriskad {
 
 namespace {
 
+// --ice and --no-ice, or the art's own record.
+IceColours iceColoursFor(IceMode mode) {
+  switch (mode) {
+    case IceMode::on:
+      return IceColours::on;
+    case IceMode::off:
+      return IceColours::off;
+    case IceMode::automatic:
+      break;
+  }
+  return IceColours::asRecorded;
+}
+
 class Viewer {
  public:
   explicit Viewer(Console& console) : console_(console) {}
 
-  [[noreturn]] void run(std::string_view fileName) {
-    if (fileName.empty()) missingFileName(console_);
+  // What the run ended with, once run has ended it.
+  int exitStatus() const { return exitStatus_; }
+
+  [[noreturn]] void run(const Options& options) {
+    const std::string fileName = joinedFileName(options.names);
+    if (fileName.empty()) {
+      exitStatus_ = kExitFailure;
+      missingFileName(console_);
+    }
     errorMode_ = ErrorMode::fatalLoadError;
+    ice_ = iceColoursFor(options.ice);
     guarded([&] {
-      loadArtFile(table_, fileName, [this] { return console_.serviceSignals(); });
-      playTitle(console_);
-      pace_ = PaceValue(PaceValue::kStart);
+      details_ = loadArtFile(table_, fileName, [this] { return console_.serviceSignals(); });
+      if (options.showTitle) playTitle(console_);
+      pace_ = options.paceSteps ? PaceValue::withSteps(*options.paceSteps)
+                                : PaceValue(PaceValue::kStart);
       console_.clearScreen();
       showStatusBar(console_);
     });
@@ -51,7 +75,7 @@ class Viewer {
       promptForFile();
       return Step::replay;
     }
-    switch (replayArt(console_, table_, pace_)) {
+    switch (replayArt(console_, table_, pace_, replayModesFor(details_, ice_))) {
       case PassOutcome::loadFile:
         return Step::prompt;
       case PassOutcome::quit:
@@ -76,7 +100,7 @@ class Viewer {
     if (name.empty()) return;
     // From the first name given on, no failure ends the run, this load's included.
     errorMode_ = ErrorMode::recoverableLoadError;
-    loadNamedFile(console_, table_, name);
+    details_ = loadNamedFile(console_, table_, name);
   }
 
   // A failure abandons the work in progress and runs the handler the ErrorMode names;
@@ -90,16 +114,35 @@ class Viewer {
     } catch (const LoadFailure&) {
     } catch (const ConsoleFailure&) {
     }
-    if (errorMode_ == ErrorMode::fatalLoadError) fatalLoadError(console_);
+    if (errorMode_ == ErrorMode::fatalLoadError) {
+      exitStatus_ = kExitFailure;
+      fatalLoadError(console_);
+    }
     recoverableLoadError(console_);
     return false;
   }
 
   Console& console_;
   RecordTable table_;
+  // What the load of the art in table_ learnt of its file: a failed load changes neither.
+  ArtDetails details_;
+  IceColours ice_ = IceColours::asRecorded;
   PaceValue pace_;
   ErrorMode errorMode_ = ErrorMode::fatalLoadError;
+  int exitStatus_ = kExitSuccess;
 };
+
+ColourMode colourModeFor(ColourChoice choice, Platform& platform) {
+  switch (choice) {
+    case ColourChoice::sixteen:
+      return ColourMode::sixteen;
+    case ColourChoice::trueColour:
+      return ColourMode::trueColour;
+    case ColourChoice::automatic:
+      break;
+  }
+  return platform.supportsTrueColour() ? ColourMode::trueColour : ColourMode::sixteen;
+}
 
 // Gives the terminal back as it was found, then names the fault on standard error.
 int endAfterFault(Console& console, std::string_view what) {
@@ -120,21 +163,39 @@ int endAfterFault(Console& console, std::string_view what) {
 
 }  // namespace
 
-int runViewer(std::string_view fileName, Platform& platform) {
-  Console console(platform);
-  return runViewer(fileName, console);
+int runViewer(const Options& options, Platform& platform) {
+  Console console(platform, colourModeFor(options.colours, platform));
+  return runViewer(options, console);
 }
 
-int runViewer(std::string_view fileName, Console& console) {
+int runViewer(const Options& options, Console& console) {
+  Viewer viewer(console);
   try {
-    Viewer(console).run(fileName);
+    viewer.run(options);
   } catch (const ProgramEnded&) {
-    return 0;
+    return console.endedByStop() ? kExitSuccess : viewer.exitStatus();
   } catch (const std::exception& fault) {
     return endAfterFault(console, fault.what());
   } catch (...) {
     return endAfterFault(console, "an exception of unknown type");
   }
+  return viewer.exitStatus();
+}
+
+namespace {
+Options named(std::string_view fileName) {
+  Options options;
+  if (!fileName.empty()) options.names.emplace_back(fileName);
+  return options;
+}
+}  // namespace
+
+int runViewer(std::string_view fileName, Platform& platform) {
+  return runViewer(named(fileName), platform);
+}
+
+int runViewer(std::string_view fileName, Console& console) {
+  return runViewer(named(fileName), console);
 }
 
 }  // namespace meriskad

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "app/Options.hpp"
 #include "console/Platform.hpp"
 
 namespace meriskad {
@@ -14,10 +15,14 @@ inline constexpr std::string_view boardContact = "Harbour Point, NS (902) 555-01
 
 class Console;
 
-// Runs the viewer on `fileName` (empty: none was named) and returns the exit status: 0,
-// or 70 (EX_SOFTWARE) after a fault of the program, named on standard error.
-int runViewer(std::string_view fileName, Platform& platform);
+// Runs the viewer as `options` ask and returns the exit status (ExitStatus.hpp): success
+// after the goodbye or a Ctrl+C stop, failure after either fatal message, or 70
+// (EX_SOFTWARE) after a fault of the program, named on standard error.
+[[nodiscard]] int runViewer(const Options& options, Platform& platform);
 // The same on a console the caller owns, so tests can look at the screen afterwards.
-int runViewer(std::string_view fileName, Console& console);
+[[nodiscard]] int runViewer(const Options& options, Console& console);
+// The plain `meriskad NAME` (an empty name: none was given).
+[[nodiscard]] int runViewer(std::string_view fileName, Platform& platform);
+[[nodiscard]] int runViewer(std::string_view fileName, Console& console);
 
 }  // namespace meriskad

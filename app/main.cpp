@@ -3,6 +3,8 @@
 #include "console/PosixPlatform.hpp"
 
 int main(int argc, char** argv) {
-  meriskad::PosixPlatform platform;
-  return meriskad::runViewer(meriskad::fileNameFromArguments(argc, argv), platform);
+  return meriskad::runCommandLine(argc, argv, [](const meriskad::Options& options) {
+    meriskad::PosixPlatform platform;
+    return meriskad::runViewer(options, platform);
+  });
 }

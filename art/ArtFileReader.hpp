@@ -12,7 +12,7 @@ namespace meriskad {
 // Length of the record at the front of data: up to and including the first LF, or
 // kMaxRecordLength bytes, or all of data, whichever is shortest. data must hold at least
 // kMaxRecordLength bytes unless it is all that is left.
-std::size_t recordLengthAtFront(std::string_view data) noexcept;
+[[nodiscard]] std::size_t recordLengthAtFront(std::string_view data) noexcept;
 
 // The art file's input stream during a load: hands out one record at a time and stops
 // at the first byte 26 (DOS end of file). Reads a file in fixed-size chunks, so memory

@@ -30,6 +30,8 @@ int openForReading(const std::string& path) {
   }
 }
 
+constexpr std::size_t kMostTextBytes = kMaxRecords * kMaxRecordLength;
+
 // The descriptor of the named file, open for reading, or LoadFailure.
 int openArtFile(std::string_view name) {
   const std::string path(name);
@@ -83,16 +85,18 @@ ArtFileReader openArt(std::string_view name, const ArtFileReader::Interrupted& i
   return reader;
 }
 
-// Shared by the file and the in-memory path, so both split records the same way.
-RecordTable readAllRecords(ArtFileReader& reader) {
+// Shared by the file and the in-memory path, so both split records the same way. The
+// text goes into one block reserved up front for the most it can come to, so it is
+// never copied: growing by doubling would copy it and hold it twice at once, and so
+// would shrinking a block reserved for the caps to the text's size. Pages of the block
+// that no text reaches cost nothing. (A file that grows while it loads outgrows its
+// block, and is then copied as it grows.)
+RecordTable readAllRecords(ArtFileReader& reader, std::size_t mostBytes) {
   RecordTable table;
-  // Growing by doubling would copy the text and hold up to twice the caps at once; a
-  // block reserved up front costs only the pages that get written.
-  table.reserve(kMaxRecords * kMaxRecordLength);
+  table.reserve(mostBytes);
   // The cap is checked before atEndOfFile, so once the table is full no further chunk is read.
   while (!table.full() && !reader.atEndOfFile())
     table.append(reader.readRecord());
-  table.shrinkToFit();
   return table;
 }
 
@@ -110,7 +114,14 @@ ArtDetails loadArtFile(RecordTable& table, std::string_view name,
     ArtDetails details;
     ArtFileReader reader = openArt(name, interrupted, details);
     if (reader.atEndOfFile()) throw LoadFailure{};
-    RecordTable loaded = readAllRecords(reader);
+    // A regular file holds no more text than its size; a pipe or a device, up to the caps.
+    // The table is filled beside the one it replaces, which stays as it was should the
+    // load fail.
+    const std::size_t mostBytes =
+        details.fileSize > 0
+            ? static_cast<std::size_t>(std::min<std::uint64_t>(details.fileSize, kMostTextBytes))
+            : kMostTextBytes;
+    RecordTable loaded = readAllRecords(reader, mostBytes);
     if (details.fileSize == 0) details.fileSize = reader.bytesRead();
     details.lineEnds = lineEndsOf(loaded.text());
     table.swap(loaded);
@@ -142,7 +153,7 @@ ArtDetails inspectArtFile(std::string_view name, const ArtFileReader::Interrupte
 RecordTable splitIntoRecords(std::string_view data) {
   ArtFileReader reader = ArtFileReader::overBytes(data);
   reader.limitTo(findSauce(data).artEnd);
-  return readAllRecords(reader);
+  return readAllRecords(reader, std::min(data.size(), kMostTextBytes));
 }
 
 }  // namespace meriskad

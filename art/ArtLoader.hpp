@@ -47,6 +47,6 @@ ArtDetails inspectArtFile(std::string_view name,
 // The records that a file holding data would load into: the same rules, SAUCE included,
 // without a file.
 // Empty data gives an empty table here; it is loadArtFile that refuses it.
-RecordTable splitIntoRecords(std::string_view data);
+[[nodiscard]] RecordTable splitIntoRecords(std::string_view data);
 
 }  // namespace meriskad

@@ -11,6 +11,6 @@ namespace meriskad {
 // entries the exact spelling wins, else the bytewise smallest name, so the choice never
 // depends on the order readdir lists them in. "." and ".." and empty components (from
 // "//" or a trailing "/") are kept as written. nullopt when some component has no match.
-std::optional<std::string> resolveCaseInsensitive(std::string_view path);
+[[nodiscard]] std::optional<std::string> resolveCaseInsensitive(std::string_view path);
 
 }  // namespace meriskad

@@ -12,6 +12,6 @@ class Console;
 inline constexpr std::size_t kLongestEntry = 255;
 
 // Writes the prompt, lets the user type and edit one line, and returns it on Enter.
-std::string readLine(Console& console, std::string_view prompt);
+[[nodiscard]] std::string readLine(Console& console, std::string_view prompt);
 
 }  // namespace meriskad

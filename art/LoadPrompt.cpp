@@ -27,14 +27,15 @@ std::string askForFileName(Console& console) {
   return name;
 }
 
-void loadNamedFile(Console& console, RecordTable& table, std::string_view name) {
+ArtDetails loadNamedFile(Console& console, RecordTable& table, std::string_view name) {
   console.moveCursor(24, 3);
   console.writeText(std::string(40, ' '));
   console.closeAllStreams();
   // A Ctrl+C while a pipe keeps the load waiting abandons it; the stop is then carried out.
-  loadArtFile(table, name, [&console] { return console.serviceSignals(); });
+  ArtDetails details = loadArtFile(table, name, [&console] { return console.serviceSignals(); });
   console.moveCursor(1, 1);
   console.setColour(0, 0);
+  return details;
 }
 
 void recoverableLoadError(Console& console) {

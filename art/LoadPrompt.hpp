@@ -8,6 +8,7 @@ namespace meriskad {
 
 class Console;
 class RecordTable;
+struct ArtDetails;
 
 inline constexpr std::string_view kFilenamePrompt = "Filename? ";
 inline constexpr std::string_view kLoadErrorText =
@@ -16,17 +17,18 @@ static_assert(kLoadErrorText.size() == 59);
 
 // Asks for a file name on row 24 and returns the name in the answer. An empty one
 // means there is nothing to load: the streams are closed for the replay that follows.
-std::string askForFileName(Console& console);
+[[nodiscard]] std::string askForFileName(Console& console);
 
 // Erases the prompt and loads the named file into table, which may throw the load
-// failure to the caller; then the replay that follows starts from the top-left.
-void loadNamedFile(Console& console, RecordTable& table, std::string_view name);
+// failure to the caller; then the replay that follows starts from the top-left. Returns
+// what the load learnt of the file.
+ArtDetails loadNamedFile(Console& console, RecordTable& table, std::string_view name);
 
 // Reports a failure on row 24, beeps, waits four seconds and erases the report.
 void recoverableLoadError(Console& console);
 
 // The file name in an answer: leading blanks skipped; a leading double quote takes
 // the text up to the next one (or the rest); otherwise up to the first comma.
-std::string fileNameFromAnswer(std::string_view answer);
+[[nodiscard]] std::string fileNameFromAnswer(std::string_view answer);
 
 }  // namespace meriskad

@@ -16,6 +16,17 @@ void PaceValue::slower() {
   value_ = next >= kSlowest ? kSlowest : next;
 }
 
+PaceValue PaceValue::withSteps(int steps) {
+  steps = steps < kFewestSteps ? kFewestSteps : steps > kMostSteps ? kMostSteps : steps;
+  PaceValue pace(kStart);
+  // The count moves by one with each press until a limit, which has the fewest or most steps.
+  while (pace.stepCount() > steps)
+    pace.faster();
+  while (pace.stepCount() < steps)
+    pace.slower();
+  return pace;
+}
+
 int PaceValue::stepCount() const {
   constexpr float kStep = 0.1F;
   int steps = 0;

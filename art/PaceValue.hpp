@@ -10,9 +10,14 @@ class PaceValue {
   static constexpr float kFastest = 1.0F;
   static constexpr float kSlowest = 5.0F;
   static constexpr float kStart = 1.8F;
+  static constexpr int kFewestSteps = 1;
+  static constexpr int kMostSteps = 41;
 
   PaceValue() = default;
   explicit PaceValue(float value) : value_(value) {}
+  // The value that "+" and "-" pressed from the start value reach first with `steps`
+  // pacing steps (clamped to 1..41), so the keys go on from there as they would have.
+  static PaceValue withSteps(int steps);
 
   // "+": the value minus the double 0.1, rounded to single; at 1 or below, exactly 1.
   void faster();

@@ -1,5 +1,6 @@
 #include "art/PacedDisplay.hpp"
 
+#include "art/ArtLoader.hpp"
 #include "art/PaceValue.hpp"
 #include "art/RecordTable.hpp"
 #include "art/StatusBar.hpp"
@@ -20,7 +21,7 @@ bool statusBarRedrawDue(std::string_view record, std::size_t position) {
 
 namespace {
 
-enum class KeyAction { pace, loadFile, quit, restart };
+enum class KeyAction { pace, loadFile, quit, restart, pause, finish };
 
 KeyAction actOnKey(Console& console, KeyString key, PaceValue& pace) {
   if (key == "+") {
@@ -35,13 +36,76 @@ KeyAction actOnKey(Console& console, KeyString key, PaceValue& pace) {
   } else if (key == "A" || key == "a") {
     console.closeAllStreams();
     return KeyAction::restart;
+  } else if (key == " ") {
+    return KeyAction::pause;
+  } else if (key == keys::kEnter) {
+    return KeyAction::finish;
   }
   return KeyAction::pace;
 }
 
+// The replay stands still until Space lets it go on, Enter finishes it or Escape quits;
+// every other key waits with it, unread by the replay.
+KeyAction pauseReplay(Console& console) {
+  console.showOverlayLine(25, 2, kPausedText, 1, 3);
+  for (;;) {
+    const KeyString key = console.waitForKey();
+    if (key != " " && key != keys::kEnter && key != keys::kEscape) continue;
+    console.showScreen();
+    if (key == keys::kEscape) {
+      clearForGoodbye(console);
+      return KeyAction::quit;
+    }
+    return key == keys::kEnter ? KeyAction::finish : KeyAction::pace;
+  }
+}
+
+// Everything after position p of record n, in as few writes as the status-bar redraws allow,
+// and on the terminal in one frame: the picture a paced replay would have left.
+void finishAtOnce(Console& console, const RecordTable& table, std::size_t n, std::size_t p) {
+  const Console::HeldFrames oneFrame(console);
+  const std::string_view text = table.text();
+  const auto offsetOf = [&](ArtRecord record) {
+    return static_cast<std::size_t>(record.data() - text.data());
+  };
+  std::size_t from = offsetOf(table.record(n)) + p;
+  for (std::size_t m = n; m <= table.count(); ++m) {
+    const ArtRecord record = table.record(m);
+    // A "2J" at q - 2 redraws once the character after it, at q, is written.
+    for (std::size_t at = record.find("2J"); at != ArtRecord::npos;
+         at = record.find("2J", at + 1)) {
+      const std::size_t q = at + 3;
+      if (q > record.size() || (m == n && q <= p)) continue;
+      const std::size_t upTo = offsetOf(record) + q;
+      console.streamWrite(text.substr(from, upTo - from));
+      showStatusBar(console);
+      from = upTo;
+    }
+  }
+  if (from < text.size()) console.streamWrite(text.substr(from));
+}
+
 }  // namespace
 
-void startReplayPass(Console& console) {
+DeviceModes replayModesFor(const ArtDetails& details, IceColours ice) {
+  DeviceModes modes;
+  switch (ice) {
+    case IceColours::asRecorded:
+      modes.iceColours = details.sauce && details.sauce->iceColours();
+      break;
+    case IceColours::on:
+      modes.iceColours = true;
+      break;
+    case IceColours::off:
+      modes.iceColours = false;
+      break;
+  }
+  modes.lineFeedIsNewLine = details.lineEnds == LineEnds::lineFeedOnly;
+  return modes;
+}
+
+void startReplayPass(Console& console, DeviceModes modes) {
+  console.setStreamModes(modes);
   console.moveCursor(1, 1);
   console.setCursorVisible(false);
   console.setColour(0, 0, 0);
@@ -51,10 +115,11 @@ void startReplayPass(Console& console) {
   console.streamWriteLine("\x1b[0m\x1b[2J");
 }
 
-PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace) {
+PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace,
+                      DeviceModes modes) {
   PacingClock clock;
   for (;;) {
-    startReplayPass(console);
+    startReplayPass(console, modes);
     clock.restart(console.now());
     bool restart = false;
     for (std::size_t n = 1; n <= table.count() && !restart; ++n) {
@@ -62,7 +127,15 @@ PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pac
       for (std::size_t p = 1; p <= record.size(); ++p) {
         console.streamWrite(record.substr(p - 1, 1));
         if (statusBarRedrawDue(record, p)) showStatusBar(console);
-        const KeyAction action = actOnKey(console, console.pollKey(), pace);
+        KeyAction action = actOnKey(console, console.pollKey(), pace);
+        if (action == KeyAction::pause) {
+          action = pauseReplay(console);
+          clock.restart(console.now());
+        }
+        if (action == KeyAction::finish) {
+          finishAtOnce(console, table, n, p);
+          return PassOutcome::completed;
+        }
         if (action == KeyAction::loadFile) return PassOutcome::loadFile;
         if (action == KeyAction::quit) return PassOutcome::quit;
         if (action == KeyAction::restart) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "console/ConsoleDevice.hpp"
 #include "console/Time.hpp"
 
 namespace meriskad {
@@ -33,13 +34,25 @@ class PacingClock {
   TimePoint deadline_{};
 };
 
-PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace);
+struct ArtDetails;
 
-// The start of every pass: a black screen, the stream opened, the console reset and erased.
-void startReplayPass(Console& console);
+// Where iCE colours come from: the art's SAUCE record, or the command line's say.
+enum class IceColours { asRecorded, on, off };
+
+// How the console reads this art: iCE colours as its record or the command line says,
+// and the line-end rule its bytes call for.
+DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
+
+// Replays the art with the console in `modes` (plain DOS rules by default).
+[[nodiscard]] PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace,
+                                    DeviceModes modes = {});
+
+// The start of every pass: a black screen, the stream opened, the console reset and erased,
+// and the console's modes set for the art.
+void startReplayPass(Console& console, DeviceModes modes = {});
 
 // The redraw rule: after writing position p (1-based) of a record, the two
 // characters before it are "2" and "J".
-bool statusBarRedrawDue(std::string_view record, std::size_t position);
+[[nodiscard]] bool statusBarRedrawDue(std::string_view record, std::size_t position);
 
 }  // namespace meriskad

@@ -26,11 +26,6 @@ void RecordTable::reserve(std::size_t bytes) {
   ends_.reserve(kMaxRecords);
 }
 
-void RecordTable::shrinkToFit() {
-  text_.shrink_to_fit();
-  ends_.shrink_to_fit();
-}
-
 void RecordTable::swap(RecordTable& other) noexcept {
   text_.swap(other.text_);
   ends_.swap(other.ends_);

@@ -35,9 +35,6 @@ class RecordTable {
   // Room for bytes of text and a full set of offsets, so filling never copies the text.
   void reserve(std::size_t bytes);
 
-  // Gives back the slack that growing the buffer left behind.
-  void shrinkToFit();
-
   void swap(RecordTable& other) noexcept;
   friend void swap(RecordTable& a, RecordTable& b) noexcept { a.swap(b); }
 

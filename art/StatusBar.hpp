@@ -22,12 +22,16 @@ inline constexpr std::string_view kEndMenuText =
 // left, and the window's position ("rows 1-24 of 142") goes on the right.
 inline constexpr std::string_view kEndMenuScrolledText =
     "  [A] Again      [L] Load File      [Esc] Quit                               ";
+// A paused replay: shown over row 25 without writing into it, so the art there is intact
+// when the replay goes on.
+inline constexpr std::string_view kPausedText =
+    "  Paused         [Space] Go On         [Enter] Finish         [Esc] Quit     ";
 static_assert(kStatusBarText.size() == 77 && kEndMenuText.size() == 77 &&
-              kEndMenuScrolledText.size() == 77);
+              kEndMenuScrolledText.size() == 77 && kPausedText.size() == 77);
 
 void showStatusBar(Console& console);
 // Draws the end menu and takes keys until one of its choices.
-EndMenuChoice showEndMenu(Console& console);
+[[nodiscard]] EndMenuChoice showEndMenu(Console& console);
 
 // The end menu between two keys: its line on row 25, and the window over the art's canvas
 // that the scrolling keys move.

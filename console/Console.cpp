@@ -19,11 +19,13 @@ ColourMode colourModeOf(Platform& platform) {
 }
 }  // namespace
 
-Console::Console(Platform& platform)
+Console::Console(Platform& platform) : Console(platform, colourModeOf(platform)) {}
+
+Console::Console(Platform& platform, ColourMode colours)
     : platform_(platform),
       device_(cells_, &canvas_),
       text_(cells_),
-      renderer_(colourModeOf(platform), platform.terminalSize()),
+      renderer_(colours, platform.terminalSize()),
       ticks_(platform.now()) {
   device_.setBellHandler([this] {
     if (!tones_.full()) tones_.push(ToneQueue::makeTone(kBellFrequency, kBellLength));
@@ -242,6 +244,7 @@ void Console::carryOutPendingStop() {
   if (!stopPending_) return;
   readKeyboard();
   keys_.clear();
+  if (!ended_) endedByStop_ = true;
   finish(true);
 }
 
@@ -290,7 +293,7 @@ void Console::composeFrame() {
 }
 
 void Console::present() {
-  if (framesHeld_ > 0) return;
+  if (framesHeld_ > 0 || ended_) return;
   if (fullScreen_) {
     composeFrame();
     renderer_.render(shownScreen(), text_.cursor(), text_.cursorVisible(), output_);

@@ -4,6 +4,7 @@
 // clock ticks, the tone, and the end of a run. After each call that changes the
 // screen the terminal shows the result: the renderer's diff goes out in one write.
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,9 @@ struct ConsoleFailure {
 
 class Console {
  public:
+  // Colours as the platform says the terminal draws them, or as `colours` says.
   explicit Console(Platform& platform);
+  Console(Platform& platform, ColourMode colours);
   // The device and the TextScreen point into this console's cells, and the terminal
   // has one owner: a copy or a move would draw into cells it does not own.
   Console(const Console&) = delete;
@@ -56,6 +59,8 @@ class Console {
   void streamWriteLine(std::string_view bytes);
   void closeConsoleStream();
   void closeAllStreams();
+  // How the console device reads the stream from now on: iCE colours, the line-end rule.
+  void setStreamModes(DeviceModes modes) { device_.setModes(modes); }
   [[nodiscard]] bool streamOpen() const { return streamOpen_; }
 
   // What the terminal shows of the screen. showCanvasRows puts canvas rows top to top + 23 on
@@ -71,14 +76,17 @@ class Console {
   class HeldFrames {
    public:
     explicit HeldFrames(Console& console) : console_(console) { ++console_.framesHeld_; }
+    // Unwinding (the run ending, a failure) sends nothing: whoever catches it draws.
     ~HeldFrames() {
-      if (--console_.framesHeld_ == 0) console_.present();
+      if (--console_.framesHeld_ == 0 && std::uncaught_exceptions() == uncaught_)
+        console_.present();
     }
     HeldFrames(const HeldFrames&) = delete;
     HeldFrames& operator=(const HeldFrames&) = delete;
 
    private:
     Console& console_;
+    int uncaught_ = std::uncaught_exceptions();
   };
 
   // Keyboard: pollKey never waits. waitForKey blocks on the keyboard with no time
@@ -118,6 +126,8 @@ class Console {
   const TextScreen& textScreen() const { return text_; }
   Position streamCursor() const { return device_.cursor(); }
   bool stopPending() const { return stopPending_; }
+  // Whether the run was ended by a Ctrl+C stop, which is no failure whatever was under way.
+  bool endedByStop() const { return endedByStop_; }
 
  private:
   void serviceEvents();
@@ -146,6 +156,7 @@ class Console {
   // cursor; after it, the terminal shows the 80x25 model from its top-left.
   bool fullScreen_ = false;
   bool ended_ = false;
+  bool endedByStop_ = false;
   int framesHeld_ = 0;
   // What is shown over the screen, when anything is: see showCanvasRows.
   std::optional<int> canvasTop_;

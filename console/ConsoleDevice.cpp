@@ -55,6 +55,11 @@ ConsoleDevice::ConsoleDevice(ScreenCells& cells, Canvas* canvas) : cells_(cells)
   penChanged();
 }
 
+void ConsoleDevice::setModes(DeviceModes modes) {
+  modes_ = modes;
+  penChanged();
+}
+
 void ConsoleDevice::setBellHandler(std::function<void()> onBell) {
   onBell_ = std::move(onBell);
 }
@@ -85,6 +90,7 @@ void ConsoleDevice::execute(std::uint8_t control) {
       tab();
       break;
     case 0x0A:  // LF
+      if (modes_.lineFeedIsNewLine) carriageReturn();
       lineFeed();
       break;
     case 0x0D:  // CR
@@ -310,8 +316,9 @@ void ConsoleDevice::applyGraphicRendition(int parameter) {
         pen_.foreground = pcColour(parameter - 90);
         pen_.bright = true;
       } else if (parameter >= 100 && parameter <= 107) {
-        // The PC background has no bright half.
+        // The PC background has a bright half only with iCE colours, through bit 7.
         pen_.background = pcColour(parameter - 100);
+        if (modes_.iceColours) pen_.blink = true;
       }
       break;
   }
@@ -324,9 +331,12 @@ void ConsoleDevice::setTrueColour(const CsiSequence& sequence) {
   };
   const Rgb colour{channel(1), channel(2), channel(3)};
   switch (sequence.param(0, 0)) {
-    case 0:
-      pen_.background = nearestVgaColour(colour, 8);
+    case 0: {
+      const std::uint8_t nearest = nearestVgaColour(colour, modes_.iceColours ? 16 : 8);
+      pen_.background = nearest & 7;
+      if (modes_.iceColours) pen_.blink = nearest >= 8;
       break;
+    }
     case 1: {
       const std::uint8_t nearest = nearestVgaColour(colour, kVgaPalette.size());
       pen_.foreground = nearest & 7;
@@ -341,12 +351,15 @@ void ConsoleDevice::setTrueColour(const CsiSequence& sequence) {
 
 void ConsoleDevice::penChanged() {
   const std::uint8_t intensity = pen_.bright ? 8 : 0;
-  drawn_ = Cell{' ', static_cast<std::uint8_t>(pen_.foreground | intensity), pen_.background,
-                pen_.blink};
+  // With iCE colours bit 7 is the background's intensity, and nothing blinks.
+  const std::uint8_t backgroundIntensity = modes_.iceColours && pen_.blink ? 8 : 0;
+  const bool blink = pen_.blink && !modes_.iceColours;
+  drawn_ = Cell{' ', static_cast<std::uint8_t>(pen_.foreground | intensity),
+                static_cast<std::uint8_t>(pen_.background | backgroundIntensity), blink};
   if (pen_.reverse) {
-    // As the PC swaps the colour bits of the attribute: intensity stays with the foreground.
+    // As the PC swaps the colour bits of the attribute: each intensity stays where it was.
     drawn_.foreground = static_cast<std::uint8_t>(pen_.background | intensity);
-    drawn_.background = pen_.foreground;
+    drawn_.background = static_cast<std::uint8_t>(pen_.foreground | backgroundIntensity);
   }
   if (pen_.hidden) drawn_.foreground = drawn_.background;
 }

@@ -18,10 +18,20 @@ struct Pen {
   std::uint8_t foreground = 7;  // 0-7; bright adds 8
   std::uint8_t background = 0;  // 0-7
   bool bright = false;
-  bool blink = false;
+  bool blink = false;  // the attribute's bit 7: blink, or a bright background with iCE colours
   bool reverse = false;
   bool hidden = false;
   friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+// How the device reads what the art asks for, set per replay from what the art says of itself.
+struct DeviceModes {
+  // iCE colours: the attribute's blink bit selects the bright half of the background
+  // (8-15), as a VGA card shows it with blinking turned off; SGR 5 and 6 set it, 25 ends it.
+  bool iceColours = false;
+  // A lone LF also returns to column 1: for art whose CRs were lost.
+  bool lineFeedIsNewLine = false;
+  friend bool operator==(const DeviceModes&, const DeviceModes&) = default;
 };
 
 class ConsoleDevice final : private AnsiHandler {
@@ -40,6 +50,10 @@ class ConsoleDevice final : private AnsiHandler {
   Position cursor() const { return cursor_; }
   // Clamped to the screen; the line editor's echo moves the cursor this way.
   void setCursor(Position p);
+
+  // Takes effect from the next byte; the pen keeps its SGR state.
+  void setModes(DeviceModes modes);
+  const DeviceModes& modes() const { return modes_; }
 
   const Pen& pen() const { return pen_; }
   bool wrapEnabled() const { return wrap_; }
@@ -84,6 +98,7 @@ class ConsoleDevice final : private AnsiHandler {
   Position cursor_{1, 1};
   Position saved_{1, 1};
   Pen pen_;
+  DeviceModes modes_;
   Cell drawn_{};
   bool wrap_ = true;
 };

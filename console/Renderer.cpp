@@ -91,7 +91,7 @@ const ShortBytes& shorter(const ShortBytes& a, const ShortBytes& b) {
 }
 
 bool penDraws(const TerminalPen& pen, const Cell& cell) {
-  return pen.foreground == (cell.foreground & 15) && pen.background == (cell.background & 7) &&
+  return pen.foreground == (cell.foreground & 15) && pen.background == (cell.background & 15) &&
          pen.blink == (cell.blink ? 1 : 0);
 }
 
@@ -160,8 +160,9 @@ void appendColour(std::string& out, int colour, bool background, ColourMode mode
     return;
   }
   const int ansi = kAnsiColour[static_cast<std::size_t>(colour & 7)];
-  // Bright foregrounds as 90-97, never as bold: bold changes the font on many terminals.
-  const int base = background ? 40 : (colour >= 8 ? 90 : 30);
+  // Bright colours as 90-97 and 100-107, never as bold or blink: bold changes the font on
+  // many terminals, and blink is what iCE art's bright backgrounds must not do.
+  const int base = background ? (colour >= 8 ? 100 : 40) : (colour >= 8 ? 90 : 30);
   appendNumber(out, base + ansi);
 }
 
@@ -170,7 +171,7 @@ void appendColour(std::string& out, int colour, bool background, ColourMode mode
 void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode, bool resetFirst,
                      std::string& out) {
   const int foreground = cell.foreground & 15;
-  const int background = cell.background & 7;
+  const int background = cell.background & 15;
   const int blink = cell.blink ? 1 : 0;
   if (!resetFirst && penDraws(pen, cell)) return;
   if (resetFirst) pen = TerminalPen{TerminalPen::kUnknown, TerminalPen::kUnknown, 0};

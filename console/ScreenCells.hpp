@@ -22,7 +22,7 @@ struct Position {
 struct Cell {
   std::uint8_t glyph = ' ';
   std::uint8_t foreground = 7;  // 0-15
-  std::uint8_t background = 0;  // 0-7
+  std::uint8_t background = 0;  // 0-7; 8-15 only with iCE colours
   bool blink = false;
   friend bool operator==(const Cell&, const Cell&) = default;
 };

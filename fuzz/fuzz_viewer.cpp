@@ -1,7 +1,8 @@
 // The whole viewer on the simulated platform: fuzzed art, then fuzzed keys and Ctrl+C
 // at fuzzed times, through the title, replays, end menus and load prompts. Every run
-// ends with status 0, never spins, writes only the renderer's own sequences, and gives
-// the terminal back with its modes restored once, auto-wrap on and the cursor shown.
+// ends with status 0 (1 only after the fatal message), never spins, writes only the
+// renderer's own sequences, and gives the terminal back with its modes restored once,
+// auto-wrap on and the cursor shown.
 
 #include <unistd.h>
 
@@ -105,7 +106,10 @@ void viewerOneInput(std::string_view data) {
     Console console(terminal);
     status = runViewer(path, console);
   }
-  check(status == 0, "exit status other than 0");
+  // 1 only for a run that a fatal message ended: a first load that failed.
+  check(status == 0 || status == 1, "exit status other than 0 or 1");
+  check(status == 0 || terminal.output().find("ERROR: Incorrect Filename.") != std::string::npos,
+        "exit status 1 without the fatal message");
   check(terminal.modesRestored() == 1, "terminal modes not restored exactly once");
   if (const auto foreign = test::findForeignSequence(terminal.output())) fail(foreign->c_str());
   test::VtermScreen screen;

@@ -64,18 +64,28 @@ page=$(man -w meriskad 2>/dev/null) || fail "man -w finds no page for meriskad"
 grep -qF /usr/share/doc/meriskad/examples/harbour.ans "$page" ||
   fail "the installed man page does not name /usr/share/doc/meriskad/examples/harbour.ans"
 
-# No argument: the red error line, then exit status 0 (no terminal needed for that path).
+# No argument: the red error line, then exit status 1 (no terminal needed for that path).
 status=0
 output=$(env -u COLORTERM meriskad </dev/null) || status=$?
-[ "$status" -eq 0 ] || fail "meriskad without a file name exited with $status"
+[ "$status" -eq 1 ] || fail "meriskad without a file name exited with $status, not 1"
 printf '%s' "$output" | grep -qaP '\e\[([0-9;]*;)?31(;[0-9;]*)?mERROR: Must Include Filename\.' ||
   fail "no red 'ERROR: Must Include Filename.' in: $(printf '%s' "$output" | od -c | head -5)"
+version=$(meriskad --version) || fail "meriskad --version exited with $?"
+[[ $version =~ ^meriskad\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "meriskad --version says '$version'"
+status=0
+meriskad --no-such-option >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "a usage error exited with $status, not 2"
+completion=/usr/share/bash-completion/completions/meriskad
+[ -f "$completion" ] || fail "no bash completion at $completion"
+bash -n "$completion" || fail "the bash completion does not parse"
 
 echo "== remove"
 "${as_root[@]}" dpkg -r meriskad >/dev/null
 trap - EXIT
 [ ! -e /usr/bin/meriskad ] || fail "/usr/bin/meriskad is still there after dpkg -r"
 [ ! -e /usr/share/man/man1/meriskad.1 ] || fail "the man page is still there after dpkg -r"
+[ ! -e /usr/share/bash-completion/completions/meriskad ] ||
+  fail "the bash completion is still there after dpkg -r"
 hash -r
 ! command -v meriskad >/dev/null || fail "meriskad is still on PATH after dpkg -r"
 dpkg -s meriskad >/dev/null 2>&1 && fail "dpkg still lists meriskad as installed"

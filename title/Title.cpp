@@ -14,6 +14,7 @@ constexpr std::string_view kNotice = "If you did not see the piece of art...you'
 constexpr std::string_view kContinuePrompt = "Strike Any Key To Continue...";
 constexpr std::size_t kNoticeEraseWidth = 55;
 constexpr int kKeyWaitPolls = 4000;
+constexpr std::chrono::milliseconds kPollLength{1};
 
 void playAnimation(Console& console) {
   console.clearScreen();
@@ -37,16 +38,12 @@ void showNotice(Console& console) {
   console.writeText(kContinuePrompt);
 }
 
-// The limit is a count of polls. Each poll first waits up to a millisecond for a
-// key, which returns at once when one is typed, so the wait neither spins the
-// processor nor delays the key that ends it.
+// The limit is a count of polls, each standing for a millisecond's wait for a key. The
+// count is kept as one wait of the whole length, which a key ends at once: the prompt
+// neither spins the processor nor delays the key that ends it.
 void waitForAnyKey(Console& console) {
-  for (int polls = 0; polls < kKeyWaitPolls;) {
-    console.waitForKeyUntil(console.now() + std::chrono::milliseconds(1));
-    const KeyString key = console.pollKey();
-    ++polls;
-    if (!key.empty()) return;
-  }
+  if (console.waitForKeyUntil(console.now() + kKeyWaitPolls * kPollLength))
+    static_cast<void>(console.pollKey());  // the key that ends the wait is consumed
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "art/ArtLoader.hpp"
 #include "art/PacedDisplay.hpp"
+#include "art/Sauce.hpp"
 #include "art/StatusBar.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/Cp437.hpp"
@@ -28,6 +30,14 @@ void drawKeyHelp(ScreenCells& cells, std::string_view text) {
     cells.at(25, 2 + static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(text[i]), 1, 3, false};
 }
 
+// The modes the viewer reads a file in: iCE colours from its record, its line-end rule.
+DeviceModes modesOf(std::string_view fileBytes) {
+  ArtDetails details;
+  details.sauce = findSauce(fileBytes).record;
+  details.lineEnds = lineEndsOf(splitIntoRecords(fileBytes).text());
+  return replayModesFor(details, IceColours::asRecorded);
+}
+
 // What the screen should hold when the end menu waits: the replay's reset, every
 // character through the console device, the status bar wherever the redraw rule
 // fires, and the end menu over row 25.
@@ -36,6 +46,7 @@ ScreenCells modelFinalScreen(std::string_view fileBytes) {
   ScreenCells cells;
   cells.fill(Cell{' ', 0, 0, false});
   ConsoleDevice device(cells);
+  device.setModes(modesOf(fileBytes));
   device.write("\x1b[0m\x1b[2J\r\n");
   for (std::size_t n = 1; n <= table.count(); ++n) {
     const std::string_view record = table.record(n);
@@ -51,6 +62,25 @@ ScreenCells modelFinalScreen(std::string_view fileBytes) {
 std::string describeModelCell(const Cell& cell) {
   return "'" + std::string(cp437ToUtf8(cell.glyph)) + "' " + std::to_string(cell.foreground) +
          " on " + std::to_string(cell.background) + (cell.blink ? " blinking" : "");
+}
+
+// The parameters of every SGR sequence in `bytes`, the colours of 38;2 and 48;2 left out.
+std::vector<int> renditionParameters(const std::string& bytes) {
+  static const std::regex kSgr("\x1b\\[([0-9;]*)m");
+  std::vector<int> found;
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), kSgr);
+       it != std::sregex_iterator(); ++it) {
+    std::vector<int> numbers;
+    std::stringstream list((*it)[1].str());
+    for (std::string number; std::getline(list, number, ';');)
+      numbers.push_back(number.empty() ? 0 : std::stoi(number));
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      found.push_back(numbers[i]);
+      if ((numbers[i] == 38 || numbers[i] == 48) && i + 1 < numbers.size() && numbers[i + 1] == 2)
+        i += 4;
+    }
+  }
+  return found;
 }
 
 struct CorpusCase {
@@ -84,6 +114,8 @@ TEST_P(CorpusScreenTest, FinalScreenEqualsTheModel) {
   ViewerSession session(options);
   // A space ends the title's wait; eight "+" bring the pace to its fastest.
   ASSERT_TRUE(session.passTitle(" ++++++++")) << session.dump();
+  // The title blinks in places; the replay's bytes start after it.
+  const std::size_t replayStart = session.pty().transcript().size();
   ASSERT_TRUE(session.waitFor([&] { return session.showsAt(25, 2, kEndMenuText); }, 30s))
       << session.dump();
   session.pty().pump(100ms);
@@ -105,6 +137,17 @@ TEST_P(CorpusScreenTest, FinalScreenEqualsTheModel) {
   EXPECT_EQ(session.screen().scrolledRows(), test::rowsScrolledByRegion(session.pty().transcript()))
       << "rows pushed into the terminal's scrollback";
   EXPECT_EQ(test::findForeignSequence(session.pty().transcript()), std::nullopt);
+  // iCE art shows bright backgrounds where blink was asked for, and nothing blinks.
+  if (modesOf(bytes).iceColours) {
+    const std::vector<int> sgr =
+        renditionParameters(session.pty().transcript().substr(replayStart));
+    EXPECT_EQ(std::count(sgr.begin(), sgr.end(), 5), 0) << "SGR 5 sent for iCE art";
+    int bright = 0;
+    for (int row = 1; row <= kScreenRows; ++row)
+      for (int column = 1; column <= kScreenColumns; ++column)
+        bright += seenCell(session.screen(), row, column).background >= 8 ? 1 : 0;
+    EXPECT_GT(bright, 0) << "no bright background on the screen";
+  }
 
   session.send("\x1b");
   expectTerminalGivenBack(session, session.waitExit(10s));
@@ -116,7 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CorpusCase{"controlcharacters.ans", true}, CorpusCase{"xmasz.ans", false},
                       CorpusCase{"xmasz.ans", true}, CorpusCase{"cheatsheet.ans", false},
                       CorpusCase{"cheatsheet.ans", true}, CorpusCase{"md-lof1.ans", false},
-                      CorpusCase{"md-lof1.ans", true}),
+                      CorpusCase{"md-lof1.ans", true},
+                      // iCE colours, and art whose CRs were lost (art that fits the screen:
+                      // a taller picture ends scrolled, with another end menu).
+                      CorpusCase{"reference/image-textmode/US-CIA.LGO", false},
+                      CorpusCase{"reference/image-textmode/US-CIA.LGO", true},
+                      CorpusCase{"reference/libansilove-pr/CL!-AL07.ANS", true}),
     caseName);
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST(HostileE2E, ANamedPipeWithoutAWriterIsRefused) {
   const auto exit = session.waitExit(3s);
   ASSERT_TRUE(exit.has_value()) << "loading a named pipe still waits after 3 s";
   EXPECT_TRUE(session.showsAt(1, 1, "ERROR: Incorrect Filename.")) << session.dump();
-  expectTerminalGivenBack(session, exit);
+  expectTerminalGivenBack(session, exit, 1);
 }
 
 // The terminal itself named as the art: its reads wait for keys that, in raw mode, would

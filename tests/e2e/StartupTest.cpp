@@ -23,6 +23,7 @@ struct RefusalCase {
   const char* label;
   std::vector<std::string> arguments;
   std::string_view message;
+  int status = 1;
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) {
   *os << c.label;
@@ -61,7 +62,7 @@ TEST_P(RefusalTest, RedLineAtTheShellCursorAndNothingElseChanges) {
   EXPECT_EQ(session.screen().scrolledRows(), 0);
   // No title, no clearing: the program never took over the screen.
   EXPECT_EQ(session.pty().transcript().find("\x1b[2J"), std::string::npos);
-  expectTerminalGivenBack(session, exit);
+  expectTerminalGivenBack(session, exit, GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -118,9 +118,10 @@ bool looksLike(const SeenCell& cell, std::string_view glyph, int foreground, int
   return ::testing::AssertionSuccess();
 }
 
-void expectTerminalGivenBack(ViewerSession& session, const std::optional<ChildExit>& exit) {
+void expectTerminalGivenBack(ViewerSession& session, const std::optional<ChildExit>& exit,
+                             int status) {
   ASSERT_TRUE(exit.has_value()) << "still running\n" << session.dump();
-  EXPECT_TRUE(exit->exitedWith(0)) << exit->describe();
+  EXPECT_TRUE(exit->exitedWith(status)) << exit->describe();
   PtyRunner& pty = session.pty();
   EXPECT_EQ(pty.modesNow(), pty.modesAtStart())
       << "now " << pty.modesNow().describe() << "\nwas " << pty.modesAtStart().describe();

@@ -123,10 +123,11 @@ bool looksLike(const SeenCell& cell, std::string_view glyph, int foreground, int
 ::testing::AssertionResult rowColoursAre(const test::VtermScreen& screen, int row, int firstColumn,
                                          int lastColumn, int foreground, int background);
 
-// What every run must leave behind, whichever way it ended: exit status 0, the
+// What every run must leave behind, whichever way it ended: exit status `status`, the
 // terminal's modes as they were before the start, cursor visible, auto-wrap on
 // and the pen reset (the shell's next prompt comes out in the terminal's own
 // colours). Writes one probe character at the cursor, so call it last.
-void expectTerminalGivenBack(ViewerSession& session, const std::optional<ChildExit>& exit);
+void expectTerminalGivenBack(ViewerSession& session, const std::optional<ChildExit>& exit,
+                             int status = 0);
 
 }  // namespace meriskad::e2e

@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
     }
     span = ScaledClockPlatform::Span::untilFirstKey;
   }
-  meriskad::PosixPlatform real;
-  ScaledClockPlatform platform(real, meriskad::testing::kFastClockFactor, span);
-  return meriskad::runViewer(meriskad::fileNameFromArguments(argc, argv), platform);
+  return meriskad::runCommandLine(argc, argv, [span](const meriskad::Options& options) {
+    meriskad::PosixPlatform real;
+    ScaledClockPlatform platform(real, meriskad::testing::kFastClockFactor, span);
+    return meriskad::runViewer(options, platform);
+  });
 }

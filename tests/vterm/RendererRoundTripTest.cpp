@@ -30,10 +30,13 @@ int pick(std::mt19937& rng, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(rng);
 }
 
+// Bright backgrounds (iCE colours) now and then, and blink without them.
 Cell randomCell(std::mt19937& rng) {
+  const bool blink = pick(rng, 0, 7) == 0;
+  const int background = pick(rng, 0, 7) + (!blink && pick(rng, 0, 3) == 0 ? 8 : 0);
   return Cell{static_cast<std::uint8_t>(pick(rng, 0, 255)),
-              static_cast<std::uint8_t>(pick(rng, 0, 15)),
-              static_cast<std::uint8_t>(pick(rng, 0, 7)), pick(rng, 0, 7) == 0};
+              static_cast<std::uint8_t>(pick(rng, 0, 15)), static_cast<std::uint8_t>(background),
+              blink};
 }
 
 Position randomPosition(std::mt19937& rng) {

@@ -7,9 +7,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/ExitStatus.hpp"
 #include "art/PacedDisplay.hpp"
 #include "art/StatusBar.hpp"
 #include "console/Console.hpp"
+#include "tests/support/SauceBuilder.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"
 
@@ -31,7 +33,7 @@ class ViewerFlowTest : public ::testing::Test {
 };
 
 TEST_F(ViewerFlowTest, NoFileNameIsOneRedLineAndTheEnd) {
-  EXPECT_EQ(run(""), 0);
+  EXPECT_EQ(run(""), kExitFailure);
   const std::string& out = platform.output();
   EXPECT_NE(out.find("ERROR: Must Include Filename."), std::string::npos);
   EXPECT_NE(out.find(";31;40m"), std::string::npos);
@@ -45,7 +47,7 @@ TEST_F(ViewerFlowTest, AFileThatCannotBeLoadedEndsBeforeTheTitle) {
        {dir.path().string() + "/missing.ans", art(""), dir.path().string()}) {
     SimulatedPlatform p;
     Console c(p);
-    EXPECT_EQ(runViewer(name, c), 0);
+    EXPECT_EQ(runViewer(name, c), kExitFailure);
     EXPECT_NE(p.output().find("ERROR: Incorrect Filename."), std::string::npos) << name;
     EXPECT_EQ(p.output().find("\x1b[2J"), std::string::npos) << name;
     EXPECT_EQ(p.elapsed(), 0ns) << name;  // no title played
@@ -134,6 +136,112 @@ TEST_F(ViewerFlowTest, CtrlCDuringTheTitleEndsTheRunWhenTheNoticeIsDue) {
   EXPECT_GT(platform.elapsed(), 7s);
   EXPECT_EQ(row(25), std::string(80, ' '));
   EXPECT_EQ(platform.modesRestored(), 1);
+}
+
+// The pacing sleeps of a run: the waits after each character, told from the title's
+// pauses, the menus' key waits and the key decoder's Escape delay by their lengths.
+std::vector<Nanoseconds> pacingWaits(const SimulatedPlatform& platform) {
+  std::vector<Nanoseconds> waits;
+  for (const auto& [from, to] : platform.sleeps()) {
+    const auto wait = to - from;
+    if (wait >= 100ms || wait == 1ms || wait == KeyDecoder::kEscapeDelay) continue;
+    waits.push_back(wait);
+  }
+  return waits;
+}
+
+TEST_F(ViewerFlowTest, WithoutTheTitleTheReplayStartsAtOnce) {
+  const std::string name = art("\x1b[1;33mNo title\r\n");
+  platform.typeWhenIdle("\x1b");  // the end menu
+  Options options;
+  options.names = {name};
+  options.showTitle = false;
+  EXPECT_EQ(runViewer(options, console), kExitSuccess);
+  // The art's last character was written after its own pacing alone: 8 characters of 4 ms.
+  const auto written = platform.whenWritten("e");
+  ASSERT_TRUE(written.has_value());
+  EXPECT_LE(*written, 8 * 4ms);
+  EXPECT_EQ(platform.output().find("Strike Any Key"), std::string::npos);
+  EXPECT_EQ(row(1).substr(0, 28), "Any comments or suggestions?");
+}
+
+// --pace sets the first replay's steps; the keys go on from there one step at a time.
+TEST_F(ViewerFlowTest, TheChosenPaceIsWhereTheKeysStart) {
+  for (const int steps : {3, 5, 41}) {
+    SimulatedPlatform p;
+    Console c(p);
+    testing::TempDirectory here;
+    Options options;
+    options.names = {here.write("art.ans", "abcd")};
+    options.showTitle = false;
+    options.paceSteps = steps;
+    p.type(steps == 3 ? "x-" : "x+");  // polled after the first and second characters
+    p.typeWhenIdle("\x1b");
+    EXPECT_EQ(runViewer(options, c), kExitSuccess);
+    const Nanoseconds then = (steps == 3 ? steps + 1 : steps - 1) * kPacingStep;
+    EXPECT_EQ(pacingWaits(p), (std::vector<Nanoseconds>{steps * kPacingStep, then, then, then}))
+        << steps << " steps";
+  }
+}
+
+TEST_F(ViewerFlowTest, TheColoursChosenOverruleWhatTheTerminalSays) {
+  const std::string name = art("\x1b[1;31mred\r\n");
+  const struct {
+    ColourChoice choice;
+    bool terminalSaysTrueColour;
+    bool trueColourSent;
+  } cases[] = {{ColourChoice::automatic, false, false},
+               {ColourChoice::automatic, true, true},
+               {ColourChoice::trueColour, false, true},
+               {ColourChoice::sixteen, true, false}};
+  for (const auto& c : cases) {
+    SimulatedPlatform p;
+    p.setTrueColour(c.terminalSaysTrueColour);
+    p.typeWhenIdle("\x1b");
+    Options options;
+    options.names = {name};
+    options.showTitle = false;
+    options.colours = c.choice;
+    EXPECT_EQ(runViewer(options, p), kExitSuccess);
+    // Bright red is #FF5555 in the VGA palette.
+    EXPECT_EQ(p.output().find("38;2;255;85;85") != std::string::npos, c.trueColourSent)
+        << static_cast<int>(c.choice) << " on a terminal with true colour "
+        << c.terminalSaysTrueColour;
+  }
+}
+
+// The SGR sequence the terminal got just before the first Z: the Z's colours.
+std::string renditionBeforeZ(const std::string& output) {
+  const std::size_t q = output.find('Z');
+  if (q == std::string::npos) return "no Z";
+  const std::size_t sgr = output.rfind("\x1b[", q);
+  return output.substr(sgr, q - sgr);
+}
+
+TEST_F(ViewerFlowTest, IceColoursFollowTheRecordUnlessTheCommandLineSays) {
+  testing::SauceFields iceRecord;
+  iceRecord.flags = 0x01;
+  const std::string art = "\x1b[5;41mZ\r\n";
+  const std::string withIce = dir.write("ice.ans", art + "\x1a" + testing::sauceBlock(iceRecord));
+  const std::string plain = dir.write("plain.ans", art);
+  const struct {
+    const std::string& file;
+    IceMode mode;
+    std::string sgr;  // grey on bright red, or on red blinking
+  } cases[] = {{withIce, IceMode::automatic, "\x1b[37;101m"},
+               {withIce, IceMode::off, "\x1b[5;37;41m"},
+               {plain, IceMode::automatic, "\x1b[5;37;41m"},
+               {plain, IceMode::on, "\x1b[37;101m"}};
+  for (const auto& c : cases) {
+    SimulatedPlatform p;
+    p.typeWhenIdle("\x1b");
+    Options options;
+    options.names = {c.file};
+    options.showTitle = false;
+    options.ice = c.mode;
+    EXPECT_EQ(runViewer(options, p), kExitSuccess);
+    EXPECT_EQ(renditionBeforeZ(p.output()), c.sgr) << c.file << " " << static_cast<int>(c.mode);
+  }
 }
 
 // A platform with a bug: reading a typed '#' throws, as an unchecked index would.

@@ -41,29 +41,18 @@ std::string readFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A lone LF as the CR LF that programs drawing for Unix make of it.
-std::string withCrLf(std::string_view art) {
-  std::string result;
-  for (std::size_t i = 0; i < art.size(); ++i) {
-    if (art[i] == '\n' && (i == 0 || art[i - 1] != '\r')) result.push_back('\r');
-    result.push_back(art[i]);
-  }
-  return result;
-}
-
-// The canvas as a whole replay of the art leaves it, at the fastest pace.
-Canvas replayedCanvas(const RecordTable& table) {
+// The canvas as a whole replay of the art leaves it, at the fastest pace, with the modes
+// the viewer takes from the file: iCE colours from its SAUCE record, its line-end rule.
+Canvas replayedCanvas(const fs::path& art, DeviceModes* modesUsed = nullptr) {
+  RecordTable table;
+  const ArtDetails details = loadArtFile(table, art.string());
+  const DeviceModes modes = replayModesFor(details, IceColours::asRecorded);
+  if (modesUsed) *modesUsed = modes;
   SimulatedPlatform platform;
   Console console(platform);
   PaceValue pace(PaceValue::kFastest);
-  EXPECT_EQ(replayArt(console, table, pace), PassOutcome::completed);
+  EXPECT_EQ(replayArt(console, table, pace, modes), PassOutcome::completed);
   return console.canvas();
-}
-
-Canvas replayedCanvas(const fs::path& art) {
-  RecordTable table;
-  loadArtFile(table, art.string());
-  return replayedCanvas(table);
 }
 
 bool isBlankRow(const Canvas::Row& row) {
@@ -75,12 +64,11 @@ bool isBlankRow(const Canvas::Row& row) {
 struct PictureCase {
   const char* art;
   const char* picture;
-  int cellHeight;      // the cells are 8 pixels wide
-  int firstCanvasRow;  // where the picture's top row is: art that does not home the
-                       // cursor begins below the replay's CR LF, on row 2
-  bool iceColours;     // blink drawn as a bright background
-  // The picture's program takes a lone LF for CR LF; a DOS console only moves down.
-  bool lineFeedsAsCrLf = false;
+  int cellHeight;              // the cells are 8 pixels wide
+  int firstCanvasRow;          // where the picture's top row is: art that does not home the
+                               // cursor begins below the replay's CR LF, on row 2
+  bool iceColours;             // its record asks for bright backgrounds in place of blink
+  bool lineFeedsOnly = false;  // its CRs were lost: each LF starts a line
 };
 
 void PrintTo(const PictureCase& c, std::ostream* out) {
@@ -92,9 +80,10 @@ class CanvasAgainstPicture : public ::testing::TestWithParam<PictureCase> {};
 TEST_P(CanvasAgainstPicture, EveryCellShowsThePicturesColoursAndGlyphs) {
   SKIP_WITHOUT_REFERENCE();
   const PictureCase& c = GetParam();
-  const Canvas canvas =
-      c.lineFeedsAsCrLf ? replayedCanvas(splitIntoRecords(withCrLf(readFile(kReference / c.art))))
-                        : replayedCanvas(kReference / c.art);
+  DeviceModes modes;
+  const Canvas canvas = replayedCanvas(kReference / c.art, &modes);
+  EXPECT_EQ(modes.iceColours, c.iceColours);
+  EXPECT_EQ(modes.lineFeedIsNewLine, c.lineFeedsOnly);
   const std::optional<PngImage> picture = PngImage::read(kReference / c.picture);
   ASSERT_TRUE(picture.has_value()) << c.picture;
   ASSERT_EQ(picture->width(), 8 * kScreenColumns);
@@ -110,12 +99,13 @@ TEST_P(CanvasAgainstPicture, EveryCellShowsThePicturesColoursAndGlyphs) {
     const Canvas::Row& cells = canvas.row(c.firstCanvasRow + row - 1);
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = cells[static_cast<std::size_t>(column - 1)];
-      const int background = cell.background + (c.iceColours && cell.blink ? 8 : 0);
+      const int background = cell.background;
       const Rgb fore = kVgaPalette[cell.foreground];
       const Rgb back = kVgaPalette[static_cast<std::size_t>(background)];
       const bool onlyBackground = showsBackgroundOnly(cell) || fore == back;
       std::vector<bool> pixels;
-      bool right = true;
+      // With iCE colours nothing blinks, as nothing does in the picture.
+      bool right = !(c.iceColours && cell.blink);
       for (int y = 0; y < c.cellHeight && right; ++y) {
         for (int x = 0; x < 8 && right; ++x) {
           const Rgb seen = picture->at((column - 1) * 8 + x, (row - 1) * c.cellHeight + y);

@@ -96,7 +96,7 @@ TEST_F(LineEditorTest, HoldsAtMost255Characters) {
 TEST_F(LineEditorTest, ShowsTheCursorWhileWaiting) {
   platform.typeAt(1s, "\r");
   std::size_t before = platform.output().size();
-  readLine(console, kFilenamePrompt);
+  EXPECT_EQ(readLine(console, kFilenamePrompt), "");
   const std::string sent = platform.output().substr(before);
   EXPECT_NE(sent.find("\x1b[?25h"), std::string::npos);
   EXPECT_GT(sent.rfind("\x1b[?25l"), sent.find("\x1b[?25h"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace meriskad {
 namespace {
 
@@ -46,6 +48,20 @@ TEST(PaceValue, LimitsHoldExactly) {
   EXPECT_EQ(pressed(PaceValue(5.0F), 0, 1).value(), 5.0F);
   EXPECT_EQ(pressed(PaceValue(), 100, 0).stepCount(), 1);
   EXPECT_EQ(pressed(PaceValue(), 0, 100).stepCount(), 41);
+}
+
+// A pace chosen by its step count on the command line: the keys go on from there one
+// step at a time, and 8 steps is the start value itself.
+TEST(PaceValue, WithStepsGivesThatCountAndTheKeysMoveOnByOne) {
+  EXPECT_EQ(PaceValue::withSteps(8).value(), PaceValue::kStart);
+  for (int steps = 1; steps <= 41; ++steps) {
+    const PaceValue pace = PaceValue::withSteps(steps);
+    EXPECT_EQ(pace.stepCount(), steps);
+    EXPECT_EQ(pressed(pace, 1, 0).stepCount(), std::max(steps - 1, 1)) << steps << " then +";
+    EXPECT_EQ(pressed(pace, 0, 1).stepCount(), std::min(steps + 1, 41)) << steps << " then -";
+  }
+  EXPECT_EQ(PaceValue::withSteps(0).stepCount(), 1);
+  EXPECT_EQ(PaceValue::withSteps(99).stepCount(), 41);
 }
 
 }  // namespace

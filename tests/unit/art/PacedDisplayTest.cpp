@@ -35,6 +35,35 @@ TEST(StatusBarRedrawRule, LooksAtTheTwoCharactersBeforeTheOneJustWritten) {
   }
 }
 
+TEST(ReplayModes, IceColoursComeFromTheRecordUnlessTheCommandLineSays) {
+  SauceRecord ice;
+  ice.dataType = 1;
+  ice.fileType = 1;
+  ice.flags = 0x01;
+  SauceRecord plain = ice;
+  plain.flags = 0;
+  struct Case {
+    std::optional<SauceRecord> sauce;
+    IceColours choice;
+    bool expected;
+  };
+  const Case cases[] = {
+      {ice, IceColours::asRecorded, true},           {plain, IceColours::asRecorded, false},
+      {std::nullopt, IceColours::asRecorded, false}, {plain, IceColours::on, true},
+      {std::nullopt, IceColours::on, true},          {ice, IceColours::off, false},
+  };
+  for (const Case& c : cases) {
+    ArtDetails details;
+    details.sauce = c.sauce;
+    EXPECT_EQ(replayModesFor(details, c.choice).iceColours, c.expected)
+        << c.sauce.has_value() << " " << static_cast<int>(c.choice);
+  }
+  ArtDetails lineFeeds;
+  lineFeeds.lineEnds = LineEnds::lineFeedOnly;
+  EXPECT_TRUE(replayModesFor(lineFeeds, IceColours::off).lineFeedIsNewLine);
+  EXPECT_FALSE(replayModesFor(ArtDetails{}, IceColours::on).lineFeedIsNewLine);
+}
+
 class ReplayTest : public ::testing::Test {
  protected:
   SimulatedPlatform platform;
@@ -86,7 +115,7 @@ TEST_F(ReplayTest, SlowerAndFasterStopAtTheLimits) {
 }
 
 TEST_F(ReplayTest, OtherKeysChangeNothing) {
-  platform.typeAt(1ms, "xq\r\x1b[A");  // letters, Enter and an arrow key
+  platform.typeAt(1ms, "xq\t\x1b[A");  // letters, Tab and an arrow key
   EXPECT_EQ(replay("ABCDEF"), PassOutcome::completed);
   EXPECT_EQ(waits(), (std::vector<long>(6, 8)));
 }
@@ -131,6 +160,98 @@ TEST_F(ReplayTest, TheStatusBarComesBackOneCharacterAfterAnEraseDisplay) {
 TEST_F(ReplayTest, AnEraseDisplayAtALineEndRedrawsAfterItsCarriageReturn) {
   EXPECT_EQ(replay("abc\x1b[2J\r\ndef"), PassOutcome::completed);
   EXPECT_EQ(row(25).substr(1, 77), kStatusBarText);
+}
+
+// Art whose status bar comes back after an erase in mid-record and is then lifted by
+// scrolling and partly overwritten: only a replay that redraws where the paced one does
+// leaves the same picture.
+std::string artWithRedraws() {
+  std::string art = "\x1b[44mab\x1b[2Jc2J2Jd\r\n";
+  for (int n = 1; n <= 40; ++n)
+    art += "\x1b[3" + std::to_string(n % 8) + "mrow " + std::to_string(n) + (n % 7 ? "\r\n" : "2J");
+  return art + "\x1b[0m2Jend";
+}
+
+struct Replayed {
+  PassOutcome outcome;
+  ScreenCells screen;
+  std::vector<Canvas::Row> canvas;
+  Nanoseconds took;
+  std::size_t writes;
+};
+
+Replayed replayWithKeys(std::string_view art,
+                        std::vector<std::pair<Nanoseconds, std::string>> keys) {
+  SimulatedPlatform platform;
+  for (auto& [at, bytes] : keys)
+    platform.typeAt(at, bytes);
+  Console console(platform);
+  PaceValue pace;
+  const RecordTable table = splitIntoRecords(art);
+  Replayed result{replayArt(console, table, pace),
+                  console.screen(),
+                  {},
+                  platform.elapsed(),
+                  platform.writeCount()};
+  for (int row = 1; row <= console.canvas().rows(); ++row)
+    result.canvas.push_back(console.canvas().row(row));
+  return result;
+}
+
+TEST_F(ReplayTest, EnterDrawsTheRestAtOnceAsAReplayToItsEndWould) {
+  const std::string art = artWithRedraws();
+  const Replayed paced = replayWithKeys(art, {});
+  for (const Nanoseconds at : std::vector<Nanoseconds>{0ms, 3ms, 50ms, 400ms, 1s}) {
+    const Replayed finished = replayWithKeys(art, {{at, "\r"}});
+    EXPECT_EQ(finished.outcome, PassOutcome::completed) << at.count();
+    EXPECT_TRUE(finished.screen == paced.screen) << at.count();
+    EXPECT_TRUE(finished.canvas == paced.canvas) << at.count();
+    // No pacing after the Enter, and the rest reaches the terminal in one write.
+    EXPECT_LE(finished.took, at + 4ms) << at.count();
+    EXPECT_LE(finished.writes, static_cast<std::size_t>(at / 4ms) + 6) << at.count();
+  }
+  EXPECT_EQ(replayWithKeys(art, {{paced.took, "\r"}}).outcome, PassOutcome::completed);
+}
+
+TEST_F(ReplayTest, SpacePausesWithANoticeOverRow25AndOnlyItsKeysAct) {
+  platform.typeAt(5ms, " ");           // read after the second character
+  platform.typeAt(1s, "+-Aal\x1b[A");  // ignored while paused
+  platform.typeAt(2s, " ");            // goes on
+  EXPECT_EQ(replay("ABCDEF\x1b[25;1HGHIJ"), PassOutcome::completed);
+  EXPECT_EQ(row(2).substr(0, 6), "ABCDEF");
+  EXPECT_EQ(row(25).substr(0, 4), "GHIJ");
+  EXPECT_EQ(pace.value(), PaceValue::kStart);
+  EXPECT_GE(platform.elapsed(), 2s);
+  EXPECT_TRUE(console.shownScreen() == console.screen());
+  // The pause blocked on the keyboard: one long wait, not a spin.
+  std::size_t longWaits = 0;
+  for (const auto& [from, to] : platform.sleeps())
+    longWaits += to - from > 100ms ? 1U : 0U;
+  EXPECT_LE(longWaits, 3U);
+  EXPECT_LE(platform.sleeps().size(), 40U);
+}
+
+TEST_F(ReplayTest, WhilePausedTheNoticeCoversRow25AndTheArtUnderItStays) {
+  platform.typeAt(25ms, " ");
+  platform.typeAt(1s, "\x1b");
+  EXPECT_EQ(replay("\x1b[25;1HUNDER THE NOTICE"), PassOutcome::quit);
+  const auto noticeAt = platform.whenWritten("Paused");
+  ASSERT_TRUE(noticeAt.has_value());
+  EXPECT_GE(*noticeAt, 25ms);
+  // Escape from the pause quits as from the replay: the screen is blank.
+  EXPECT_EQ(row(25), std::string(80, ' '));
+  EXPECT_FALSE(console.streamOpen());
+
+  SimulatedPlatform p;
+  p.typeAt(25ms, " ");
+  p.typeAt(1s, "\r");
+  Console c(p);
+  PaceValue start;
+  const RecordTable art = splitIntoRecords("\x1b[25;1HUNDER THE NOTICE");
+  EXPECT_EQ(replayArt(c, art, start), PassOutcome::completed);
+  EXPECT_EQ(c.screen().rowText(25).substr(0, 16), "UNDER THE NOTICE");
+  EXPECT_TRUE(c.shownScreen() == c.screen());
+  EXPECT_LT(p.elapsed(), 1s + 10ms);  // Enter finished the rest at once
 }
 
 TEST_F(ReplayTest, AStallResumesAtTheNominalPaceWithoutABurst) {

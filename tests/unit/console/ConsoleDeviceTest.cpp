@@ -338,6 +338,62 @@ TEST(ConsoleDeviceSgr, GraphicRenditionSetsTheColoursOfTheNextGlyph) {
   }
 }
 
+// With iCE colours the blink bit is the background's intensity: bright backgrounds, no blink.
+TEST(ConsoleDeviceSgr, IceColoursTurnBlinkIntoABrightBackground) {
+  const std::vector<SgrCase> cases = {
+      {"\x1b[5m", {'x', 7, 8, false}},
+      {"\x1b[6;41m", {'x', 7, 12, false}},
+      {"\x1b[41;5m", {'x', 7, 12, false}},
+      {"\x1b[5;44m\x1b[25m", {'x', 7, 1, false}},
+      {"\x1b[1;5;33;46m", {'x', 14, 11, false}},
+      {"\x1b[5;47m\x1b[0m", {'x', 7, 0, false}},
+      // Reversed, each intensity stays with its half of the attribute, as on the PC.
+      {"\x1b[1;5;31;44;7m", {'x', 9, 12, false}},
+      // With the background's bright half there, SGR 100-107 and 24-bit colour reach it.
+      {"\x1b[104m", {'x', 7, 9, false}},
+      {"\x1b[0;255;255;255t", {'x', 7, 15, false}},
+      {"\x1b[5m\x1b[0;0;0;170t", {'x', 7, 1, false}},
+      // Hidden text takes the bright background as its colour.
+      {"\x1b[5;42;8m", {'x', 10, 10, false}},
+  };
+  for (const SgrCase& c : cases) {
+    ScreenCells cells;
+    ConsoleDevice device(cells);
+    device.setModes({.iceColours = true});
+    device.write(c.bytes);
+    device.write("x");
+    EXPECT_EQ(cells.at(1, 1), c.expected)
+        << c.bytes.substr(1) << ": fg " << int{cells.at(1, 1).foreground} << " bg "
+        << int{cells.at(1, 1).background};
+  }
+}
+
+TEST_F(ConsoleDeviceTest, IceColoursEraseInTheBrightBackgroundAndApplyToThePenAsItIs) {
+  write("\x1b[5;42m");
+  device_.setModes({.iceColours = true});
+  write("\x1b[2J");
+  EXPECT_EQ(cells_.at(25, 80), (Cell{' ', 7, 10, false}));
+  device_.setModes({});
+  write("x");
+  EXPECT_EQ(cells_.at(1, 1), (Cell{'x', 7, 2, true}));
+}
+
+TEST_F(ConsoleDeviceTest, LineFeedAsNewLineReturnsToColumnOneAndScrollsAsBefore) {
+  device_.setModes({.lineFeedIsNewLine = true});
+  write("abc\ndef");
+  EXPECT_EQ(cells_.rowText(2).substr(0, 4), "def ");
+  EXPECT_EQ(device_.cursor(), (Position{2, 4}));
+  write("\x1b[25;10Hxyz\n");
+  EXPECT_EQ(device_.cursor(), (Position{25, 1}));
+  EXPECT_EQ(cells_.rowText(24).substr(9, 3), "xyz");
+  // CR LF and the other controls keep their meaning.
+  write("\x1b[5;5Hab\r\ncd");
+  EXPECT_EQ(device_.cursor(), (Position{6, 3}));
+  device_.setModes({});
+  write("\x1b[5;5Hab\ncd");
+  EXPECT_EQ(device_.cursor(), (Position{6, 9}));
+}
+
 TEST_F(ConsoleDeviceTest, ReverseVideoErasesInTheColourItShowsAsBackground) {
   write("\x1b[33;44;7m\x1b[2J");
   EXPECT_EQ(cells_.at(10, 10), (Cell{' ', 7, 6, false}));

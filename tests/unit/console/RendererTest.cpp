@@ -97,9 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
                     PenCase{glyph('X', 7, 6), ColourMode::sixteen, kEsc + "43m"},
                     PenCase{glyph('X', 7, 0, true), ColourMode::sixteen, kEsc + "5m"},
                     PenCase{glyph('X', 12, 5, true), ColourMode::sixteen, kEsc + "5;91;45m"},
+                    // iCE colours' bright backgrounds as 100-107, never as blink.
+                    PenCase{glyph('X', 7, 8), ColourMode::sixteen, kEsc + "100m"},
+                    PenCase{glyph('X', 7, 14), ColourMode::sixteen, kEsc + "103m"},
+                    PenCase{glyph('X', 1, 11), ColourMode::sixteen, kEsc + "34;106m"},
                     // Brown is #AA5500, not dark yellow.
                     PenCase{glyph('X', 6), ColourMode::trueColour, kEsc + "38;2;170;85;0m"},
                     PenCase{glyph('X', 7, 6), ColourMode::trueColour, kEsc + "48;2;170;85;0m"},
+                    PenCase{glyph('X', 7, 12), ColourMode::trueColour, kEsc + "48;2;255;85;85m"},
                     PenCase{glyph('X', 9, 1), ColourMode::trueColour,
                             kEsc + "38;2;85;85;255;48;2;0;0;170m"}));
 

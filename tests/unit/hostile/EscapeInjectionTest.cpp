@@ -89,7 +89,7 @@ TEST(EscapeInjection, AWholeRunWritesOnlyTheRenderersSequences) {
     platform.typeAt(20s, " ");      // ends the title
     platform.typeWhenIdle("a");     // the end menu: again
     platform.typeWhenIdle("\x1b");  // the end menu: quit
-    EXPECT_EQ(runViewer(name, platform), 0);
+    EXPECT_EQ(runViewer(Options{.names = {name}}, platform), 0);
     const std::string& out = platform.output();
     EXPECT_EQ(test::findForeignSequence(out), std::nullopt);
     EXPECT_EQ(out.find("PWNED"), std::string::npos);

@@ -108,6 +108,32 @@ TEST(HostileFiles, HugeAndEndlessFilesLoadTheCapsInLittleMemory) {
   }
 }
 
+// The text is held once: not copied to shrink it, not doubled while it grows. Loading
+// over a table that holds it already needs room for both (the old one stays until the
+// new one is complete), and no more.
+TEST(HostileFiles, ALoadHoldsItsTextOnceBesideTheTableItReplaces) {
+  TempDirectory dir;
+  // A few bytes a record short of the caps, so a block reserved for the caps is too big.
+  const std::string path = dir.write("near.ans", linesOf(kMaxRecords, kMaxRecordLength - 7));
+  const ChildResult result = runInChild(
+      [&]() -> std::string {
+        RecordTable table;
+        loadArtFile(table, path);
+        loadArtFile(table, path);
+        return table.count() == kMaxRecords ? "" : "not full";
+      },
+      20s);
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.report, "");
+  // Two tables and the reader's buffers come to about 2.4 times the text; one copy more,
+  // 3.4 times. Under AddressSanitizer, whose allocator and shadow memory add a varying
+  // share, the figure says nothing about copies.
+#if !defined(__SANITIZE_ADDRESS__)
+  const double textKb = static_cast<double>(kMaxRecords * (kMaxRecordLength - 5)) / 1024;
+  EXPECT_LT(static_cast<double>(result.peakGrowthKb), 2.9 * textKb);
+#endif
+}
+
 TEST(HostileFiles, LongLinesAreCutAtTheCapAndKeepTheirRest) {
   TempDirectory dir;
   RecordTable table;

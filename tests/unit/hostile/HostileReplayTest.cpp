@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 
+#include "app/ExitStatus.hpp"
 #include "app/Viewer.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/PaceValue.hpp"
@@ -94,7 +95,7 @@ TEST_F(HostileReplay, EachFileReplaysOrIsRefusedWithTheOneMessage) {
     platform.typeAt(40s, "\x1b");  // quits the replay, or the end menu
     {
       Console console(platform);
-      EXPECT_EQ(runViewer(c.path, console), 0) << c.name;
+      EXPECT_EQ(runViewer(c.path, console), c.replays ? kExitSuccess : kExitFailure) << c.name;
     }
     const std::string& out = platform.output();
     EXPECT_EQ(platform.modesRestored(), 1) << c.name;

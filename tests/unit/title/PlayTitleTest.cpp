@@ -36,6 +36,32 @@ TEST(PlayTitle, WithNoKeyTheWaitEndsAfter4000PollsOfAMillisecond) {
   EXPECT_EQ(console.textScreen().background(), 0);
 }
 
+// One wait of four seconds, not four thousand wake-ups: the prompt costs no processor time.
+TEST(PlayTitle, ThePromptWaitsOnceForAKeyOrItsTime) {
+  SimulatedPlatform platform;
+  Console console(platform);
+  playTitle(console);
+  const auto prompt = platform.whenWritten("Strike Any Key To Continue...");
+  ASSERT_TRUE(prompt);
+  std::vector<std::pair<Nanoseconds, Nanoseconds>> waits;
+  for (const auto& wait : platform.sleeps())
+    if (wait.first >= *prompt) waits.push_back(wait);
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_EQ(waits.front().second - waits.front().first, 4000ms);
+}
+
+// A resize during the prompt repaints; the wait still ends when its time is up.
+TEST(PlayTitle, ASignalDuringThePromptDoesNotStartItsTimeOver) {
+  SimulatedPlatform platform;
+  Console console(platform);
+  platform.signalAt(12s, SimulatedPlatform::Signal::resize);
+  playTitle(console);
+  const auto prompt = platform.whenWritten("Strike Any Key To Continue...");
+  ASSERT_TRUE(prompt);
+  ASSERT_LT(*prompt, 12s);
+  EXPECT_EQ(platform.elapsed() - *prompt, 4000ms);
+}
+
 TEST(PlayTitle, AKeyTypedDuringTheAnimationEndsTheWaitAtItsFirstPollAndIsConsumed) {
   SimulatedPlatform platform;
   platform.typeAt(2s, "L");

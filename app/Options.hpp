@@ -1,0 +1,40 @@
+#pragma once
+// What one run of the viewer is asked to do: the settings the command line's options
+// chose and the names that followed them. Every field's default is the plain
+// `meriskad FILE`; a new option is one new field here and one row in CommandLine.cpp.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace meriskad {
+
+// --colors: how colours go to the terminal.
+enum class ColourChoice {
+  automatic,   // 24-bit when COLORTERM says the terminal draws it, else the terminal's 16
+  sixteen,     // the terminal's own 16 colours
+  trueColour,  // the exact VGA colours as 24-bit colour
+};
+
+// --ice / --no-ice: whether the blink attribute means a bright background.
+enum class IceMode {
+  automatic,  // as the file's SAUCE record says
+  on,
+  off,
+};
+
+struct Options {
+  // The words after the options, as given: joined with blanks they name one file.
+  std::vector<std::string> names{};
+  bool showTitle = true;
+  // The pacing steps after each character at the first replay; none: the start value.
+  std::optional<int> paceSteps{};
+  ColourChoice colours = ColourChoice::automatic;
+  IceMode ice = IceMode::automatic;
+  // --info: print the file's SAUCE fields instead of viewing it.
+  bool showInfo = false;
+
+  friend bool operator==(const Options&, const Options&) = default;
+};
+
+}  // namespace meriskad
