@@ -10,6 +10,7 @@
 #include "app/ErrorMode.hpp"
 #include "app/ExitStatus.hpp"
 #include "app/Goodbye.hpp"
+#include "app/IceChoice.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"
 #include "art/LoadPrompt.hpp"
@@ -23,19 +24,6 @@
 namespace meriskad {
 
 namespace {
-
-// --ice and --no-ice, or the art's own record.
-IceColours iceColoursFor(IceMode mode) {
-  switch (mode) {
-    case IceMode::on:
-      return IceColours::on;
-    case IceMode::off:
-      return IceColours::off;
-    case IceMode::automatic:
-      break;
-  }
-  return IceColours::asRecorded;
-}
 
 class Viewer {
  public:

@@ -3,6 +3,7 @@
 // time, one key poll and one pacing wait after each.
 
 #include <chrono>
+#include <string_view>
 
 #include "console/ConsoleDevice.hpp"
 #include "console/Time.hpp"
@@ -46,6 +47,10 @@ DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
 // Replays the art with the console in `modes` (plain DOS rules by default).
 [[nodiscard]] PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace,
                                     DeviceModes modes = {});
+
+// What every pass sends the console device first, before a CR LF: the pen reset, the display
+// erased.
+inline constexpr std::string_view kReplayStart = "\x1b[0m\x1b[2J";
 
 // The start of every pass: a black screen, the stream opened, the console reset and erased,
 // and the console's modes set for the art.
