@@ -11,6 +11,7 @@
 #include "app/ExitStatus.hpp"
 #include "app/Goodbye.hpp"
 #include "app/IceChoice.hpp"
+#include "art/ArtInfo.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"
 #include "art/LoadPrompt.hpp"
@@ -71,7 +72,7 @@ class Viewer {
       case PassOutcome::completed:
         break;
     }
-    switch (showEndMenu(console_)) {
+    switch (showEndMenu(console_, describeArt(details_, ice_))) {
       case EndMenuChoice::again:
         return Step::replay;
       case EndMenuChoice::loadFile:
