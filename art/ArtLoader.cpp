@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "art/ArtFileReader.hpp"
 #include "art/CaseInsensitivePath.hpp"
@@ -17,7 +18,7 @@
 namespace meriskad {
 namespace {
 
-int openForReading(const std::string& path) {
+UniqueFd openForReading(const std::string& path) {
   for (;;) {
     // O_NONBLOCK so that opening a named pipe nobody writes to cannot hang the viewer
     // (and shut out Ctrl+C); reads block again once it is open, a writerless pipe reads as empty.
@@ -25,26 +26,26 @@ int openForReading(const std::string& path) {
     if (fileDescriptor >= 0) {
       const int flags = ::fcntl(fileDescriptor, F_GETFL);
       if (flags >= 0) ::fcntl(fileDescriptor, F_SETFL, flags & ~O_NONBLOCK);
-      return fileDescriptor;
+      return UniqueFd(fileDescriptor);
     }
-    if (errno != EINTR) return fileDescriptor;
+    if (errno != EINTR) return UniqueFd();
   }
 }
 
 constexpr std::size_t kMostTextBytes = kMaxRecords * kMaxRecordLength;
 
-// The descriptor of the named file, open for reading, or LoadFailure.
-int openArtFile(std::string_view name) {
+// The named file, open for reading, or LoadFailure.
+UniqueFd openArtFile(std::string_view name) {
   const std::string path(name);
   // A NUL would silently cut the name short at the system call.
   if (path.empty() || path.find('\0') != std::string::npos) throw LoadFailure{};
-  int fileDescriptor = openForReading(path);
-  if (fileDescriptor < 0 && errno == ENOENT) {
+  UniqueFd file = openForReading(path);
+  if (!file && errno == ENOENT) {
     if (const std::optional<std::string> match = resolveCaseInsensitive(path))
-      fileDescriptor = openForReading(*match);
+      file = openForReading(*match);
   }
-  if (fileDescriptor < 0) throw LoadFailure{};
-  return fileDescriptor;
+  if (!file) throw LoadFailure{};
+  return file;
 }
 
 // The last bytes of a regular file, where SAUCE lives; read with pread, so the reading
@@ -115,11 +116,12 @@ RecordTable readAllRecords(ArtFileReader& reader, std::size_t mostBytes) {
   return table;
 }
 
-// The format the request, the record or the name gives; else what the header of a regular
-// file shows; nothing when only the text can tell (UTF-8 or PCBoard, or ANSI).
+// The format the request, the record or the name gives; else what the header at the start
+// of the bytes shows (`head`, the first bytes of a regular file or of data in memory;
+// nothing for a pipe, whose bytes can be read only once); nothing when only the text can
+// tell (UTF-8 or PCBoard, or ANSI).
 std::optional<ArtFormat> formatBeforeReading(const LoadRequest& request, const ArtDetails& details,
-                                             int fileDescriptor,
-                                             const ArtFileReader::Interrupted& interrupted) {
+                                             const std::optional<std::string>& head) {
   if (request.format) return request.format;
   FormatClues clues{{}, {}, details.fileName};
   if (details.sauce) {
@@ -127,9 +129,8 @@ std::optional<ArtFormat> formatBeforeReading(const LoadRequest& request, const A
     clues.sauceFileType = details.sauce->fileType;
   }
   if (const std::optional<ArtFormat> format = formatFromClues(clues)) return format;
-  // A pipe's bytes can be read only once: its art is text.
-  if (details.fileSize == 0) return std::nullopt;
-  const ArtFormat shown = formatFromContent(readHead(fileDescriptor, interrupted));
+  if (!head) return std::nullopt;
+  const ArtFormat shown = formatFromContent(*head);
   if (isImageFormat(shown)) return shown;
   return std::nullopt;
 }
@@ -148,6 +149,40 @@ void loadPicture(ArtFileReader& reader, ArtFormat format, const LoadRequest& req
   if (details.fileSize == 0) details.fileSize = reader.bytesRead();
 }
 
+// The load of a file or of data in memory once its details are known: the picture of an
+// image format, or the records, translated for the stream formats other than ANSI.
+// `mostBytes` is the most text the records can come to.
+ArtDetails loadFrom(ArtFileReader& reader, ArtDetails details, RecordTable& table,
+                    const LoadRequest& request, const std::optional<std::string>& head,
+                    std::size_t mostBytes) {
+  const std::optional<ArtFormat> format = formatBeforeReading(request, details, head);
+  if (format && isImageFormat(*format)) {
+    details.format = *format;
+    loadPicture(reader, *format, request, details);
+    RecordTable none;
+    table.swap(none);
+    return details;
+  }
+  if (reader.atEndOfFile()) throw LoadFailure{};
+  // The table is filled beside the one it replaces, which stays as it was should the
+  // load fail.
+  RecordTable loaded = readAllRecords(reader, mostBytes);
+  if (details.fileSize == 0) details.fileSize = reader.bytesRead();
+  details.format = format.value_or(formatFromContent(loaded.text()));
+  // Only the header at the start tells an image format, and that has been looked at.
+  if (isImageFormat(details.format)) details.format = ArtFormat::ansi;
+  if (details.format != ArtFormat::ansi) {
+    const TranslatedStream translated =
+        translateStream(details.format, loaded.text(), kMostTextBytes);
+    details.unmappedCharacters = translated.unmappedCharacters;
+    ArtFileReader overTranslation = ArtFileReader::overBytes(translated.bytes);
+    loaded = readAllRecords(overTranslation, translated.bytes.size());
+  }
+  details.lineEnds = lineEndsOf(loaded.text());
+  table.swap(loaded);
+  return details;
+}
+
 }  // namespace
 
 LineEnds lineEndsOf(std::string_view art) noexcept {
@@ -161,38 +196,31 @@ ArtDetails loadArtFile(RecordTable& table, std::string_view name,
   try {
     ArtDetails details;
     ArtFileReader reader = openArt(name, interrupted, details);
-    const std::optional<ArtFormat> format =
-        formatBeforeReading(request, details, reader.fileDescriptor(), interrupted);
-    if (format && isImageFormat(*format)) {
-      details.format = *format;
-      loadPicture(reader, *format, request, details);
-      RecordTable none;
-      table.swap(none);
-      return details;
-    }
-    if (reader.atEndOfFile()) throw LoadFailure{};
     // A regular file holds no more text than its size; a pipe or a device, up to the caps.
-    // The table is filled beside the one it replaces, which stays as it was should the
-    // load fail.
     const std::size_t mostBytes =
         details.fileSize > 0
             ? static_cast<std::size_t>(std::min<std::uint64_t>(details.fileSize, kMostTextBytes))
             : kMostTextBytes;
-    RecordTable loaded = readAllRecords(reader, mostBytes);
-    if (details.fileSize == 0) details.fileSize = reader.bytesRead();
-    details.format = format.value_or(formatFromContent(loaded.text()));
-    // Only a regular file's header tells an image format, and that has been looked at.
-    if (isImageFormat(details.format)) details.format = ArtFormat::ansi;
-    if (details.format != ArtFormat::ansi) {
-      const TranslatedStream translated =
-          translateStream(details.format, loaded.text(), kMostTextBytes);
-      details.unmappedCharacters = translated.unmappedCharacters;
-      ArtFileReader overTranslation = ArtFileReader::overBytes(translated.bytes);
-      loaded = readAllRecords(overTranslation, translated.bytes.size());
-    }
-    details.lineEnds = lineEndsOf(loaded.text());
-    table.swap(loaded);
-    return details;
+    std::optional<std::string> head;
+    if (details.fileSize > 0) head = readHead(reader.fileDescriptor(), interrupted);
+    return loadFrom(reader, std::move(details), table, request, head, mostBytes);
+  } catch (const std::bad_alloc&) {
+    throw LoadFailure{};
+  }
+}
+
+ArtDetails loadArtData(RecordTable& table, std::string_view name, std::string_view data,
+                       const LoadRequest& request) {
+  try {
+    ArtDetails details;
+    details.fileName = std::string(name);
+    details.fileSize = data.size();
+    const SauceScan scan = findSauce(data);
+    details.sauce = scan.record;
+    ArtFileReader reader = ArtFileReader::overBytes(data);
+    reader.limitTo(scan.artEnd);
+    return loadFrom(reader, std::move(details), table, request, std::string(data.substr(0, 16)),
+                    std::min(data.size(), kMostTextBytes));
   } catch (const std::bad_alloc&) {
     throw LoadFailure{};
   }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "art/ArtDetails.hpp"
 #include "console/ColourTable.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/Time.hpp"
@@ -36,11 +37,7 @@ class PacingClock {
   TimePoint deadline_{};
 };
 
-struct ArtDetails;
 struct TextImage;
-
-// Where iCE colours come from: the art's SAUCE record, or the command line's say.
-enum class IceColours { asRecorded, on, off };
 
 // How the console reads this art: iCE colours as its record or the command line says,
 // and the line-end rule its bytes call for.

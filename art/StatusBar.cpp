@@ -1,10 +1,12 @@
 #include "art/StatusBar.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
 #include "art/CanvasWindow.hpp"
+#include "art/InfoBox.hpp"
 #include "console/Console.hpp"
 
 namespace meriskad {
@@ -17,7 +19,20 @@ void drawKeyHelp(Console& console, std::string_view text) {
   console.writeText(text);
 }
 
-enum class MenuAction { again, loadFile, quit, rowUp, rowDown, pageUp, pageDown, top, bottom };
+enum class MenuAction {
+  again,
+  loadFile,
+  quit,
+  next,
+  previous,
+  rowUp,
+  rowDown,
+  pageUp,
+  pageDown,
+  top,
+  bottom,
+  info
+};
 
 struct MenuKey {
   KeyString key;
@@ -25,18 +40,25 @@ struct MenuKey {
 };
 
 // Every key the end menu takes; any other is ignored.
-constexpr std::array<MenuKey, 11> kMenuKeys = {{
+constexpr std::array<MenuKey, 17> kMenuKeys = {{
     {KeyString('A'), MenuAction::again},
     {KeyString('a'), MenuAction::again},
     {KeyString('L'), MenuAction::loadFile},
     {KeyString('l'), MenuAction::loadFile},
     {keys::kEscape, MenuAction::quit},
+    // In a playlist only, and only where there is an entry to go to.
+    {KeyString('N'), MenuAction::next},
+    {KeyString('n'), MenuAction::next},
+    {KeyString('P'), MenuAction::previous},
+    {KeyString('p'), MenuAction::previous},
     {keys::kUpArrow, MenuAction::rowUp},
     {keys::kDownArrow, MenuAction::rowDown},
     {keys::kPageUp, MenuAction::pageUp},
     {keys::kPageDown, MenuAction::pageDown},
     {keys::kHome, MenuAction::top},
     {keys::kEnd, MenuAction::bottom},
+    {KeyString('I'), MenuAction::info},
+    {KeyString('i'), MenuAction::info},
 }};
 
 std::optional<MenuAction> menuActionFor(const KeyString& key) {
@@ -69,13 +91,23 @@ bool scroll(CanvasWindow& window, MenuAction action) {
     case MenuAction::again:
     case MenuAction::loadFile:
     case MenuAction::quit:
+    case MenuAction::next:
+    case MenuAction::previous:
+    case MenuAction::info:
       break;
   }
   return false;
 }
 
-std::string endMenuLine(const CanvasWindow& window) {
-  if (window.atBottom()) return std::string(kEndMenuText);
+// Whether a playlist key has somewhere to go from here.
+bool available(MenuAction action, const std::optional<PlaylistPlace>& place) {
+  if (action == MenuAction::next) return place && place->hasNext;
+  if (action == MenuAction::previous) return place && place->hasPrevious;
+  return true;
+}
+
+std::string endMenuLine(const CanvasWindow& window, const std::optional<PlaylistPlace>& place) {
+  if (window.atBottom()) return place ? playlistMenuLine(*place) : std::string(kEndMenuText);
   std::string line(kEndMenuScrolledText);
   const std::string position = window.positionText() + " ";
   line.replace(line.size() - position.size(), position.size(), position);
@@ -90,6 +122,10 @@ EndMenuChoice leave(Console& console, MenuAction action) {
     case MenuAction::again:
       console.closeAllStreams();
       return EndMenuChoice::again;
+    case MenuAction::next:
+      return EndMenuChoice::next;
+    case MenuAction::previous:
+      return EndMenuChoice::previous;
     default:
       return EndMenuChoice::loadFile;
   }
@@ -111,23 +147,54 @@ void clearForGoodbye(Console& console) {
   console.clearScreen();
 }
 
-EndMenu::EndMenu(Console& console)
-    : console_(console), window_(CanvasWindow::over(console.canvas())) {
-  drawKeyHelp(console_, endMenuLine(window_));
+std::string playlistMenuLine(const PlaylistPlace& place) {
+  std::string line(kEndMenuPlaylistKeys);
+  line += std::to_string(place.position) + "/" + std::to_string(place.count) + " ";
+  const std::size_t room = kEndMenuText.size() - 1 - std::min(line.size(), kEndMenuText.size() - 1);
+  line += place.name.substr(0, room);
+  line.resize(kEndMenuText.size(), ' ');
+  return line;
+}
+
+EndMenu::EndMenu(Console& console, std::vector<InfoField> info, std::optional<PlaylistPlace> place)
+    : console_(console),
+      window_(CanvasWindow::over(console.canvas())),
+      info_(std::move(info)),
+      place_(place) {
+  drawKeyHelp(console_, line());
+}
+
+std::string EndMenu::line() const {
+  return endMenuLine(window_, place_);
 }
 
 std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
   const std::optional<MenuAction> action = menuActionFor(key);
-  if (!action) return std::nullopt;
+  if (!action || !available(*action, place_)) return std::nullopt;
+  if (*action == MenuAction::info) {
+    // Over whatever the window shows; the key that closes the box does nothing else.
+    if (!info_.empty()) showInfoBoxUntilKey(console_, info_);
+    return std::nullopt;
+  }
   const int top = window_.top();
   if (scroll(window_, *action)) {
     if (window_.top() != top) show();
     return std::nullopt;
   }
-  // Whatever follows starts from the screen as the replay left it, under the plain menu.
-  console_.showScreen();
-  if (!window_.atBottom()) drawKeyHelp(console_, kEndMenuText);
+  restoreScreen();
   return leave(console_, *action);
+}
+
+EndMenuChoice EndMenu::timeUp() {
+  restoreScreen();
+  return EndMenuChoice::timeUp;
+}
+
+// Whatever follows starts from the screen as the replay left it, under the plain menu.
+void EndMenu::restoreScreen() {
+  console_.showScreen();
+  if (!window_.atBottom())
+    drawKeyHelp(console_, place_ ? playlistMenuLine(*place_) : std::string(kEndMenuText));
 }
 
 void EndMenu::show() {
@@ -136,13 +203,17 @@ void EndMenu::show() {
   } else {
     console_.showCanvasRows(window_.top());
   }
-  drawKeyHelp(console_, endMenuLine(window_));
+  drawKeyHelp(console_, line());
 }
 
-EndMenuChoice showEndMenu(Console& console) {
-  EndMenu menu(console);
-  // No time limit and no key dropped: the wait blocks on the keyboard until a key that counts.
+EndMenuChoice showEndMenu(Console& console, std::vector<InfoField> info,
+                          const std::optional<PlaylistPlace>& place,
+                          std::optional<TimePoint> moveOnAt) {
+  EndMenu menu(console, std::move(info), place);
+  // No key dropped: the wait blocks on the keyboard until a key that counts, or a
+  // slideshow's time runs out.
   for (;;) {
+    if (moveOnAt && !console.waitForKeyUntil(*moveOnAt)) return menu.timeUp();
     if (const std::optional<EndMenuChoice> choice = menu.take(console.waitForKey())) return *choice;
   }
 }

@@ -9,6 +9,7 @@
 
 #include "app/Options.hpp"
 #include "app/Viewer.hpp"
+#include "art/ArtInfo.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"
 #include "art/PaceValue.hpp"
@@ -112,6 +113,29 @@ TEST_F(FormatLoading, TheRequestOverridesTheFileAndTheWidthTheRecord) {
   EXPECT_EQ(asBin.picture->height, 2);
   EXPECT_EQ(load("e.xb", "plain text\r\n", {ArtFormat::ansi, 0}).format, ArtFormat::ansi);
   EXPECT_EQ(table.text(), "plain text\r\n");
+}
+
+TEST_F(FormatLoading, TheInfoTellsTheFormatAndWhatCameWithIt) {
+  const auto formatField = [](const ArtDetails& details) {
+    std::string told;
+    for (const InfoField& field : describeArt(details, IceColours::asRecorded))
+      if (field.name == "Format" || field.name == "Characters without a glyph")
+        told += field.name + ": " + field.value + "\n";
+    return told;
+  };
+  std::vector<Rgb> palette(kVgaPalette.begin(), kVgaPalette.end());
+  palette[2] = Rgb{0, 0, 0};
+  EXPECT_EQ(formatField(load(
+                "a.xb",
+                xbinFile(samplePicture(8, 2),
+                         XBinOptions::plain().withPalette(palette).withFont(8).withFiveTwelve()))),
+            "Format: XBin, 8x2 cells, a palette of its own, a font of its own (8x8, not used), "
+            "512 characters (shown as 256)\n");
+  EXPECT_EQ(formatField(load("wide.bin", binBytes(samplePicture(100, 1)), {{}, 100})),
+            "Format: BIN, 100x1 cells (80 columns shown)\n");
+  EXPECT_EQ(formatField(load("a.asc", "██ 中 中\r\n")),
+            "Format: UTF-8 ANSI\nCharacters without a glyph: 2, drawn as ?\n");
+  EXPECT_EQ(formatField(load("a.ans", "plain\r\n")), "");
 }
 
 // A file that is not what it says fails to load, and the art loaded before stays.
