@@ -28,6 +28,8 @@ enum class MenuAction {
   pageDown,
   top,
   bottom,
+  panLeft,
+  panRight,
   info
 };
 
@@ -37,7 +39,7 @@ struct MenuKey {
 };
 
 // Every key the end menu takes; any other is ignored.
-constexpr std::array<MenuKey, 13> kMenuKeys = {{
+constexpr std::array<MenuKey, 15> kMenuKeys = {{
     {KeyString('A'), MenuAction::again},
     {KeyString('a'), MenuAction::again},
     {KeyString('L'), MenuAction::loadFile},
@@ -49,6 +51,8 @@ constexpr std::array<MenuKey, 13> kMenuKeys = {{
     {keys::kPageDown, MenuAction::pageDown},
     {keys::kHome, MenuAction::top},
     {keys::kEnd, MenuAction::bottom},
+    {keys::kLeftArrow, MenuAction::panLeft},
+    {keys::kRightArrow, MenuAction::panRight},
     {KeyString('I'), MenuAction::info},
     {KeyString('i'), MenuAction::info},
 }};
@@ -58,6 +62,9 @@ std::optional<MenuAction> menuActionFor(const KeyString& key) {
     if (key == entry.key) return entry.action;
   return std::nullopt;
 }
+
+// Left and Right move art wider than the screen by half the window, as `less -S` does.
+constexpr int kPanColumns = CanvasWindow::kColumns / 2;
 
 // Moves the window as a scrolling key asks; false for the keys that leave the menu.
 bool scroll(CanvasWindow& window, MenuAction action) {
@@ -80,6 +87,12 @@ bool scroll(CanvasWindow& window, MenuAction action) {
     case MenuAction::bottom:
       window.toBottom();
       return true;
+    case MenuAction::panLeft:
+      window.panBy(-kPanColumns);
+      return true;
+    case MenuAction::panRight:
+      window.panBy(kPanColumns);
+      return true;
     case MenuAction::again:
     case MenuAction::loadFile:
     case MenuAction::quit:
@@ -90,7 +103,7 @@ bool scroll(CanvasWindow& window, MenuAction action) {
 }
 
 std::string endMenuLine(const CanvasWindow& window) {
-  if (window.atBottom()) return std::string(kEndMenuText);
+  if (window.atBottomLeft()) return std::string(kEndMenuText);
   std::string line(kEndMenuScrolledText);
   const std::string position = window.positionText() + " ";
   line.replace(line.size() - position.size(), position.size(), position);
@@ -138,13 +151,14 @@ std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
     return std::nullopt;
   }
   const int top = window_.top();
+  const int left = window_.firstColumn();
   if (scroll(window_, *action)) {
-    if (window_.top() != top) show();
+    if (window_.top() != top || window_.firstColumn() != left) show();
     return std::nullopt;
   }
   // Whatever follows starts from the screen as the replay left it, under the plain menu.
   console_.showScreen();
-  if (!window_.atBottom()) drawKeyHelp(console_, kEndMenuText);
+  if (!window_.atBottomLeft()) drawKeyHelp(console_, kEndMenuText);
   return leave(console_, *action);
 }
 
@@ -152,7 +166,7 @@ void EndMenu::show() {
   if (window_.onScreen()) {
     console_.showScreen();
   } else {
-    console_.showCanvasRows(window_.top());
+    console_.showCanvasRows(window_.top(), window_.firstColumn());
   }
   drawKeyHelp(console_, endMenuLine(window_));
 }

@@ -23,7 +23,7 @@ inline constexpr std::string_view kEndMenuText =
 // The end menu while the canvas window is away from the bottom of the art: the keys move
 // left, and the window's position ("rows 1-24 of 142") goes on the right.
 inline constexpr std::string_view kEndMenuScrolledText =
-    "  [A] Again      [L] Load File      [Esc] Quit                               ";
+    "  [A] Again   [L] Load File   [Esc] Quit                                     ";
 // A paused replay: shown over row 25 without writing into it, so the art there is intact
 // when the replay goes on.
 inline constexpr std::string_view kPausedText =
