@@ -178,6 +178,10 @@ constexpr std::array kOptionRules{
 std::optional<std::string> unpairedOption(const Options& options) {
   if (options.plain && !options.dump) return "option '--plain' goes with '--dump'";
   if (options.fontFile && !options.pngFile) return "option '--font' goes with '--png'";
+  const int toStandardOutput =
+      (options.dump ? 1 : 0) + (options.pngFile == "-" ? 1 : 0) + (options.castFile == "-" ? 1 : 0);
+  if (toStandardOutput > 1)
+    return "only one of '--dump', '--png=-' and '--cast=-' can write to standard output";
   return std::nullopt;
 }
 
