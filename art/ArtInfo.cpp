@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/Canvas.hpp"
 #include "console/Cp437.hpp"
 
 namespace meriskad {
@@ -42,7 +43,7 @@ std::string sizeText(const SauceRecord& sauce) {
 std::string fontText(const SauceRecord& sauce) {
   if (sauce.fontName.empty()) return std::string(kNotGiven);
   std::string text = cp437TextToUtf8(sauce.fontName);
-  if (sauce.fontName.rfind("IBM ", 0) != 0) text += " (not a PC font: shown with PC glyphs)";
+  if (!sauce.fontName.starts_with("IBM ")) text += " (not a PC font: shown with PC glyphs)";
   return text;
 }
 
@@ -165,7 +166,8 @@ void addFormatFields(const ArtDetails& details, std::vector<InfoField>& fields) 
   if (const TextImage* picture = details.picture.get()) {
     format +=
         ", " + std::to_string(picture->width) + "x" + std::to_string(picture->height) + " cells";
-    if (picture->width > kScreenColumns) format += " (80 columns shown)";
+    if (picture->width > Canvas::kMaxColumns)
+      format += " (the first " + std::to_string(Canvas::kMaxColumns) + " columns shown)";
     if (picture->palette.size() > 16) {
       format += ", " + std::to_string(picture->palette.size() - 16) + " colours of its own";
     } else if (!std::equal(picture->palette.begin(), picture->palette.end(), kVgaPalette.begin())) {

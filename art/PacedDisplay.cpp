@@ -116,6 +116,13 @@ DeviceModes replayModesFor(const ArtDetails& details, IceColours ice) {
       break;
   }
   modes.lineFeedIsNewLine = details.lineEnds == LineEnds::lineFeedOnly;
+  // The record's width widens the console for art drawn wider than 80 columns; narrower
+  // art keeps the DOS screen's 80. A width past the console's most is no width at all.
+  const std::optional<int> width = details.sauce ? details.sauce->width() : std::nullopt;
+  if (width && *width > kScreenColumns && *width <= Canvas::kMaxColumns) modes.columns = *width;
+  // A picture knows its own width; past the console's most, its columns beyond are not shown.
+  if (details.picture && details.picture->width > kScreenColumns)
+    modes.columns = std::min(details.picture->width, Canvas::kMaxColumns);
   return modes;
 }
 
@@ -174,9 +181,9 @@ Cell withBlinkRule(Cell cell, bool iceColours) {
 
 namespace {
 
-// The screen has 80 columns: the cells of a wider picture beyond them are not shown.
-int shownColumns(const TextImage& picture) {
-  return std::min(picture.width, kScreenColumns);
+// The console is as wide as the modes say: the cells of a wider picture beyond are not shown.
+int shownColumns(const TextImage& picture, const DeviceModes& modes) {
+  return std::min(picture.width, modes.columns);
 }
 
 // One row of the picture after another, from the top-left: the next row starts as a CR LF
@@ -190,11 +197,12 @@ void drawCellAt(Console& console, const TextImage& picture, std::size_t index, b
 
 // Every shown cell from `index` on, in one frame.
 void finishPictureAtOnce(Console& console, const TextImage& picture, std::size_t index,
-                         bool iceColours) {
+                         const DeviceModes& modes) {
   const Console::HeldFrames oneFrame(console);
   for (; index < picture.cells.size(); ++index) {
-    if (static_cast<int>(index % static_cast<std::size_t>(picture.width)) < shownColumns(picture))
-      drawCellAt(console, picture, index, iceColours);
+    if (static_cast<int>(index % static_cast<std::size_t>(picture.width)) <
+        shownColumns(picture, modes))
+      drawCellAt(console, picture, index, modes.iceColours);
   }
 }
 
@@ -212,11 +220,11 @@ PassOutcome replayPicture(Console& console, const TextImage& picture, PaceValue&
     clock.restart(console.now());
     bool restart = false;
     for (std::size_t index = 0; index < picture.cells.size(); ++index) {
-      if (static_cast<int>(index % columns) >= shownColumns(picture)) continue;
+      if (static_cast<int>(index % columns) >= shownColumns(picture, modes)) continue;
       drawCellAt(console, picture, index, modes.iceColours);
       const KeyAction action = pollAfterCharacter(console, pace, clock);
       if (action == KeyAction::finish) {
-        finishPictureAtOnce(console, picture, index + 1, modes.iceColours);
+        finishPictureAtOnce(console, picture, index + 1, modes);
         return PassOutcome::completed;
       }
       if (action == KeyAction::loadFile) return PassOutcome::loadFile;

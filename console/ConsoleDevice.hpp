@@ -3,6 +3,7 @@
 // the bytes it is given into the screen cells at a cursor and in colours of
 // its own. Nothing it is given is ever answered or passed on.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -31,6 +32,9 @@ struct DeviceModes {
   bool iceColours = false;
   // A lone LF also returns to column 1: for art whose CRs were lost.
   bool lineFeedIsNewLine = false;
+  // The art's width, 80 to 255 columns: wider art wraps further right, and the screen shows
+  // the first 80 columns of what the canvas holds whole.
+  int columns = kScreenColumns;
   friend bool operator==(const DeviceModes&, const DeviceModes&) = default;
 };
 
@@ -47,9 +51,9 @@ class ConsoleDevice final : private AnsiHandler {
   // Interprets the bytes; a sequence split over several calls acts as if sent in one.
   void write(std::string_view bytes);
   // One cell of a picture, in its own glyph and colours, at the cursor; the cursor then
-  // moves right, and stays in the last column rather than wrapping. The pen is unchanged.
+  // moves right, and stays in the art's last column rather than wrapping. The pen is unchanged.
   void drawCell(Cell cell);
-  // Always inside rows 1-25, columns 1-80.
+  // Always inside rows 1-25 and columns 1 to columns() (80 unless the art is wider).
   Position cursor() const { return cursor_; }
   // Clamped to the screen; the line editor's echo moves the cursor this way.
   void setCursor(Position p);
@@ -57,6 +61,7 @@ class ConsoleDevice final : private AnsiHandler {
   // Takes effect from the next byte; the pen keeps its SGR state.
   void setModes(DeviceModes modes);
   const DeviceModes& modes() const { return modes_; }
+  int columns() const { return modes_.columns; }
 
   const Pen& pen() const { return pen_; }
   bool wrapEnabled() const { return wrap_; }
@@ -76,6 +81,7 @@ class ConsoleDevice final : private AnsiHandler {
   void cursorForward(int n);
   void cursorBack(int n);
   void cursorPosition(int row, int column);
+  int clampColumn(int column) const { return std::clamp(column, 1, columns()); }
   // Erases on the screen and on the canvas alike.
   void erase(Position from, Position to);
   void eraseInDisplay(int mode);
@@ -100,9 +106,9 @@ class ConsoleDevice final : private AnsiHandler {
   Position cursor_{1, 1};
   Position saved_{1, 1};
   Pen pen_;
-  DeviceModes modes_;
   Cell drawn_{};
   bool wrap_ = true;
+  DeviceModes modes_;
 };
 
 }  // namespace meriskad

@@ -42,7 +42,7 @@ ArtPicture::ArtPicture(const TextImage& picture, DeviceModes modes) : reachedTop
   device.setModes(modes);
   device.write(kReplayStart);
   const ColourTable colours(picture.palette);
-  const int columns = std::min(picture.width, kScreenColumns);
+  const int columns = std::min(picture.width, device.columns());
   for (int row = 0; row < picture.height; ++row) {
     if (row > 0) device.write("\r\n");
     for (int column = 0; column < columns; ++column) {
@@ -62,7 +62,7 @@ CellGrid ArtPicture::rows() const& {
   std::vector<std::span<const Cell>> rows;
   for (int row = first; row <= last; ++row)
     rows.emplace_back(canvas_.row(row));
-  return CellGrid(kScreenColumns, std::move(rows));
+  return CellGrid(canvas_.columns(), std::move(rows));
 }
 
 }  // namespace meriskad

@@ -132,7 +132,9 @@ TEST_F(FormatLoading, TheInfoTellsTheFormatAndWhatCameWithIt) {
             "Format: XBin, 8x2 cells, a palette of its own, a font of its own (8x8, not used), "
             "512 characters (shown as 256)\n");
   EXPECT_EQ(formatField(load("wide.bin", binBytes(samplePicture(100, 1)), {{}, 100})),
-            "Format: BIN, 100x1 cells (80 columns shown)\n");
+            "Format: BIN, 100x1 cells\n");
+  EXPECT_EQ(formatField(load("wider.bin", binBytes(samplePicture(300, 1)), {{}, 300})),
+            "Format: BIN, 300x1 cells (the first 255 columns shown)\n");
   EXPECT_EQ(formatField(load("a.asc", "██ 中 中\r\n")),
             "Format: UTF-8 ANSI\nCharacters without a glyph: 2, drawn as ?\n");
   EXPECT_EQ(formatField(load("a.ans", "plain\r\n")), "");
@@ -197,25 +199,36 @@ TEST(PictureReplay, IceColoursOfTheFileOrTheCommandLineBrightenTheBackground) {
   }
 }
 
-TEST(PictureReplay, ATallPictureScrollsIntoTheCanvasAndAWideOneIsCutAtEighty) {
-  RawPicture tall{100, {}};
-  for (int row = 0; row < 40; ++row)
-    for (int column = 0; column < 100; ++column)
-      tall.cells.push_back({static_cast<std::uint8_t>('A' + row % 26),
-                            static_cast<std::uint8_t>(column < 80 ? 7 : 4)});
-  const TextImage picture = readXBin(xbinFile(tall));
-  testing::SimulatedPlatform platform;
-  Console console(platform);
-  PaceValue pace(PaceValue::kFastest);
-  ASSERT_EQ(replayPicture(console, picture, pace), PassOutcome::completed);
-  const Canvas& canvas = console.canvas();
-  ASSERT_EQ(canvas.rows(), 40);
-  for (int row = 1; row <= 40; ++row) {
-    EXPECT_EQ(canvas.row(row)[0].glyph, 'A' + (row - 1) % 26) << row;
-    EXPECT_EQ(canvas.row(row)[79].foreground, 7) << row;
+// A tall picture scrolls into the canvas as tall ANSI does; a wide one widens the console
+// to its width, up to the most the canvas takes, and the cells beyond are not shown.
+TEST(PictureReplay, ATallPictureScrollsIntoTheCanvasAndAWideOneWidensIt) {
+  for (const int width : {100, 300}) {
+    RawPicture tall{width, {}};
+    for (int row = 0; row < 40; ++row)
+      for (int column = 0; column < width; ++column)
+        tall.cells.push_back({static_cast<std::uint8_t>('A' + row % 26),
+                              static_cast<std::uint8_t>(column % 15 + 1)});
+    ArtDetails details;
+    details.picture = std::make_shared<const TextImage>(readXBin(xbinFile(tall)));
+    const DeviceModes modes = replayModesFor(details, IceColours::asRecorded);
+    const int shown = std::min(width, Canvas::kMaxColumns);
+    EXPECT_EQ(modes.columns, shown);
+    testing::SimulatedPlatform platform;
+    Console console(platform);
+    PaceValue pace(PaceValue::kFastest);
+    ASSERT_EQ(replayPicture(console, *details.picture, pace, modes), PassOutcome::completed);
+    const Canvas& canvas = console.canvas();
+    ASSERT_EQ(canvas.rows(), 40);
+    ASSERT_EQ(canvas.columns(), shown);
+    for (int row = 1; row <= 40; ++row) {
+      EXPECT_EQ(canvas.row(row)[0].glyph, 'A' + (row - 1) % 26) << row;
+      for (int column = 0; column < shown; ++column)
+        ASSERT_EQ(canvas.row(row)[static_cast<std::size_t>(column)].foreground, column % 15 + 1)
+            << row << "," << column;
+    }
+    // One fastest step for each shown cell.
+    EXPECT_EQ(platform.elapsed(), 40 * shown * 500us) << width;
   }
-  // 3200 shown cells, one fastest step each.
-  EXPECT_EQ(platform.elapsed(), 3200 * 500us);
 }
 
 TEST(PictureReplay, EnterFinishesThePictureAndEscapeQuits) {
