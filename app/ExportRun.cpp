@@ -168,7 +168,8 @@ void writeDump(const Options& options, const ArtPicture& art, const ExportSettin
   const DumpColours colours = options.plain                              ? DumpColours::none
                               : trueColourFor(options.colours, settings) ? DumpColours::trueColour
                                                                          : DumpColours::sixteen;
-  out << dumpText(art.rows(), colours) << std::flush;
+  writeDumpText(art.rows(), colours, out);
+  out.flush();
   if (!out) throw ExportFailure{"standard output: " + std::string(std::strerror(errno))};
 }
 
@@ -204,7 +205,9 @@ bool colourTermSaysTrueColour() {
 }
 
 bool onlyExports(const Options& options, bool terminalAttached) {
-  return options.dump || options.pngFile || (options.castFile && !terminalAttached);
+  // A recording to standard output leaves no terminal to view the art on.
+  const bool headlessCast = options.castFile && (!terminalAttached || *options.castFile == "-");
+  return options.dump || options.pngFile || headlessCast;
 }
 
 int runExports(const Options& options, std::ostream& out, std::ostream& errors,
