@@ -116,10 +116,13 @@ TEST(CommandLinePlaylist, JoinedNameFirstThenEachWord) {
   const std::string b = dir.write("b.ans", "b\r\n");
   const std::string spaced = dir.write("my art.ans", "m\r\n");
   const std::string my = dir.path().string() + "/my";
-  EXPECT_EQ(namesOf(entriesFromWords(my + " art.ans", {my, "art.ans"}, false)),
-            std::vector<std::string>{spaced});
-  EXPECT_EQ(namesOf(entriesFromWords(a + " " + b, {a, b}, false)),
-            (std::vector<std::string>{a, b}));
+  const std::vector<PlaylistEntry> one = entriesFromWords(my + " art.ans", {my, "art.ans"}, false);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].path, spaced);
+  const std::vector<PlaylistEntry> two = entriesFromWords(a + " " + b, {a, b}, false);
+  // Each shown by its own name, the folders of the paths left out.
+  EXPECT_EQ(namesOf(two), (std::vector<std::string>{"a.ans", "b.ans"}));
+  EXPECT_EQ(two[1].path, b);
   EXPECT_THROW((void)entriesFromWords(a + " nothing.ans", {a, "nothing.ans"}, false), LoadFailure);
   EXPECT_THROW((void)entriesFromWords("nothing.ans", {"nothing.ans"}, false), LoadFailure);
 }
