@@ -264,8 +264,9 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
     return kExitFailure;
   }
   // A folder, a pack or several names: one output for each piece, into folders.
+  std::error_code error;
   const bool playlist =
-      entries.size() > 1 || entries.front().member || entries.front().name != name;
+      entries.size() > 1 || entries.front().member || std::filesystem::is_directory(name, error);
   try {
     std::optional<Cp437Glyphs> glyphs;
     if (options.pngFile) glyphs = pictureGlyphs(options, settings);
