@@ -82,8 +82,7 @@ void checkShows(const VtermScreen& term, const ScreenCells& model, ColourMode mo
       // Only what shows counts: a blank's foreground and blink don't.
       check(showsBackgroundOnly(cell) || (fg.kind == kind && fg.pcColour() == cell.foreground),
             "wrong foreground");
-      check(bg.kind == kind && bg.pcColour() == cell.background,
-            "wrong background");
+      check(bg.kind == kind && bg.pcColour() == cell.background, "wrong background");
       check(showsBackgroundOnly(cell) || term.cellBlink(row, column) == cell.blink, "wrong blink");
       check(!term.cellBold(row, column), "bold on the terminal");
     }

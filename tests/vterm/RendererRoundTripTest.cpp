@@ -39,9 +39,8 @@ std::uint8_t randomGlyph(std::mt19937& rng) {
 Cell randomCell(std::mt19937& rng) {
   const bool blink = pick(rng, 0, 7) == 0;
   const int background = pick(rng, 0, 7) + (!blink && pick(rng, 0, 3) == 0 ? 8 : 0);
-  return Cell{randomGlyph(rng),
-              static_cast<std::uint8_t>(pick(rng, 0, 15)), static_cast<std::uint8_t>(background),
-              blink};
+  return Cell{randomGlyph(rng), static_cast<std::uint8_t>(pick(rng, 0, 15)),
+              static_cast<std::uint8_t>(background), blink};
 }
 
 Position randomPosition(std::mt19937& rng) {
@@ -86,8 +85,7 @@ testing::AssertionResult showsModel(const VtermScreen& term, const ScreenCells& 
       // Only what shows counts: a blank's foreground and blink don't.
       const bool foregroundRight =
           showsBackgroundOnly(cell) || (fg.kind == wantedKind && fg.pcColour() == cell.foreground);
-      const bool backgroundRight =
-          bg.kind == wantedKind && bg.pcColour() == cell.background;
+      const bool backgroundRight = bg.kind == wantedKind && bg.pcColour() == cell.background;
       const bool blinkRight =
           showsBackgroundOnly(cell) || term.cellBlink(row, column) == cell.blink;
       const bool same = term.cellText(row, column) == cp437ToUtf8(cell.glyph) && foregroundRight &&
