@@ -78,11 +78,10 @@ testing::AssertionResult showsModel(const VtermScreen& term, const ScreenCells& 
       const Cell& cell = model.at(row, column);
       const TermColour fg = term.cellForeground(row, column);
       const TermColour bg = term.cellBackground(row, column);
-      // Only what shows counts: a blank's foreground and a steady full block's background don't.
+      // Only what shows counts: a blank's foreground doesn't.
       const bool foregroundRight =
           showsBackgroundOnly(cell) || (fg.kind == wantedKind && fg.pcColour() == cell.foreground);
-      const bool backgroundRight =
-          showsForegroundOnly(cell) || (bg.kind == wantedKind && bg.pcColour() == cell.background);
+      const bool backgroundRight = bg.kind == wantedKind && bg.pcColour() == cell.background;
       const bool blinkRight =
           showsBackgroundOnly(cell) || term.cellBlink(row, column) == cell.blink;
       const bool same = term.cellText(row, column) == cp437ToUtf8(cell.glyph) && foregroundRight &&

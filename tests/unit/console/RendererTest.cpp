@@ -54,6 +54,17 @@ TEST(Renderer, UnchangedFrameCostsNothing) {
   EXPECT_EQ(primed.render(), "");
 }
 
+// A full block hides its background only where the glyph fills the cell: with line
+// spacing the terminal shows it between the rows, so it is sent like any other.
+TEST(Renderer, AFullBlockIsSentWithItsOwnBackground) {
+  Primed primed;
+  // Red on blue, then a block of white on brown: the block's background must change too.
+  primed.change({5, 10}, glyph('x', 4, 1));
+  EXPECT_EQ(primed.change({5, 11}, glyph('\xdb', 15, 6)), kEsc + "97;43m\u2588");
+  // A block whose background alone changes is drawn again.
+  EXPECT_EQ(primed.change({5, 11}, glyph('\xdb', 15, 2)), "\b" + kEsc + "42m\u2588");
+}
+
 TEST(Renderer, OneChangedCellIsOneMoveAndOneGlyph) {
   Primed primed;
   EXPECT_EQ(primed.change({5, 10}, glyph('A')), kEsc + "5;10HA");
