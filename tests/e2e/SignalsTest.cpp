@@ -464,21 +464,16 @@ TEST(SignalsTest, ResizeClipsThePictureAndRepaintsWithoutScrolling) {
   expectTerminalGivenBack(*run, run->waitExit(5s));
 }
 
-TEST(SignalsTest, InputAtEndOfFileEndsTheRunWithoutSpinning) {
+// Keys from /dev/null could never come: the run says so and ends before it draws.
+TEST(SignalsTest, InputThatIsNotATerminalEndsTheRunBeforeAnythingIsDrawn) {
   MERISKAD_REQUIRE_VIEWER();
   ViewerOptions options;
   options.input = InputFrom::devNull;
-  // The real program: a title played before the end would take it well over the bound.
   Scenario run(longArt(), ViewerClock::real, options);
-  const auto start = Clock::now();
-  const auto exit = run->waitExit(25s);
+  const auto exit = run->waitExit(5s);
   ASSERT_TRUE(exit.has_value()) << run->dump();
-  // No keys can ever come, so there is nothing to wait for: not even the title.
-  EXPECT_LT(Clock::now() - start, timeBound(3s))
-      << "ended after " << std::chrono::duration_cast<Milliseconds>(Clock::now() - start).count()
-      << " ms";
-  EXPECT_LT(exit->cpuTime, timeBound(500ms)) << exit->describe();
-  expectTerminalGivenBack(*run, exit);
+  EXPECT_EQ(run->pty().transcript(), "meriskad: standard input is not a terminal\r\n");
+  expectTerminalGivenBack(*run, exit, 2);
 }
 
 TEST(SignalsTest, OutputToAPipeStillRunsAndEscapeEndsIt) {
