@@ -72,6 +72,21 @@ TEST_F(ViewerFlowTest, TitleThenReplayThenEndMenuThenGoodbye) {
   EXPECT_GT(platform.elapsed(), 10s);
 }
 
+// `?` at the title's prompt shows the replay's keys there and the prompt waits on; at the
+// end menu it draws the menu's line again and the menu stays.
+TEST_F(ViewerFlowTest, KeyHelpAtTheTitlesPromptAndAtTheEndMenu) {
+  const std::string name = art("\x1b[3;3Hplain\r\n");
+  std::string atTitle, atEndMenu;
+  platform.typeWhenIdle("?");
+  platform.lookThenTypeWhenIdle([&] { atTitle = row(25); }, " ");
+  platform.typeWhenIdle("\x1bOP");
+  platform.lookThenTypeWhenIdle([&] { atEndMenu = row(25); }, "\x1b");
+  EXPECT_EQ(run(name), kExitSuccess);
+  EXPECT_EQ(atTitle.substr(1, 77), kStatusBarText);
+  EXPECT_EQ(atEndMenu.substr(1, 77), kEndMenuText);
+  EXPECT_EQ(row(1).substr(0, 28), "Any comments or suggestions?");
+}
+
 TEST_F(ViewerFlowTest, TheFirstReplayRunsAtTheStartPace) {
   const std::string name = art(std::string(100, 'x'));
   platform.typeWhenIdle(" ");
