@@ -1,7 +1,7 @@
 #pragma once
 // What a person sees of a cell. A blank shows only its background, so the renderer need
-// not send a foreground nobody can see. A full block is sent with its own background all
-// the same: terminals with line spacing show it between the rows.
+// not send its foreground. A full block keeps both: terminals with line spacing, and fonts
+// whose block falls short of the cell, show its background between the rows.
 
 #include <cstdint>
 

@@ -206,8 +206,8 @@ void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode, bool r
   pen = TerminalPen{foreground, background, blink};
 }
 
-// The foreground and blink a blank does not show are taken from the pen, so drawing it
-// changes nothing that is not seen.
+// A blank's foreground and blink are taken from the pen, so drawing it changes nothing
+// that is not seen.
 Cell withInvisibleColourFromPen(Cell cell, const TerminalPen& pen) {
   if (showsBackgroundOnly(cell)) {
     if (pen.foreground != TerminalPen::kUnknown)
@@ -429,18 +429,6 @@ std::string Renderer::leaveSequence(Position cursor) const {
   const Position clipped{std::clamp(cursor.row, 1, std::max(size_.rows, 1)),
                          std::clamp(cursor.column, 1, std::max(size_.columns, 1))};
   bytes.append(absoluteMove(clipped).view());
-  return bytes;
-}
-
-std::string Renderer::leaveBelowSequence(int lastRow) const {
-  std::string bytes;
-  bytes.append(kCsi).append("0m").append(kCsi).append("?7h").append(kCsi).append("?25h");
-  const int row = std::clamp(lastRow, 0, std::max(size_.rows, 1));
-  if (row == 0) return bytes.append(absoluteMove({1, 1}).view());
-  // LF from the row itself: on the terminal's last row it scrolls up one, in the
-  // terminal's own colours after the reset, instead of leaving the prompt on the art.
-  bytes.append(absoluteMove({row, 1}).view());
-  bytes.push_back('\n');
   return bytes;
 }
 

@@ -79,7 +79,7 @@ void checkShows(const VtermScreen& term, const ScreenCells& model, ColourMode mo
       const TermColour fg = term.cellForeground(row, column);
       const TermColour bg = term.cellBackground(row, column);
       check(term.cellText(row, column) == cp437ToUtf8(cell.glyph), "wrong glyph on the terminal");
-      // Only what shows counts: a blank's foreground doesn't.
+      // Only what shows counts: a blank's foreground and blink don't.
       check(showsBackgroundOnly(cell) || (fg.kind == kind && fg.pcColour() == cell.foreground),
             "wrong foreground");
       check(bg.kind == kind && bg.pcColour() == cell.background, "wrong background");

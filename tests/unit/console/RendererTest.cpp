@@ -54,17 +54,6 @@ TEST(Renderer, UnchangedFrameCostsNothing) {
   EXPECT_EQ(primed.render(), "");
 }
 
-// A full block hides its background only where the glyph fills the cell: with line
-// spacing the terminal shows it between the rows, so it is sent like any other.
-TEST(Renderer, AFullBlockIsSentWithItsOwnBackground) {
-  Primed primed;
-  // Red on blue, then a block of white on brown: the block's background must change too.
-  primed.change({5, 10}, glyph('x', 4, 1));
-  EXPECT_EQ(primed.change({5, 11}, glyph('\xdb', 15, 6)), kEsc + "97;43m\u2588");
-  // A block whose background alone changes is drawn again.
-  EXPECT_EQ(primed.change({5, 11}, glyph('\xdb', 15, 2)), "\b" + kEsc + "42m\u2588");
-}
-
 TEST(Renderer, OneChangedCellIsOneMoveAndOneGlyph) {
   Primed primed;
   EXPECT_EQ(primed.change({5, 10}, glyph('A')), kEsc + "5;10HA");
@@ -118,6 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
                     PenCase{glyph('X', 7, 12), ColourMode::trueColour, kEsc + "48;2;255;85;85m"},
                     PenCase{glyph('X', 9, 1), ColourMode::trueColour,
                             kEsc + "38;2;85;85;255;48;2;0;0;170m"}));
+
+// Terminals with line spacing show a full block's background between the rows: it is sent
+// like any other cell's, and a change of it alone is drawn.
+TEST(Renderer, FullBlocksKeepTheirOwnBackground) {
+  Primed primed;
+  primed.change({6, 1}, glyph('A', 7, 1));
+  EXPECT_EQ(primed.change({6, 2}, glyph('\xDB', 14, 0)), kEsc + "93;40m█");
+  EXPECT_EQ(primed.change({6, 2}, glyph('\xDB', 14, 4)), "\b" + kEsc + "41m█");
+  // A blank still takes whatever foreground the pen has.
+  EXPECT_EQ(primed.change({6, 3}, glyph(' ', 2, 4)), " ");
+}
 
 TEST(Renderer, PenCarriesOverUntilItChanges) {
   Primed primed;
