@@ -264,11 +264,16 @@ std::string fillOutputBuffer(int terminal) {
   const UniqueFd filler(open(ttyname(terminal), O_WRONLY | O_NONBLOCK | O_NOCTTY));
   std::string written;
   const std::string chunk = letters(4096);
-  // Smaller and smaller pieces, until not one more byte fits.
-  for (std::size_t size = chunk.size(); size > 0; size /= 2) {
-    ssize_t n = 0;
-    while ((n = write(filler.get(), chunk.data(), size)) > 0)
-      written.append(chunk, 0, static_cast<std::size_t>(n));
+  // Smaller and smaller pieces, until not one more byte fits; again after a pause, as
+  // the kernel moves bytes along the pty's buffers a moment later and frees room.
+  for (std::size_t before = std::string::npos; written.size() != before;) {
+    before = written.size();
+    std::this_thread::sleep_for(milliseconds(20));
+    for (std::size_t size = chunk.size(); size > 0; size /= 2) {
+      ssize_t n = 0;
+      while ((n = write(filler.get(), chunk.data(), size)) > 0)
+        written.append(chunk, 0, static_cast<std::size_t>(n));
+    }
   }
   return written;
 }
