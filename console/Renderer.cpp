@@ -206,15 +206,13 @@ void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode, bool r
   pen = TerminalPen{foreground, background, blink};
 }
 
-// The colour a cell does not show is taken from the pen, so drawing it changes
-// nothing that is not seen.
+// A blank's foreground and blink are taken from the pen, so drawing it changes nothing
+// that is not seen.
 Cell withInvisibleColourFromPen(Cell cell, const TerminalPen& pen) {
   if (showsBackgroundOnly(cell)) {
     if (pen.foreground != TerminalPen::kUnknown)
       cell.foreground = static_cast<std::uint8_t>(pen.foreground);
     if (pen.blink != TerminalPen::kUnknown) cell.blink = pen.blink != 0;
-  } else if (showsForegroundOnly(cell) && pen.background != TerminalPen::kUnknown) {
-    cell.background = static_cast<std::uint8_t>(pen.background);
   }
   return cell;
 }
