@@ -276,12 +276,12 @@ TEST_F(ReplayTest, SpacePausesWithANoticeOverRow25AndOnlyItsKeysAct) {
   EXPECT_LE(platform.sleeps().size(), 40U);
 }
 
-TEST_F(ReplayTest, CtrlCWhilePausedEndsTheRunWithTheNextKeyTyped) {
+TEST_F(ReplayTest, CtrlCWhilePausedEndsTheRunAtOnce) {
   platform.typeAt(5ms, " ");
   platform.signalAt(1s, SimulatedPlatform::Signal::interrupt);
-  platform.typeAt(3s, "x");  // ignored while paused, but it carries out the stop
+  platform.typeAt(3s, "x");
   EXPECT_THROW((void)replay("ABCDEF"), ProgramEnded);
-  EXPECT_GE(platform.elapsed(), 3s);
+  EXPECT_EQ(platform.elapsed(), 1s);
   EXPECT_EQ(platform.modesRestored(), 1);
   EXPECT_EQ(row(2).substr(0, 4), "ABC ");  // the Space was read after the third character
 }
