@@ -43,12 +43,15 @@ KeyAction actOnKey(Console& console, KeyString key, PaceValue& pace) {
     return KeyAction::pause;
   } else if (key == keys::kEnter) {
     return KeyAction::finish;
+  } else if (asksForKeyHelp(key)) {
+    // Written like the redraw after an erase: the art goes on drawing over it.
+    showStatusBar(console);
   }
   return KeyAction::pace;
 }
 
 // The replay stands still until Space lets it go on, Enter finishes it or Escape quits;
-// every other key waits with it, unread by the replay.
+// every other key is read and ignored meanwhile.
 KeyAction pauseReplay(Console& console) {
   console.showOverlayLine(25, 2, kPausedText, 1, 3);
   for (;;) {
