@@ -125,12 +125,15 @@ int main() {
               "wire/x", "tc/x", "pass/x", "w/pass", "scroll", "scr%", "est/x", "est0/x");
   std::vector<double> wire, trueColour, pass, versusPass, estimate, estimateNoStart;
   std::size_t overPassthrough = 0, estimateOver = 0, estimateNoStartOver = 0;
+  std::size_t totalSixteen = 0, totalTrueColour = 0;
   for (const mb::CorpusFile& file : corpus) {
     const std::string_view art = mb::artBytes(file.bytes);
     const RecordTable table = splitIntoRecords(art);
     if (table.count() == 0) continue;
     const Replay sixteen = replayWhole(table, false);
     const Replay full = replayWhole(table, true);
+    totalSixteen += sixteen.bytes;
+    totalTrueColour += full.bytes;
     const double size = static_cast<double>(art.size());
     const double passBytes = static_cast<double>(mb::passthroughUtf8(art).size());
     const double estimated = static_cast<double>(sixteen.withTerminalScroll);
@@ -156,6 +159,8 @@ int main() {
       "median over %zu files (x = art bytes): wire %.2f (true colour %.2f), "
       "passthrough %.2f, wire/passthrough %.2f\n",
       wire.size(), median(wire), median(trueColour), median(pass), median(versusPass));
+  std::printf("wire bytes of all %zu files: %zu in 16 colours, %zu in true colour\n", wire.size(),
+              totalSixteen, totalTrueColour);
   std::printf(
       "estimated with a terminal-side scroll: %.2f; and without the pass-start bytes: "
       "%.2f\n",

@@ -108,6 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
                     PenCase{glyph('X', 9, 1), ColourMode::trueColour,
                             kEsc + "38;2;85;85;255;48;2;0;0;170m"}));
 
+// Terminals with line spacing show a full block's background between the rows: it is sent
+// like any other cell's, and a change of it alone is drawn.
+TEST(Renderer, FullBlocksKeepTheirOwnBackground) {
+  Primed primed;
+  primed.change({6, 1}, glyph('A', 7, 1));
+  EXPECT_EQ(primed.change({6, 2}, glyph('\xDB', 14, 0)), kEsc + "93;40m█");
+  EXPECT_EQ(primed.change({6, 2}, glyph('\xDB', 14, 4)), "\b" + kEsc + "41m█");
+  // A blank still takes whatever foreground the pen has.
+  EXPECT_EQ(primed.change({6, 3}, glyph(' ', 2, 4)), " ");
+}
+
 TEST(Renderer, PenCarriesOverUntilItChanges) {
   Primed primed;
   primed.screen.at(4, 1) = glyph('A', 4);
