@@ -4,6 +4,11 @@
 # any crash, leak, timeout or broken invariant; the input that did it is kept in the
 # scratch directory and named in the log.
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 45 s, all targets)
+# No more targets run at once than there are cores (FUZZ_JOBS, default nproc): a fuzzer
+# sharing its core gets a fraction of the runs and may hit the timeout on a slow input
+# it would pass alone. With fewer cores than targets they take turns, each for its share
+# of the cores for SECONDS (SECONDS x cores / targets), but never less than a third of
+# SECONDS: 45 s on 2 cores gives each of 10 targets 15 s on a core of its own, 75 s in all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,12 +26,30 @@ fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
+jobs=${FUZZ_JOBS:-$(nproc)}
+[ "$jobs" -ge 1 ] || jobs=1
+if [ "$jobs" -lt ${#targets[@]} ]; then
+  share=$((seconds * jobs / ${#targets[@]}))
+  floor=$(((seconds + 2) / 3))
+  seconds=$((share > floor ? share : floor))
+fi
+
 scratch=${FUZZ_SCRATCH:-$(mktemp -d "${TMPDIR:-/tmp}/meriskad-fuzz.XXXXXX")}
 art=../shared/corpus
-echo "fuzzing ${targets[*]} for ${seconds}s each; scratch: $scratch"
+echo "fuzzing ${targets[*]} for ${seconds}s each, $jobs at a time; scratch: $scratch"
 
-pids=()
+declare -A status=()
+declare -A target_of=()
+# Waits for any one fuzzer and keeps its exit status.
+reap() {
+  local pid code=0
+  wait -n -p pid || code=$?
+  status[${target_of[$pid]}]=$code
+  unset "target_of[$pid]"
+}
+
 for target in "${targets[@]}"; do
+  while [ ${#target_of[@]} -ge "$jobs" ]; do reap; done
   work="$scratch/$target"
   mkdir -p "$work/corpus" "$work/artifacts"
   cp -r "fuzz/corpus/$target/." "$work/corpus/"
@@ -44,13 +67,13 @@ for target in "${targets[@]}"; do
     -max_len=$max_len \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
     >"$work/log" 2>&1 &
-  pids+=($!)
+  target_of[$!]=$target
 done
+while [ ${#target_of[@]} -gt 0 ]; do reap; done
 
 failed=0
-for i in "${!targets[@]}"; do
-  target=${targets[$i]}
-  if wait "${pids[$i]}"; then
+for target in "${targets[@]}"; do
+  if [ "${status[$target]}" -eq 0 ]; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/$target/log" | grep -o '[0-9]*$' || true)
     cov=$(grep -o 'cov: [0-9]*' "$scratch/$target/log" | tail -1 || true)
     echo "fuzz_$target: ok, ${runs:-?} runs, $cov"
