@@ -127,6 +127,35 @@ Result askForInfo(CommandLine& line, std::string_view) {
   return std::nullopt;
 }
 
+Result askForDump(CommandLine& line, std::string_view) {
+  line.options.dump = true;
+  return std::nullopt;
+}
+
+Result dropColours(CommandLine& line, std::string_view) {
+  line.options.plain = true;
+  return std::nullopt;
+}
+
+// A file to write or read: any name but an empty one.
+Result setFile(std::optional<std::string>& file, std::string_view value, std::string_view option) {
+  if (value.empty()) return invalidValue(value, option, "a file name");
+  file = std::string(value);
+  return std::nullopt;
+}
+
+Result setPng(CommandLine& line, std::string_view value) {
+  return setFile(line.options.pngFile, value, "png");
+}
+
+Result setFont(CommandLine& line, std::string_view value) {
+  return setFile(line.options.fontFile, value, "font");
+}
+
+Result setCast(CommandLine& line, std::string_view value) {
+  return setFile(line.options.castFile, value, "cast");
+}
+
 // Every option, in the order --help lists them.
 constexpr std::array kOptionRules{
     OptionRule{"help", 'h', Takes::nothing, "", askForHelp},
@@ -138,7 +167,19 @@ constexpr std::array kOptionRules{
     OptionRule{"ice", 0, Takes::nothing, "", forceIce},
     OptionRule{"no-ice", 0, Takes::nothing, "", refuseIce},
     OptionRule{"info", 0, Takes::nothing, "", askForInfo},
+    OptionRule{"dump", 0, Takes::nothing, "", askForDump},
+    OptionRule{"plain", 0, Takes::nothing, "", dropColours},
+    OptionRule{"png", 0, Takes::value, "FILE", setPng},
+    OptionRule{"font", 0, Takes::value, "FILE", setFont},
+    OptionRule{"cast", 0, Takes::value, "FILE", setCast},
 };
+
+// Options that only mean something beside another.
+std::optional<std::string> unpairedOption(const Options& options) {
+  if (options.plain && !options.dump) return "option '--plain' goes with '--dump'";
+  if (options.fontFile && !options.pngFile) return "option '--font' goes with '--png'";
+  return std::nullopt;
+}
 
 const OptionRule* findLong(std::string_view name) {
   for (const OptionRule& rule : kOptionRules)
@@ -242,6 +283,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& words) {
   if (reader.readAll()) {
     const auto first = words.begin() + static_cast<std::ptrdiff_t>(reader.firstName());
     line.options.names.assign(first, words.end());
+    if (const auto error = unpairedOption(line.options)) {
+      line.request = CommandLine::Request::usageError;
+      line.error = *error;
+    }
   }
   return line;
 }
@@ -320,6 +365,12 @@ Options:
       --ice           show blinking as bright backgrounds (iCE colours)
       --no-ice        show blinking as blinking, whatever the file says
       --info          print the file's SAUCE record instead of viewing it
+      --dump          print the whole picture as text with colours (by --colors)
+      --plain         with --dump: the text without colours
+      --png=FILE      draw the whole picture into FILE as a PNG ('-': standard output)
+      --font=FILE     with --png: the PSF console font to draw with (.psf or .psf.gz)
+      --cast=FILE     record the replay into FILE as an asciicast; without a
+                      terminal, the replay is recorded at its pace in no time at all
       --              end of the options: 'meriskad -- -x' views the file -x
 
 Words after the options are joined with blanks into one file name.

@@ -33,6 +33,14 @@ struct Options {
   IceMode ice = IceMode::automatic;
   // --info: print the file's SAUCE fields instead of viewing it.
   bool showInfo = false;
+  // --dump: the whole picture as text on standard output; --plain: without colours.
+  bool dump = false;
+  bool plain = false;
+  // --png=FILE: the whole picture as a PNG, drawn with the PSF font of --font=FILE.
+  std::optional<std::string> pngFile{};
+  std::optional<std::string> fontFile{};
+  // --cast=FILE: the replay recorded as an asciicast.
+  std::optional<std::string> castFile{};
 
   friend bool operator==(const Options&, const Options&) = default;
 };

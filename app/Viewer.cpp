@@ -10,6 +10,8 @@
 #include "app/ErrorMode.hpp"
 #include "app/ExitStatus.hpp"
 #include "app/Goodbye.hpp"
+#include "app/IceChoice.hpp"
+#include "art/ArtInfo.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"
 #include "art/LoadPrompt.hpp"
@@ -23,19 +25,6 @@
 namespace meriskad {
 
 namespace {
-
-// --ice and --no-ice, or the art's own record.
-IceColours iceColoursFor(IceMode mode) {
-  switch (mode) {
-    case IceMode::on:
-      return IceColours::on;
-    case IceMode::off:
-      return IceColours::off;
-    case IceMode::automatic:
-      break;
-  }
-  return IceColours::asRecorded;
-}
 
 class Viewer {
  public:
@@ -83,7 +72,7 @@ class Viewer {
       case PassOutcome::completed:
         break;
     }
-    switch (showEndMenu(console_)) {
+    switch (showEndMenu(console_, describeArt(details_, ice_))) {
       case EndMenuChoice::again:
         return Step::replay;
       case EndMenuChoice::loadFile:

@@ -1,10 +1,25 @@
+#include <unistd.h>
+
+#include <iostream>
+
 #include "app/CommandLine.hpp"
+#include "app/ExportRun.hpp"
+#include "app/InfoCommand.hpp"
 #include "app/Viewer.hpp"
 #include "console/PosixPlatform.hpp"
 
 int main(int argc, char** argv) {
   return meriskad::runCommandLine(argc, argv, [](const meriskad::Options& options) {
+    // --info prints and ends before the terminal is taken over.
+    if (options.showInfo) return meriskad::printArtInfo(options, std::cout, std::cerr);
+    const bool terminalAttached = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+    if (meriskad::onlyExports(options, terminalAttached)) {
+      return meriskad::runExports(
+          options, std::cout, std::cerr,
+          {meriskad::kConsoleFontDirectory, meriskad::colourTermSaysTrueColour()});
+    }
     meriskad::PosixPlatform platform;
+    if (options.castFile) return meriskad::runRecordedViewer(options, platform, std::cerr);
     return meriskad::runViewer(options, platform);
   });
 }

@@ -5,25 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "art/ArtDetails.hpp"
 #include "art/ArtFileReader.hpp"
 #include "art/LoadFailure.hpp"
 #include "art/RecordTable.hpp"
-#include "art/Sauce.hpp"
 
 namespace meriskad {
-
-// How the art's line ends are replayed. DOS art ends its lines with CR LF, and a lone LF
-// keeps the column; art that holds LF but not a single CR lost its CRs on the way (a Unix
-// copy, a mail), and each of its LFs also starts the line.
-enum class LineEnds { dos, lineFeedOnly };
-
-// What a load learns about the file beside its records.
-struct ArtDetails {
-  std::string fileName;        // as it was given
-  std::uint64_t fileSize = 0;  // as the file system says; the bytes read for a pipe
-  std::optional<SauceRecord> sauce;
-  LineEnds lineEnds = LineEnds::dos;
-};
 
 // Which line-end rule the art's bytes call for.
 LineEnds lineEndsOf(std::string_view art) noexcept;

@@ -112,7 +112,7 @@ void startReplayPass(Console& console, DeviceModes modes) {
   console.clearScreen();
   console.openConsoleStream();
   // The CR LF after the reset leaves art that does not place its cursor starting on row 2.
-  console.streamWriteLine("\x1b[0m\x1b[2J");
+  console.streamWriteLine(kReplayStart);
 }
 
 PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace,

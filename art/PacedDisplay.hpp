@@ -3,7 +3,9 @@
 // time, one key poll and one pacing wait after each.
 
 #include <chrono>
+#include <string_view>
 
+#include "art/ArtDetails.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/Time.hpp"
 
@@ -34,11 +36,6 @@ class PacingClock {
   TimePoint deadline_{};
 };
 
-struct ArtDetails;
-
-// Where iCE colours come from: the art's SAUCE record, or the command line's say.
-enum class IceColours { asRecorded, on, off };
-
 // How the console reads this art: iCE colours as its record or the command line says,
 // and the line-end rule its bytes call for.
 DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
@@ -46,6 +43,10 @@ DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
 // Replays the art with the console in `modes` (plain DOS rules by default).
 [[nodiscard]] PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace,
                                     DeviceModes modes = {});
+
+// What every pass sends the console device first, before a CR LF: the pen reset, the display
+// erased.
+inline constexpr std::string_view kReplayStart = "\x1b[0m\x1b[2J";
 
 // The start of every pass: a black screen, the stream opened, the console reset and erased,
 // and the console's modes set for the art.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "art/CanvasWindow.hpp"
+#include "art/InfoBox.hpp"
 #include "console/Console.hpp"
 
 namespace meriskad {
@@ -17,7 +18,18 @@ void drawKeyHelp(Console& console, std::string_view text) {
   console.writeText(text);
 }
 
-enum class MenuAction { again, loadFile, quit, rowUp, rowDown, pageUp, pageDown, top, bottom };
+enum class MenuAction {
+  again,
+  loadFile,
+  quit,
+  rowUp,
+  rowDown,
+  pageUp,
+  pageDown,
+  top,
+  bottom,
+  info
+};
 
 struct MenuKey {
   KeyString key;
@@ -25,7 +37,7 @@ struct MenuKey {
 };
 
 // Every key the end menu takes; any other is ignored.
-constexpr std::array<MenuKey, 11> kMenuKeys = {{
+constexpr std::array<MenuKey, 13> kMenuKeys = {{
     {KeyString('A'), MenuAction::again},
     {KeyString('a'), MenuAction::again},
     {KeyString('L'), MenuAction::loadFile},
@@ -37,6 +49,8 @@ constexpr std::array<MenuKey, 11> kMenuKeys = {{
     {keys::kPageDown, MenuAction::pageDown},
     {keys::kHome, MenuAction::top},
     {keys::kEnd, MenuAction::bottom},
+    {KeyString('I'), MenuAction::info},
+    {KeyString('i'), MenuAction::info},
 }};
 
 std::optional<MenuAction> menuActionFor(const KeyString& key) {
@@ -69,6 +83,7 @@ bool scroll(CanvasWindow& window, MenuAction action) {
     case MenuAction::again:
     case MenuAction::loadFile:
     case MenuAction::quit:
+    case MenuAction::info:
       break;
   }
   return false;
@@ -109,14 +124,19 @@ void clearForGoodbye(Console& console) {
   console.clearScreen();
 }
 
-EndMenu::EndMenu(Console& console)
-    : console_(console), window_(CanvasWindow::over(console.canvas())) {
+EndMenu::EndMenu(Console& console, std::vector<InfoField> info)
+    : console_(console), window_(CanvasWindow::over(console.canvas())), info_(std::move(info)) {
   drawKeyHelp(console_, endMenuLine(window_));
 }
 
 std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
   const std::optional<MenuAction> action = menuActionFor(key);
   if (!action) return std::nullopt;
+  if (*action == MenuAction::info) {
+    // Over whatever the window shows; the key that closes the box does nothing else.
+    if (!info_.empty()) showInfoBoxUntilKey(console_, info_);
+    return std::nullopt;
+  }
   const int top = window_.top();
   if (scroll(window_, *action)) {
     if (window_.top() != top) show();
@@ -137,8 +157,8 @@ void EndMenu::show() {
   drawKeyHelp(console_, endMenuLine(window_));
 }
 
-EndMenuChoice showEndMenu(Console& console) {
-  EndMenu menu(console);
+EndMenuChoice showEndMenu(Console& console, std::vector<InfoField> info) {
+  EndMenu menu(console, std::move(info));
   // No time limit and no key dropped: the wait blocks on the keyboard until a key that counts.
   for (;;) {
     if (const std::optional<EndMenuChoice> choice = menu.take(console.waitForKey())) return *choice;

@@ -4,7 +4,9 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "art/ArtInfo.hpp"
 #include "art/CanvasWindow.hpp"
 #include "console/KeyString.hpp"
 
@@ -30,15 +32,16 @@ static_assert(kStatusBarText.size() == 77 && kEndMenuText.size() == 77 &&
               kEndMenuScrolledText.size() == 77 && kPausedText.size() == 77);
 
 void showStatusBar(Console& console);
-// Draws the end menu and takes keys until one of its choices.
-[[nodiscard]] EndMenuChoice showEndMenu(Console& console);
+// Draws the end menu and takes keys until one of its choices. `info` is what I (or i)
+// shows in a box over the picture; without it those keys are ignored.
+[[nodiscard]] EndMenuChoice showEndMenu(Console& console, std::vector<InfoField> info = {});
 
 // The end menu between two keys: its line on row 25, and the window over the art's canvas
 // that the scrolling keys move.
 class EndMenu {
  public:
   // Draws the menu over the screen a finished replay left.
-  explicit EndMenu(Console& console);
+  explicit EndMenu(Console& console, std::vector<InfoField> info = {});
   // Acts on one key: the choice when the key leaves the menu, nothing otherwise.
   std::optional<EndMenuChoice> take(const KeyString& key);
   const CanvasWindow& window() const { return window_; }
@@ -48,6 +51,7 @@ class EndMenu {
 
   Console& console_;
   CanvasWindow window_;
+  std::vector<InfoField> info_;
 };
 
 // What the art's Escape does, from a replay or the end menu: reset and erase the

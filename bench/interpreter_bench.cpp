@@ -1,5 +1,6 @@
-// Interpreter throughput: corpus art through our console device into the cell model,
-// and the same art (as UTF-8) through libvterm into its screen, in one run.
+// Interpreter throughput: every corpus file through our console device into the cell model
+// and the canvas, as the viewer draws it, and the same art (as UTF-8) through libvterm into
+// its screen, in one run.
 
 #include <benchmark/benchmark.h>
 #include <vterm.h>
@@ -15,15 +16,18 @@
 
 namespace {
 
+using meriskad::Canvas;
 using meriskad::ConsoleDevice;
 using meriskad::ScreenCells;
 namespace mb = meriskad::bench;
 
 void interpretOurs(benchmark::State& state, const std::string& art) {
   ScreenCells cells;
+  Canvas canvas;
   for (auto _ : state) {
     cells.fill(meriskad::Cell{});
-    ConsoleDevice device(cells);
+    canvas.clear(meriskad::Cell{});
+    ConsoleDevice device(cells, &canvas);
     device.write(art);
     benchmark::DoNotOptimize(cells);
     benchmark::ClobberMemory();
@@ -81,7 +85,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<mb::CorpusFile> files = mb::largestAndTypical(mb::loadCorpus());
+  const std::vector<mb::CorpusFile> files = mb::loadCorpus();
   if (files.empty()) {
     std::fprintf(stderr, "no corpus at %s\n", MERISKAD_CORPUS_DIR);
     return 1;

@@ -1,7 +1,8 @@
 // Peak memory of the whole viewer process: each file named is loaded by the real binary
-// in a pseudo-terminal, past the title and a second into the replay; then VmHWM is read.
-// Then the same file is loaded again from the load prompt, over the table that holds it,
-// and VmHWM is read a second into that replay.
+// in a pseudo-terminal, past the title, and finished at once with Enter, so the whole
+// picture is in the canvas; a second later, at the end menu, VmHWM is read. Then the same
+// file is loaded again from the load prompt, over the table that holds it, finished the
+// same way, and VmHWM is read a second later.
 //
 //   peak_memory VIEWER [FILE...]   (no files: the largest corpus file and files of
 //                                   10000 records of 255 and of 250 bytes)
@@ -49,12 +50,13 @@ Peaks peaksOf(const std::string& viewer, const std::string& file) {
   PtyProcess child({viewer, file});
   Peaks peaks;
   readUntil(child, "Continue");
-  child.type(" ");
+  // The space ends the title's wait; each Enter waits for the replay's first key poll.
+  child.type(" \r");
   readFor(child, 1s);
   peaks.loaded = child.peakResidentKb();
   child.type("L");
   readUntil(child, "Filename?");
-  child.type(file + "\r");
+  child.type(file + "\r\r");
   readFor(child, 1s);
   peaks.reloaded = child.peakResidentKb();
   child.type("\x1b");

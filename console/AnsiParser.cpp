@@ -57,6 +57,12 @@ void AnsiParser::advanceBytes(AnsiHandler& handler, std::string_view bytes) {
       stepInSequence(handler, p++);
       continue;
     }
+    if (asByte(p) == kEsc) {
+      if (const char* after = wholeCsi(handler, p, end)) {
+        p = after;
+        continue;
+      }
+    }
     // Glyphs are by far the most common bytes: hand over the whole run at once.
     const char* runEnd = p;
     while (runEnd < end && classOf(asByte(runEnd)) == ByteClass::glyph)
@@ -68,6 +74,42 @@ void AnsiParser::advanceBytes(AnsiHandler& handler, std::string_view bytes) {
     }
     groundByte(handler, p++);
   }
+}
+
+// Most of escape-heavy art is plain ESC [ numbers ; numbers final, whole in one buffer: such
+// a sequence is read in one tight loop and dispatched at once, exactly as the state machine
+// would. Anything else (a private marker, an intermediate, a control inside, a sequence the
+// buffer cuts or that runs past the length limit) is left to the state machine: nothing
+// has changed by then.
+const char* AnsiParser::wholeCsi(AnsiHandler& handler, const char* escape, const char* end) {
+  if (end - escape < 3 || escape[1] != '[') return nullptr;
+  const char* const limit = escape + std::min<std::ptrdiff_t>(end - escape, kMaxSequenceLength);
+  CsiSequence& sequence = sequence_;
+  sequence.count = 0;
+  std::uint32_t current = CsiSequence::kOmitted;
+  bool hasParams = false;
+  for (const char* p = escape + 2; p < limit; ++p) {
+    const std::uint8_t b = asByte(p);
+    if (isDigit(b)) {
+      const std::uint32_t value = current == CsiSequence::kOmitted ? 0 : current;
+      current = std::min<std::uint32_t>(value * 10 + (b - '0'), CsiSequence::kMaxValue);
+      hasParams = true;
+    } else if (b == ';') {
+      if (sequence.count < CsiSequence::kMaxParams)
+        sequence.params[sequence.count++] = static_cast<std::uint16_t>(current);
+      current = CsiSequence::kOmitted;
+      hasParams = true;
+    } else if (isFinal(b)) {
+      if (hasParams && sequence.count < CsiSequence::kMaxParams)
+        sequence.params[sequence.count++] = static_cast<std::uint16_t>(current);
+      sequence.key = csiKey(static_cast<char>(b));
+      handler.csiDispatch(sequence);
+      return p + 1;
+    } else {
+      return nullptr;
+    }
+  }
+  return nullptr;
 }
 
 void AnsiParser::groundByte(AnsiHandler& handler, const char* byte) {

@@ -100,6 +100,9 @@ class AnsiParser {
   };
 
   void advanceBytes(AnsiHandler& handler, std::string_view bytes);
+  // The sequence starting at `escape` when it is whole and plain: the byte after it, or
+  // nullptr (and nothing done) for the state machine to take it.
+  const char* wholeCsi(AnsiHandler& handler, const char* escape, const char* end);
   void stepInSequence(AnsiHandler& handler, const char* byte);
   void onEscape(AnsiHandler& handler, const char* byte);
   void onEscapeIntermediate(AnsiHandler& handler, const char* byte);

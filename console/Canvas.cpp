@@ -17,6 +17,12 @@ Canvas::Row Canvas::blankRow(Cell blank) {
 void Canvas::scrollUp(Cell blank) {
   if (rows() == kMaxRows) rows_.pop_front();
   rows_.push_back(blankRow(blank));
+  findScreenRows();
+}
+
+void Canvas::findScreenRows() {
+  for (int row = 1; row <= kScreenRows; ++row)
+    screen_[static_cast<std::size_t>(row - 1)] = &rows_[index(scrolledOff() + row)];
 }
 
 void Canvas::fillScreen(Position from, Position to, Cell blank) {
@@ -33,6 +39,7 @@ void Canvas::clear(Cell blank) {
   rows_.assign(static_cast<std::size_t>(kScreenRows), blankRow(blank));
   // A long piece before the erase must not leave its memory behind.
   rows_.shrink_to_fit();
+  findScreenRows();
 }
 
 }  // namespace meriskad

@@ -19,6 +19,13 @@ class Canvas {
   using Row = std::array<Cell, kScreenColumns>;
 
   Canvas();
+  // A copy finds its own screen rows.
+  Canvas(const Canvas& other) : rows_(other.rows_) { findScreenRows(); }
+  Canvas& operator=(const Canvas& other) {
+    rows_ = other.rows_;
+    findScreenRows();
+    return *this;
+  }
 
   // Canvas rows count from 1 at the oldest row kept; the screen's row 1 is scrolledOff() + 1.
   int rows() const { return static_cast<int>(rows_.size()); }
@@ -26,8 +33,10 @@ class Canvas {
   const Row& row(int canvasRow) const { return rows_[index(canvasRow)]; }
 
   // The device's own screen, rows 1-25.
-  Row& screenRow(int screenRow) { return rows_[index(scrolledOff() + screenRow)]; }
-  const Row& screenRow(int screenRow) const { return rows_[index(scrolledOff() + screenRow)]; }
+  Row& screenRow(int screenRow) { return *screen_[static_cast<std::size_t>(screenRow - 1)]; }
+  const Row& screenRow(int screenRow) const {
+    return *screen_[static_cast<std::size_t>(screenRow - 1)];
+  }
 
   // The screen's row 1 joins the rows above it, and a blank row 25 comes in below.
   void scrollUp(Cell blank);
@@ -39,9 +48,13 @@ class Canvas {
  private:
   static std::size_t index(int canvasRow) { return static_cast<std::size_t>(canvasRow - 1); }
   static Row blankRow(Cell blank);
+  void findScreenRows();
 
   // A deque, so a row scrolled off costs one row and never moves the others.
   std::deque<Row> rows_;
+  // The screen's rows in the deque, looked up once per scroll rather than once per glyph;
+  // a deque's elements stay where they are while rows come and go at its ends.
+  std::array<Row*, kScreenRows> screen_{};
 };
 
 }  // namespace meriskad

@@ -278,8 +278,19 @@ void Console::showScreen() {
   present();
 }
 
+void Console::showBox(CellBox box) {
+  if (!box.fitsScreen()) throw ConsoleFailure{"box off the screen"};
+  box_ = std::move(box);
+  present();
+}
+
+void Console::hideBox() {
+  box_.reset();
+  present();
+}
+
 void Console::composeFrame() {
-  if (!canvasTop_ && !overlay_) return;
+  if (!canvasTop_ && !overlay_ && !box_) return;
   frame_ = cells_;
   if (canvasTop_) {
     for (int row = 1; row < kScreenRows; ++row) {
@@ -290,6 +301,14 @@ void Console::composeFrame() {
   if (overlay_)
     std::copy(overlay_->cells.begin(), overlay_->cells.end(),
               &frame_.at(overlay_->row, overlay_->column));
+  if (box_) {
+    const auto width = static_cast<std::size_t>(box_->columns);
+    for (int row = 0; row < box_->rows(); ++row) {
+      const auto from = box_->cells.begin() + static_cast<std::ptrdiff_t>(row * box_->columns);
+      std::copy(from, from + static_cast<std::ptrdiff_t>(width),
+                &frame_.at(box_->topLeft.row + row, box_->topLeft.column));
+    }
+  }
 }
 
 void Console::present() {

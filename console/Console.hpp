@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/Canvas.hpp"
+#include "console/CellBox.hpp"
 #include "console/ClockTicks.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/KeyDecoder.hpp"
@@ -70,6 +71,10 @@ class Console {
   void showCanvasRows(int top);
   void showOverlayLine(int row, int column, std::string_view text, int foreground, int background);
   void showScreen();
+  // A box over everything else shown, the canvas rows and the overlay line included;
+  // hideBox takes it away and leaves the rest shown as it was.
+  void showBox(CellBox box);
+  void hideBox();
 
   // While one lives, changes reach the terminal only at its end, in one frame: for art
   // drawn at once.
@@ -120,7 +125,9 @@ class Console {
   const ScreenCells& screen() const { return cells_; }
   // What the terminal is made to show: the screen, or what showCanvasRows and
   // showOverlayLine put over it.
-  const ScreenCells& shownScreen() const { return canvasTop_ || overlay_ ? frame_ : cells_; }
+  const ScreenCells& shownScreen() const {
+    return canvasTop_ || overlay_ || box_ ? frame_ : cells_;
+  }
   // The art's whole picture, the rows that scrolled off the screen included.
   const Canvas& canvas() const { return canvas_; }
   const TextScreen& textScreen() const { return text_; }
@@ -166,6 +173,7 @@ class Console {
     std::vector<Cell> cells;
   };
   std::optional<OverlayLine> overlay_;
+  std::optional<CellBox> box_;
   ScreenCells frame_;
 };
 

@@ -31,6 +31,14 @@ int countOf(const CsiSequence& sequence) {
   return std::max(1, sequence.param(0, 1));
 }
 
+// The glyphs into consecutive cells, all in the pen's colours.
+void putCells(Cell* to, Cell pen, std::string_view glyphs) {
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    pen.glyph = static_cast<std::uint8_t>(glyphs[i]);
+    to[i] = pen;
+  }
+}
+
 int squaredDistance(Rgb a, Rgb b) {
   const int dr = a.r - b.r;
   const int dg = a.g - b.g;
@@ -73,9 +81,37 @@ void ConsoleDevice::setCursor(Position p) {
 }
 
 void ConsoleDevice::print(std::string_view run) {
-  const Cell drawn = drawnCell();
-  for (const char byte : run)
-    putGlyph(static_cast<std::uint8_t>(byte), drawn);
+  // One glyph short of the last column: the replay's every byte, and most runs in art
+  // that is mostly escape sequences.
+  if (run.size() == 1 && cursor_.column < kScreenColumns) {
+    Cell drawn = drawn_;
+    drawn.glyph = static_cast<std::uint8_t>(run[0]);
+    cells_.at(cursor_) = drawn;
+    if (canvas_)
+      canvas_->screenRow(cursor_.row)[static_cast<std::size_t>(cursor_.column - 1)] = drawn;
+    ++cursor_.column;
+    return;
+  }
+  // The glyphs that fit on the cursor's row go in one stretch; the last column may wrap.
+  while (!run.empty()) {
+    const auto room = static_cast<std::size_t>(kScreenColumns - cursor_.column + 1);
+    const std::string_view stretch = run.substr(0, room);
+    const auto column = static_cast<std::size_t>(cursor_.column - 1);
+    Cell* screen = &cells_.at(cursor_.row, 1) + column;
+    putCells(screen, drawn_, stretch);
+    if (canvas_)
+      std::copy(screen, screen + stretch.size(), canvas_->screenRow(cursor_.row).begin() + column);
+    run.remove_prefix(stretch.size());
+    if (stretch.size() < room) {
+      cursor_.column += static_cast<int>(stretch.size());
+    } else if (wrap_) {
+      // DOS wraps as soon as column 80 is written, not at the next glyph.
+      carriageReturn();
+      lineFeed();
+    } else {
+      cursor_.column = kScreenColumns;
+    }
+  }
 }
 
 void ConsoleDevice::execute(std::uint8_t control) {
@@ -151,20 +187,6 @@ void ConsoleDevice::csiDispatch(const CsiSequence& sequence) {
     case csiKey('p'):  // ANSI.SYS key reassignment: ignored for the same reason
     default:
       break;
-  }
-}
-
-void ConsoleDevice::putGlyph(std::uint8_t glyph, Cell drawn) {
-  drawn.glyph = glyph;
-  cells_.at(cursor_) = drawn;
-  if (canvas_)
-    canvas_->screenRow(cursor_.row)[static_cast<std::size_t>(cursor_.column - 1)] = drawn;
-  if (cursor_.column < kScreenColumns) {
-    ++cursor_.column;
-  } else if (wrap_) {
-    // DOS wraps as soon as column 80 is written, not at the next glyph.
-    carriageReturn();
-    lineFeed();
   }
 }
 

@@ -64,7 +64,6 @@ class ConsoleDevice final : private AnsiHandler {
   void csiDispatch(const CsiSequence& sequence) override;
 
   // Screen operations, one per sequence or control.
-  void putGlyph(std::uint8_t glyph, Cell drawn);
   void carriageReturn();
   void lineFeed();
   void backspace();

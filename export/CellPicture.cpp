@@ -1,14 +1,15 @@
 #include "export/CellPicture.hpp"
 
 #include <cassert>
+#include <utility>
 
 namespace meriskad {
 
-CellPicture::CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, LetterSpacing spacing)
-    : grid_(grid),
+CellPicture::CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, CellSpacing spacing)
+    : grid_(std::move(grid)),
       glyphs_(glyphs),
-      cellWidth_(glyphs.width() + (spacing == LetterSpacing::nineDots ? 1 : 0)),
-      nineDots_(spacing == LetterSpacing::nineDots) {}
+      cellWidth_(glyphs.width() + (spacing == CellSpacing::nineDots ? 1 : 0)),
+      nineDots_(spacing == CellSpacing::nineDots) {}
 
 void CellPicture::drawRow(int y, std::span<std::uint8_t> pixels) const {
   assert(y >= 0 && y < height() && static_cast<int>(pixels.size()) == width());

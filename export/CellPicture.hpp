@@ -10,22 +10,22 @@
 
 namespace meriskad {
 
-enum class LetterSpacing {
+enum class CellSpacing {
   fontWidth,  // cells as wide as the font's glyphs: 8 pixels for a VGA font
   nineDots,   // one column more, as a VGA card in its 9-dot text mode draws them
 };
 
 class CellPicture {
  public:
-  CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, LetterSpacing spacing);
+  CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, CellSpacing spacing);
 
   int cellWidth() const { return cellWidth_; }
   int cellHeight() const { return glyphs_.height(); }
-  int width() const { return grid_.columns * cellWidth_; }
-  int height() const { return grid_.rows * glyphs_.height(); }
+  int width() const { return grid_.columns() * cellWidth_; }
+  int height() const { return grid_.rows() * glyphs_.height(); }
 
   // Pixel row y (from 0 at the top) as colour numbers 0-15, `width()` of them. A blinking
-  // cell is drawn in the phase that shows its glyph.
+  // cell is drawn in the phase that shows its glyph; iCE colours come as backgrounds 8-15.
   void drawRow(int y, std::span<std::uint8_t> pixels) const;
 
  private:

@@ -13,13 +13,13 @@ bool isTrailingBlank(const Cell& cell, DumpColours colours) {
 
 }  // namespace
 
-std::string dumpText(CellGrid grid, DumpColours colours) {
+std::string dumpText(const CellGrid& grid, DumpColours colours) {
   // The renderer's own plain-text path writes coloured cells with no cursor movement,
   // in the same sequences it sends to a terminal.
   const Renderer renderer(colours == DumpColours::sixteen ? ColourMode::sixteen
                                                           : ColourMode::trueColour);
   std::string out;
-  for (int row = 1; row <= grid.rows; ++row) {
+  for (int row = 1; row <= grid.rows(); ++row) {
     std::span<const Cell> cells = grid.row(row);
     std::size_t length = cells.size();
     while (length > 0 && isTrailingBlank(cells[length - 1], colours))

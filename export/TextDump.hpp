@@ -17,6 +17,6 @@ enum class DumpColours {
 // Each row in its colours, reset at the end of the line, then LF. Trailing blanks on
 // black are left out (with no colours, every trailing blank), so a line of the picture
 // shows the terminal's own background past its last visible cell.
-std::string dumpText(CellGrid grid, DumpColours colours);
+std::string dumpText(const CellGrid& grid, DumpColours colours);
 
 }  // namespace meriskad

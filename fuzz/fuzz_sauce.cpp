@@ -1,9 +1,12 @@
 // The SAUCE reader on any bytes: never reads outside them, the art ends where the record
 // and its comments begin, every text stays inside its field, and the answer does not
-// depend on how much more of the file than the tail it is given.
+// depend on how much more of the file than the tail it is given. What the viewer then
+// tells of the record holds no control byte, and its box fits above the end menu.
 
 #include <string>
 
+#include "art/ArtInfo.hpp"
+#include "art/InfoBox.hpp"
 #include "art/Sauce.hpp"
 #include "fuzz/FuzzSupport.hpp"
 
@@ -36,9 +39,20 @@ void checkScan(std::string_view file) {
               sauce.date->day <= 31,
           "date out of range");
   }
-  (void)sauce.width();
-  (void)sauce.height();
-  (void)sauce.typeName();
+  ArtDetails details;
+  details.fileName = std::string(file.substr(0, 64));  // any bytes as a name, too
+  details.sauce = sauce;
+  for (const IceColours ice : {IceColours::asRecorded, IceColours::on, IceColours::off}) {
+    const std::vector<InfoField> fields = describeArt(details, ice);
+    for (const char byte : infoText(fields)) {
+      const auto b = static_cast<unsigned char>(byte);
+      check(b >= 0x20 || b == '\n', "a control byte in the printed fields");
+      check(b != 0x7F, "DEL in the printed fields");
+    }
+    const CellBox box = infoBox(fields);
+    check(box.fitsScreen() && box.topLeft.row + box.rows() - 1 <= kInfoBoxMostRows,
+          "the box does not fit above the end menu");
+  }
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ build=${1:-$root/build/bench}
 quick=${2:-}
 tools=$build/bench
 viewer=$build/meriskad
-for tool in interpreter_bench char_path wire_bytes pace_pty peak_memory load_bench; do
+for tool in interpreter_bench finish_bench export_bench char_path wire_bytes pace_pty peak_memory \
+  load_bench; do
   [ -x "$tools/$tool" ] || { echo "missing $tools/$tool: build with the bench preset" >&2; exit 1; }
 done
 command -v pv >/dev/null || { echo "pv is not installed (apt-get install pv)" >&2; exit 1; }
@@ -23,9 +24,13 @@ uptime
 echo "cores: $(nproc); cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'); kernel: $(uname -sr)"
 echo
 echo "== 1. interpreter throughput, ours against libvterm on the same art"
-"$tools/interpreter_bench" --benchmark_min_time="$min_time" --benchmark_repetitions=5 \
+"$tools/interpreter_bench" --benchmark_min_time="$min_time" --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true --benchmark_color=false |
   sed -n '/^file /,$p'
+echo
+echo "== 1b. Enter during a replay: the rest of the art at once, then the end menu"
+"$tools/finish_bench" --benchmark_min_time="$min_time" --benchmark_color=false 2>/dev/null |
+  grep '^enter_to_end_menu/'
 echo
 echo "== 2. per-character path: one byte in, the diff, the bytes out (ns)"
 "$tools/char_path" | tail -n 1
@@ -40,3 +45,7 @@ echo "== 5. load time and peak memory"
 "$tools/load_bench" --benchmark_min_time="$min_time" --benchmark_color=false 2>/dev/null |
   grep '^load/'
 "$tools/peak_memory" "$viewer"
+echo
+echo "== 6. exports: --dump and --png of every corpus file against libvterm on the same art (us)"
+"$tools/export_bench" --benchmark_min_time="$min_time" --benchmark_color=false 2>/dev/null |
+  sed -n '/^file /,$p'

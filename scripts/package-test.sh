@@ -56,8 +56,11 @@ binary=/usr/bin/meriskad
 readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "$binary is not a position-independent executable"
 readelf -lW "$binary" | grep -q GNU_RELRO || fail "$binary has no read-only relocations"
 readelf -dW "$binary" | grep -q 'BIND_NOW' || fail "$binary is not bound at start-up (-z now)"
-readelf --dyn-syms -W "$binary" | grep -q __stack_chk_fail || fail "$binary has no stack protector"
-readelf --dyn-syms -W "$binary" | grep -qE '__[a-z]+_chk@' || fail "$binary has no fortified calls"
+# Read whole before grep: grep -q stops at the first match, and under pipefail the
+# readelf it cut off with SIGPIPE would fail the check.
+dynamic_symbols=$(readelf --dyn-syms -W "$binary")
+grep -q __stack_chk_fail <<<"$dynamic_symbols" || fail "$binary has no stack protector"
+grep -qE '__[a-z]+_chk@' <<<"$dynamic_symbols" || fail "$binary has no fortified calls"
 page=$(man -w meriskad 2>/dev/null) || fail "man -w finds no page for meriskad"
 [ "$page" = /usr/share/man/man1/meriskad.1 ] || fail "man -w finds $page"
 # Written for the package's prefix, not the one the build was configured with.

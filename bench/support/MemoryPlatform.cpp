@@ -13,6 +13,13 @@ void MemoryPlatform::sleepUntil(TimePoint deadline) {
   now_ = std::max(now_, deadline);
 }
 
+std::size_t MemoryPlatform::readInput(std::span<char> buffer) {
+  const std::size_t n = std::min(buffer.size(), input_.size());
+  std::copy_n(input_.begin(), n, buffer.begin());
+  input_.erase(0, n);
+  return n;
+}
+
 void MemoryPlatform::writeOutput(std::string_view bytes) {
   bytes_ += bytes.size();
   ++writes_;

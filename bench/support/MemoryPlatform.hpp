@@ -1,7 +1,7 @@
 #pragma once
-// A Platform for measurements: a virtual clock that jumps to every deadline, no
-// keyboard, and a terminal that only counts (or keeps, or writes to a descriptor)
-// what it is sent.
+// A Platform for measurements: a virtual clock that jumps to every deadline, a keyboard
+// that only has what it is given to type, and a terminal that only counts (or keeps, or writes to a
+// descriptor) what it is sent.
 
 #include <cstddef>
 #include <functional>
@@ -21,6 +21,8 @@ class MemoryPlatform final : public Platform {
   std::size_t writeCount() const { return writes_; }
   const std::string& kept() const { return kept_; }
   void clearKept() { kept_.clear(); }
+  // Keyboard bytes for the program's next reads.
+  void type(std::string_view bytes) { input_.append(bytes); }
   // Called after each write, with its bytes; for attributing bytes to what caused them.
   void onWrite(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
   // 25 rows of 80 columns unless set.
@@ -29,7 +31,7 @@ class MemoryPlatform final : public Platform {
   TimePoint now() override { return now_; }
   void sleepUntil(TimePoint deadline) override;
   void waitForInput(TimePoint deadline) override { sleepUntil(deadline); }
-  std::size_t readInput(std::span<char>) override { return 0; }
+  std::size_t readInput(std::span<char> buffer) override;
   void writeOutput(std::string_view bytes) override;
   TerminalSize terminalSize() override { return size_; }
   PlatformEvents takeEvents() override { return {}; }
@@ -48,6 +50,7 @@ class MemoryPlatform final : public Platform {
   std::size_t bytes_ = 0;
   std::size_t writes_ = 0;
   std::string kept_;
+  std::string input_;
   std::function<void(std::string_view)> observer_;
 };
 

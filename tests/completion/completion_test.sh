@@ -15,7 +15,7 @@ here=$(mktemp -d)
 trap 'rm -rf "$here"' EXIT
 cd "$here" || exit 1
 mkdir sub
-touch a.ans b.nfo "with blank.ans" -- -x.ans
+touch a.ans b.nfo "with blank.ans" -- -x.ans vga.psf.gz
 # compopt works only while readline runs a completion; here it is noted and ignored.
 compopt() { :; }
 
@@ -58,11 +58,17 @@ expect "9600" meriskad --baud 96
 expect "4 40 41" meriskad --pace = 4
 expect "" meriskad --pace=3 --help ""
 # Names: files and folders, from the first name on and after "--" even when they start with a dash.
-expect "-x.ans a.ans b.nfo sub with blank.ans" meriskad --no-title ""
+expect "-x.ans a.ans b.nfo sub vga.psf.gz with blank.ans" meriskad --no-title ""
 expect "a.ans" meriskad --pace 3 a
 expect "-x.ans" meriskad a.ans -
 expect "-x.ans" meriskad -- -x
 expect "with blank.ans" meriskad --colors=16 wi
+# The exports: a file to write after --png and --cast, a font after --font, then the art.
+expect "--plain" meriskad --dump --pl
+expect "--png=" meriskad --dump --pn
+expect "a.ans" meriskad --cast = a
+expect "sub vga.psf.gz" meriskad --png=x.png --font ""
+expect "a.ans" meriskad --png x.png a
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

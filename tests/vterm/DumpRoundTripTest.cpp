@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <vector>
 
+#include "art/ArtLoader.hpp"
+#include "export/ArtPicture.hpp"
 #include "tests/vterm/DumpScreen.hpp"
 
 namespace meriskad::test {
@@ -38,7 +41,7 @@ std::vector<Cell> testPicture(int rows) {
 TEST(DumpRoundTrip, TerminalShowsThePictureInEveryColourMode) {
   const int rows = 12;
   const std::vector<Cell> cells = testPicture(rows);
-  const CellGrid grid{kScreenColumns, rows, cells};
+  const CellGrid grid(kScreenColumns, cells);
   for (const DumpColours colours :
        {DumpColours::none, DumpColours::sixteen, DumpColours::trueColour}) {
     SCOPED_TRACE(static_cast<int>(colours));
@@ -51,8 +54,35 @@ TEST(DumpRoundTrip, TheCheckSeesAWrongCell) {
   std::vector<Cell> changed = cells;
   changed[85].background = static_cast<std::uint8_t>((changed[85].background + 1) % 8);
   changed[85].glyph = 'x';
-  EXPECT_FALSE(dumpShowsGrid(dumpText({kScreenColumns, 4, changed}, DumpColours::sixteen),
-                             {kScreenColumns, 4, cells}, DumpColours::sixteen));
+  EXPECT_FALSE(dumpShowsGrid(dumpText(CellGrid(kScreenColumns, changed), DumpColours::sixteen),
+                             CellGrid(kScreenColumns, cells), DumpColours::sixteen));
+}
+
+// Every file of the corpus, dumped in each colour mode, shows its whole picture.
+TEST(DumpRoundTrip, EveryCorpusFileShowsItsPicture) {
+  namespace fs = std::filesystem;
+  const fs::path corpus = MERISKAD_CORPUS_DIR;
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name.ends_with(".png") || name.ends_with(".tsv")) continue;
+    SCOPED_TRACE(entry.path().string());
+    RecordTable table;
+    try {
+      loadArtFile(table, entry.path().string());
+    } catch (const LoadFailure&) {
+      continue;  // files the viewer refuses, as an empty one
+    }
+    const ArtPicture art(table);
+    const CellGrid picture = art.rows();
+    for (const DumpColours colours :
+         {DumpColours::none, DumpColours::sixteen, DumpColours::trueColour})
+      ASSERT_TRUE(dumpShowsGrid(dumpText(picture, colours), picture, colours))
+          << "colours " << static_cast<int>(colours);
+    ++files;
+  }
+  EXPECT_GT(files, 50);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 namespace meriskad::test {
 
-testing::AssertionResult dumpShowsGrid(const std::string& dump, CellGrid grid,
-                                       DumpColours colours) {
+::testing::AssertionResult dumpShowsGrid(const std::string& dump, const CellGrid& grid,
+                                         DumpColours colours) {
   // A terminal's line discipline turns each LF into CR LF on the way out.
   std::string onTheWire;
   for (char c : dump) {
@@ -15,14 +15,14 @@ testing::AssertionResult dumpShowsGrid(const std::string& dump, CellGrid grid,
     onTheWire.push_back(c);
   }
   // One row more than the picture, for the cursor after the last line end.
-  VtermScreen term(grid.rows + 1, grid.columns);
+  VtermScreen term(grid.rows() + 1, grid.columns());
   term.feed(onTheWire);
-  if (term.scrolledRows() != 0) return testing::AssertionFailure() << "the dump scrolled";
+  if (term.scrolledRows() != 0) return ::testing::AssertionFailure() << "the dump scrolled";
   const auto wanted =
       colours == DumpColours::sixteen ? TermColour::Kind::indexed : TermColour::Kind::rgb;
-  for (int row = 1; row <= grid.rows; ++row) {
+  for (int row = 1; row <= grid.rows(); ++row) {
     bool trailing = true;  // still among the blanks at the end of the row
-    for (int column = grid.columns; column >= 1; --column) {
+    for (int column = grid.columns(); column >= 1; --column) {
       const Cell& cell = grid.at(row, column);
       const TermColour fg = term.cellForeground(row, column);
       const TermColour bg = term.cellBackground(row, column);
@@ -44,7 +44,7 @@ testing::AssertionResult dumpShowsGrid(const std::string& dump, CellGrid grid,
                bg.kind == TermColour::Kind::terminalDefault && !term.cellBlink(row, column);
       }
       if (!same) {
-        return testing::AssertionFailure()
+        return ::testing::AssertionFailure()
                << "at " << row << "," << column << ": cell glyph " << int{cell.glyph} << " fg "
                << int{cell.foreground} << " bg " << int{cell.background} << " blink " << cell.blink
                << "; terminal \"" << term.cellText(row, column) << "\" fg "
@@ -53,7 +53,7 @@ testing::AssertionResult dumpShowsGrid(const std::string& dump, CellGrid grid,
       }
     }
   }
-  return testing::AssertionSuccess();
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace meriskad::test

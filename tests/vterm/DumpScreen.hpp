@@ -12,6 +12,7 @@ namespace meriskad::test {
 // Whether libvterm, fed `dump`, shows every cell of `grid`: the glyph, and the colours a
 // person can see (none with DumpColours::none). Cells left out as trailing blanks must
 // show as blanks on the terminal's own background.
-testing::AssertionResult dumpShowsGrid(const std::string& dump, CellGrid grid, DumpColours colours);
+::testing::AssertionResult dumpShowsGrid(const std::string& dump, const CellGrid& grid,
+                                         DumpColours colours);
 
 }  // namespace meriskad::test

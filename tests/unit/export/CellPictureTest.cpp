@@ -47,10 +47,10 @@ using Pixels = std::vector<std::uint8_t>;
 TEST(CellPicture, EachCellInItsColours) {
   const std::vector<Cell> cells = {
       {'A', 14, 1, false},
-      {'A', 4, 2, true},    // blinking: drawn with its glyph showing
+      {'A', 4, 2, true},    // blinking: drawn in the phase that shows its glyph
       {' ', 7, 12, false},  // a bright background, as iCE colours give
   };
-  const CellPicture picture({3, 1, cells}, tinyGlyphs(), LetterSpacing::fontWidth);
+  const CellPicture picture(CellGrid(3, cells), tinyGlyphs(), CellSpacing::fontWidth);
   EXPECT_EQ(picture.width(), 24);
   EXPECT_EQ(picture.height(), 2);
   EXPECT_EQ(row(picture, 0), (Pixels{14, 1, 1, 1, 1,  1,  1,  14, 4,  2,  2,  2,
@@ -61,7 +61,7 @@ TEST(CellPicture, EachCellInItsColours) {
 
 TEST(CellPicture, RowsOfCellsStackDownThePicture) {
   const std::vector<Cell> cells = {{0xC4, 15, 0, false}, {' ', 7, 3, false}};
-  const CellPicture picture({1, 2, cells}, tinyGlyphs(), LetterSpacing::fontWidth);
+  const CellPicture picture(CellGrid(1, cells), tinyGlyphs(), CellSpacing::fontWidth);
   EXPECT_EQ(picture.height(), 4);
   EXPECT_EQ(row(picture, 0), Pixels(8, 0));
   EXPECT_EQ(row(picture, 1), Pixels(8, 15));
@@ -76,7 +76,7 @@ TEST(CellPicture, NineDotCellsExtendOnlyLineAndBlockGlyphs) {
       {0xB3, 15, 0, false},  // │ at the right edge: outside the range, the ninth is paper
       {'A', 15, 0, false},
   };
-  const CellPicture picture({4, 1, cells}, tinyGlyphs(), LetterSpacing::nineDots);
+  const CellPicture picture(CellGrid(4, cells), tinyGlyphs(), CellSpacing::nineDots);
   EXPECT_EQ(picture.cellWidth(), 9);
   EXPECT_EQ(picture.width(), 36);
   const Pixels bottom = row(picture, 1);
@@ -127,9 +127,9 @@ TEST(PngWriter, RoundTripThroughLibpng) {
   const PsfFont font = parse(testing::cp437StripeFont());
   const Cp437Glyphs glyphs(font);
   const std::vector<Cell> cells = everyGlyphAndColour();
-  for (const LetterSpacing spacing : {LetterSpacing::fontWidth, LetterSpacing::nineDots}) {
-    SCOPED_TRACE(spacing == LetterSpacing::nineDots ? "9 dots" : "8 dots");
-    const CellPicture picture({64, 8, cells}, glyphs, spacing);
+  for (const CellSpacing spacing : {CellSpacing::fontWidth, CellSpacing::nineDots}) {
+    SCOPED_TRACE(spacing == CellSpacing::nineDots ? "9 dots" : "8 dots");
+    const CellPicture picture(CellGrid(64, cells), glyphs, spacing);
     const auto png = testing::PngImage::decode(writtenPng(picture, kVgaPalette));
     ASSERT_TRUE(png);
     EXPECT_TRUE(png->indexed());
@@ -145,19 +145,20 @@ TEST(PngWriter, TheArtsOwnPaletteIsWritten) {
   const PsfFont font = parse(testing::cp437StripeFont());
   const Cp437Glyphs glyphs(font);
   const std::vector<Cell> cells = everyGlyphAndColour();
-  const CellPicture picture({80, 2, std::span(cells).first(160)}, glyphs, LetterSpacing::fontWidth);
+  const CellPicture picture(CellGrid(80, std::span(cells).first(160)), glyphs,
+                            CellSpacing::fontWidth);
   expectSamePixels(picture, testing::PngImage::decode(writtenPng(picture, palette)), palette);
 }
 
 TEST(PngWriter, FailuresAreReported) {
   const std::vector<Cell> cells(80);
-  const CellPicture picture({80, 1, cells}, tinyGlyphs(), LetterSpacing::fontWidth);
+  const CellPicture picture(CellGrid(80, cells), tinyGlyphs(), CellSpacing::fontWidth);
   const std::unique_ptr<std::FILE, decltype(&std::fclose)> full(std::fopen("/dev/full", "wb"),
                                                                 &std::fclose);
   ASSERT_TRUE(full);
   EXPECT_THROW(writePng(full.get(), picture), PngFailure);
 
-  const CellPicture empty({0, 0, {}}, tinyGlyphs(), LetterSpacing::fontWidth);
+  const CellPicture empty(CellGrid(), tinyGlyphs(), CellSpacing::fontWidth);
   const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
   EXPECT_THROW(writePng(file.get(), empty), PngFailure);
 }

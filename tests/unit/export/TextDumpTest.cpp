@@ -28,7 +28,7 @@ TEST(TextDump, PlainTextIsTheGlyphsAsUtf8) {
   }
   cells[1].background = 4;  // colours are dropped, and so is every trailing blank
   cells[9].background = 4;
-  EXPECT_EQ(dumpText({11, 3, cells}, DumpColours::none), "Hi☺←█\n\n x\n");
+  EXPECT_EQ(dumpText(CellGrid(11, cells), DumpColours::none), "Hi☺←█\n\n x\n");
 }
 
 TEST(TextDump, ColouredLinesEndInAResetAndCarryOnlyColourSequences) {
@@ -37,7 +37,7 @@ TEST(TextDump, ColouredLinesEndInAResetAndCarryOnlyColourSequences) {
   const std::vector<Cell> second = rowOf("    ");
   cells.insert(cells.end(), second.begin(), second.end());
   for (const DumpColours colours : {DumpColours::sixteen, DumpColours::trueColour}) {
-    const std::string dump = dumpText({4, 2, cells}, colours);
+    const std::string dump = dumpText(CellGrid(4, cells), colours);
     SCOPED_TRACE(dump);
     const std::size_t firstEnd = dump.find('\n');
     ASSERT_NE(firstEnd, std::string::npos);

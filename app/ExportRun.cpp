@@ -1,0 +1,258 @@
+#include "app/ExportRun.hpp"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <utility>
+
+#include "app/CommandLine.hpp"
+#include "app/ExitStatus.hpp"
+#include "app/IceChoice.hpp"
+#include "app/Viewer.hpp"
+#include "art/ArtLoader.hpp"
+#include "art/PaceValue.hpp"
+#include "art/PacedDisplay.hpp"
+#include "art/StatusBar.hpp"
+#include "console/Console.hpp"
+#include "console/Cp437.hpp"
+#include "export/ArtPicture.hpp"
+#include "export/Asciicast.hpp"
+#include "export/CastRecordingPlatform.hpp"
+#include "export/CellPicture.hpp"
+#include "export/HeadlessPlatform.hpp"
+#include "export/PngWriter.hpp"
+#include "export/TextDump.hpp"
+
+namespace meriskad {
+namespace {
+
+// A name as the user can read it on any terminal: bytes that are not printable ASCII
+// as \xNN, so a name never sends the terminal anything.
+std::string shown(std::string_view name) {
+  std::string out;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out.push_back(c);
+    } else {
+      std::array<char, 5> hex{};
+      std::snprintf(hex.data(), hex.size(), "\\x%02X", byte);
+      out += hex.data();
+    }
+  }
+  return out;
+}
+
+// One export failed; the message is the user's one line about it.
+struct ExportFailure {
+  std::string message;
+};
+
+[[noreturn]] void failWithErrno(std::string_view name) {
+  throw ExportFailure{shown(name) + ": " + std::strerror(errno)};
+}
+
+// A file opened for writing, or standard output for "-".
+class OutputFile {
+ public:
+  explicit OutputFile(std::string name) : name_(std::move(name)) {
+    file_ = name_ == "-" ? stdout : std::fopen(name_.c_str(), "wb");
+    if (file_ == nullptr) failWithErrno(name_);
+  }
+  ~OutputFile() {
+    if (file_ != nullptr && file_ != stdout) std::fclose(file_);
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  std::FILE* get() const { return file_; }
+  const std::string& name() const { return name_; }
+  // Everything written reached the file, or ExportFailure says why not.
+  void close() {
+    std::FILE* file = std::exchange(file_, nullptr);
+    const bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
+    const bool closed = file == stdout || std::fclose(file) == 0;
+    if (!written || !closed) failWithErrno(name_);
+  }
+
+ private:
+  std::string name_;
+  std::FILE* file_ = nullptr;
+};
+
+// An asciicast written to a file or standard output, closed with a check.
+class CastFile {
+ public:
+  explicit CastFile(const std::string& name) : name_(name) {
+    if (name != "-") {
+      file_.open(name, std::ios::binary);
+      if (!file_) failWithErrno(name);
+    }
+  }
+  std::ostream& stream() { return name_ == "-" ? std::cout : file_; }
+  void close() {
+    stream().flush();
+    if (!stream()) throw ExportFailure{shown(name_) + ": the recording could not be written"};
+  }
+
+ private:
+  std::string name_;
+  std::ofstream file_;
+};
+
+std::string utf8(std::string_view cp437) {
+  std::string text;
+  for (const char c : cp437)
+    text += cp437ToUtf8(static_cast<std::uint8_t>(c));
+  return text;
+}
+
+AsciicastHeader castHeader(const ArtDetails* details) {
+  AsciicastHeader header;
+  header.timestamp = static_cast<std::int64_t>(std::time(nullptr));
+  if (details != nullptr && details->sauce && !details->sauce->title.empty())
+    header.title = utf8(details->sauce->title);
+  return header;
+}
+
+bool trueColourFor(ColourChoice choice, const ExportSettings& settings) {
+  switch (choice) {
+    case ColourChoice::sixteen:
+      return false;
+    case ColourChoice::trueColour:
+      return true;
+    case ColourChoice::automatic:
+      break;
+  }
+  return settings.trueColourByDefault;
+}
+
+void writePicture(const Options& options, const ArtPicture& art, const ArtDetails& details,
+                  const ExportSettings& settings, std::ostream& errors) {
+  const Cp437Glyphs glyphs = [&] {
+    try {
+      std::optional<std::filesystem::path> chosen;
+      if (options.fontFile) chosen = *options.fontFile;
+      return loadPictureGlyphs(chosen, settings.fontDirectory);
+    } catch (const FontFailure& failure) {
+      throw ExportFailure{"no font to draw the picture with: " + shown(failure.what())};
+    }
+  }();
+  const CellGrid rows = art.rows();
+  std::array<bool, 256> used{};
+  for (int row = 1; row <= rows.rows(); ++row)
+    for (const Cell& cell : rows.row(row))
+      used[cell.glyph] = true;
+  if (const std::string report = missingGlyphReport(glyphs, used); !report.empty())
+    errors << "meriskad: " << report << "\n";
+
+  const bool nineDots =
+      details.sauce && details.sauce->letterSpacing() == LetterSpacing::ninePixels;
+  OutputFile file(*options.pngFile);
+  try {
+    writePng(file.get(),
+             CellPicture(rows, glyphs, nineDots ? CellSpacing::nineDots : CellSpacing::fontWidth));
+  } catch (const PngFailure& failure) {
+    throw ExportFailure{shown(file.name()) + ": " + failure.what()};
+  }
+  file.close();
+}
+
+void writeDump(const Options& options, const ArtPicture& art, const ExportSettings& settings,
+               std::ostream& out) {
+  const DumpColours colours = options.plain                              ? DumpColours::none
+                              : trueColourFor(options.colours, settings) ? DumpColours::trueColour
+                                                                         : DumpColours::sixteen;
+  out << dumpText(art.rows(), colours) << std::flush;
+  if (!out) throw ExportFailure{"standard output: " + std::string(std::strerror(errno))};
+}
+
+// The replay as the viewer runs it, less the title and the end menu, on a clock that
+// jumps over every wait: the recording keeps the pace, and the run takes no time.
+void recordReplay(const Options& options, const RecordTable& table, const ArtDetails& details,
+                  const ExportSettings& settings) {
+  CastFile file(*options.castFile);
+  AsciicastWriter cast(file.stream(), castHeader(&details));
+  HeadlessPlatform headless(trueColourFor(options.colours, settings));
+  CastRecordingPlatform recorder(headless, cast);
+  Console console(recorder, trueColourFor(options.colours, settings) ? ColourMode::trueColour
+                                                                     : ColourMode::sixteen);
+  PaceValue pace =
+      options.paceSteps ? PaceValue::withSteps(*options.paceSteps) : PaceValue(PaceValue::kStart);
+  console.clearScreen();
+  showStatusBar(console);
+  (void)replayArt(console, table, pace, replayModesFor(details, iceColoursFor(options.ice)));
+  try {
+    console.endProgram();  // gives the player's terminal back its pen, wrap and cursor
+  } catch (const ProgramEnded&) {
+  }
+  cast.finish();
+  file.close();
+}
+
+}  // namespace
+
+bool colourTermSaysTrueColour() {
+  const char* colourTerm = std::getenv("COLORTERM");
+  return colourTerm != nullptr &&
+         (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
+}
+
+bool onlyExports(const Options& options, bool terminalAttached) {
+  return options.dump || options.pngFile || (options.castFile && !terminalAttached);
+}
+
+int runExports(const Options& options, std::ostream& out, std::ostream& errors,
+               const ExportSettings& settings) {
+  const std::string name = joinedFileName(options.names);
+  if (name.empty()) {
+    errors << "meriskad: no file named\n";
+    return kExitFailure;
+  }
+  RecordTable table;
+  ArtDetails details;
+  try {
+    details = loadArtFile(table, name);
+  } catch (const LoadFailure&) {
+    errors << "meriskad: cannot read '" << shown(name) << "'\n";
+    return kExitFailure;
+  }
+  try {
+    const ArtPicture art(table, replayModesFor(details, iceColoursFor(options.ice)));
+    if (options.pngFile) writePicture(options, art, details, settings, errors);
+    if (options.dump) writeDump(options, art, settings, out);
+    if (options.castFile) recordReplay(options, table, details, settings);
+  } catch (const ExportFailure& failure) {
+    errors << "meriskad: " << failure.message << "\n";
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+int runRecordedViewer(const Options& options, Platform& terminal, std::ostream& errors) {
+  try {
+    CastFile file(*options.castFile);
+    // The title from the art's record, when the file can be read before the viewer does.
+    std::optional<ArtDetails> details;
+    try {
+      details = inspectArtFile(joinedFileName(options.names));
+    } catch (const LoadFailure&) {
+    }
+    AsciicastWriter cast(file.stream(), castHeader(details ? &*details : nullptr));
+    CastRecordingPlatform recorder(terminal, cast);
+    const int status = runViewer(options, recorder);
+    cast.finish();
+    file.close();
+    return status;
+  } catch (const ExportFailure& failure) {
+    errors << "meriskad: " << failure.message << "\n";
+    return kExitFailure;
+  }
+}
+
+}  // namespace meriskad

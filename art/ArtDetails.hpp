@@ -1,0 +1,29 @@
+#pragma once
+// What a load learns about an art file beside its records, and the choices that decide
+// how it is replayed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "art/Sauce.hpp"
+
+namespace meriskad {
+
+// How the art's line ends are replayed. DOS art ends its lines with CR LF, and a lone LF
+// keeps the column; art that holds LF but not a single CR lost its CRs on the way (a Unix
+// copy, a mail), and each of its LFs also starts the line.
+enum class LineEnds { dos, lineFeedOnly };
+
+// What a load learns about the file beside its records.
+struct ArtDetails {
+  std::string fileName;        // as it was given
+  std::uint64_t fileSize = 0;  // as the file system says; the bytes read for a pipe
+  std::optional<SauceRecord> sauce;
+  LineEnds lineEnds = LineEnds::dos;
+};
+
+// Where iCE colours come from: the art's SAUCE record, or the command line's say.
+enum class IceColours { asRecorded, on, off };
+
+}  // namespace meriskad

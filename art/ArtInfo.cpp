@@ -1,0 +1,196 @@
+#include "art/ArtInfo.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "console/Cp437.hpp"
+
+namespace meriskad {
+namespace {
+
+constexpr int kScreenWidth = 80;
+constexpr std::string_view kNotGiven = "not given";
+
+std::string twoDigits(int n) {
+  return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
+}
+
+std::string dateText(const std::optional<SauceDate>& date) {
+  if (!date) return std::string(kNotGiven);
+  return std::to_string(date->year) + "-" + twoDigits(date->month) + "-" + twoDigits(date->day);
+}
+
+std::string sizeText(const SauceRecord& sauce) {
+  const std::optional<int> width = sauce.width();
+  const std::optional<int> height = sauce.height();
+  if (!width && !height) return std::string(kNotGiven);
+  std::string text;
+  if (width && height) {
+    text = std::to_string(*width) + " × " + std::to_string(*height);
+  } else if (width) {
+    text = std::to_string(*width) + " columns";
+  } else {
+    text = std::to_string(*height) + " rows";
+  }
+  if (width && *width > kScreenWidth) text += " (wider than the 80 columns shown)";
+  return text;
+}
+
+// Any font but the PC's own is drawn with the PC's glyphs all the same.
+std::string fontText(const SauceRecord& sauce) {
+  if (sauce.fontName.empty()) return std::string(kNotGiven);
+  std::string text = cp437TextToUtf8(sauce.fontName);
+  if (sauce.fontName.rfind("IBM ", 0) != 0) text += " (not a PC font: shown with PC glyphs)";
+  return text;
+}
+
+std::string letterSpacingText(LetterSpacing spacing) {
+  switch (spacing) {
+    case LetterSpacing::eightPixels:
+      return "8 pixels";
+    case LetterSpacing::ninePixels:
+      return "9 pixels (the terminal's font sets the spacing)";
+    case LetterSpacing::invalid:
+      return "invalid";
+    case LetterSpacing::unspecified:
+      break;
+  }
+  return std::string(kNotGiven);
+}
+
+std::string aspectRatioText(AspectRatio aspect) {
+  switch (aspect) {
+    case AspectRatio::legacyStretch:
+      return "stretched, as on a CRT";
+    case AspectRatio::square:
+      return "square pixels";
+    case AspectRatio::invalid:
+      return "invalid";
+    case AspectRatio::unspecified:
+      break;
+  }
+  return std::string(kNotGiven);
+}
+
+std::string iceText(bool recorded, IceColours ice) {
+  switch (ice) {
+    case IceColours::on:
+      return recorded ? "on" : "on (--ice)";
+    case IceColours::off:
+      return recorded ? "off (--no-ice)" : "off";
+    case IceColours::asRecorded:
+      break;
+  }
+  return recorded ? "on" : "off";
+}
+
+std::string lineEndsText(LineEnds ends) {
+  return ends == LineEnds::lineFeedOnly ? "LF only, each replayed as CR LF"
+                                        : "DOS: CR to column 1, LF one row down";
+}
+
+// The length of the UTF-8 sequence at the front of `text` when it is one printable
+// character, else 0. C0 and C1 controls, DEL and the bidirectional controls (which can
+// reorder what is shown around them) do not count as printable.
+std::size_t printableSequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(0);
+  if (lead >= 0x20 && lead < 0x7F) return 1;
+  std::size_t length = 0;
+  char32_t c = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    c = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    c = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    c = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(i) & 0x3Fu);
+  }
+  const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+  const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+  const bool control = c < 0xA0 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+                       c == 0x2028 || c == 0x2029;
+  if (overlong || surrogate || control || c > 0x10FFFF) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string cp437TextToUtf8(std::string_view text) {
+  std::string utf8;
+  for (const char byte : text)
+    utf8.append(cp437ToUtf8(static_cast<std::uint8_t>(byte)));
+  return utf8;
+}
+
+std::string printableFileName(std::string_view name) {
+  static constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string printable;
+  while (!name.empty()) {
+    const std::size_t length = printableSequenceLength(name);
+    if (length > 0) {
+      printable.append(name.substr(0, length));
+      name.remove_prefix(length);
+      continue;
+    }
+    const auto byte = static_cast<std::uint8_t>(name.front());
+    printable.append("\\x").push_back(kHex[byte >> 4]);
+    printable.push_back(kHex[byte & 15]);
+    name.remove_prefix(1);
+  }
+  return printable;
+}
+
+std::vector<InfoField> describeArt(const ArtDetails& details, IceColours ice) {
+  std::vector<InfoField> fields = {
+      {"File", printableFileName(details.fileName)},
+      {"File size",
+       std::to_string(details.fileSize) + (details.fileSize == 1 ? " byte" : " bytes")},
+  };
+  if (!details.sauce) {
+    fields.push_back({"SAUCE", std::string(kNoSauceRecord)});
+    if (ice != IceColours::asRecorded) fields.push_back({"iCE colours", iceText(false, ice)});
+    fields.push_back({"Line ends", lineEndsText(details.lineEnds)});
+    return fields;
+  }
+  const SauceRecord& sauce = *details.sauce;
+  const std::vector<InfoField> recorded = {
+      {"Title", cp437TextToUtf8(sauce.title)},
+      {"Author", cp437TextToUtf8(sauce.author)},
+      {"Group", cp437TextToUtf8(sauce.group)},
+      {"Date", dateText(sauce.date)},
+      {"Type", sauce.typeName()},
+      {"Size", sizeText(sauce)},
+      {"Font", fontText(sauce)},
+      {"iCE colours", iceText(sauce.iceColours(), ice)},
+      {"Letter spacing", letterSpacingText(sauce.letterSpacing())},
+      {"Aspect ratio", aspectRatioText(sauce.aspectRatio())},
+      {"Line ends", lineEndsText(details.lineEnds)},
+  };
+  fields.insert(fields.end(), recorded.begin(), recorded.end());
+  for (const std::string& line : sauce.comments)
+    fields.push_back({"Comment", cp437TextToUtf8(line)});
+  return fields;
+}
+
+std::string infoText(const std::vector<InfoField>& fields) {
+  std::string text;
+  for (const InfoField& field : fields) {
+    text.append(field.name).append(":");
+    if (!field.value.empty()) text.append(" ").append(field.value);
+    text.push_back('\n');
+  }
+  return text;
+}
+
+}  // namespace meriskad

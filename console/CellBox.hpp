@@ -1,0 +1,25 @@
+#pragma once
+// A rectangle of cells, row by row, that the console shows over the screen without
+// drawing into it: when it goes, what was under it shows again exactly as it was.
+
+#include <vector>
+
+#include "console/ScreenCells.hpp"
+
+namespace meriskad {
+
+struct CellBox {
+  Position topLeft;
+  int columns = 0;
+  std::vector<Cell> cells;  // rows() rows of `columns` cells
+
+  int rows() const { return columns > 0 ? static_cast<int>(cells.size()) / columns : 0; }
+  // Whether the box lies on the screen whole.
+  bool fitsScreen() const {
+    return columns > 0 && cells.size() % static_cast<std::size_t>(columns) == 0 &&
+           topLeft.row >= 1 && topLeft.column >= 1 && topLeft.row + rows() - 1 <= kScreenRows &&
+           topLeft.column + columns - 1 <= kScreenColumns;
+  }
+};
+
+}  // namespace meriskad

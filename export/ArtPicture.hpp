@@ -1,0 +1,33 @@
+#pragma once
+// The art's whole picture for the exports: the canvas a replay to its end leaves,
+// drawn without a terminal and without waiting, and the rows of it that hold the art.
+
+#include "art/RecordTable.hpp"
+#include "console/Canvas.hpp"
+#include "console/ConsoleDevice.hpp"
+#include "export/CellGrid.hpp"
+
+namespace meriskad {
+
+class ArtPicture {
+ public:
+  // Draws `table` as the viewer's replay does in `modes`, character by character, at once.
+  explicit ArtPicture(const RecordTable& table, DeviceModes modes = {});
+
+  // The canvas exactly as a replay to its end leaves it.
+  const Canvas& canvas() const { return canvas_; }
+
+  // The rows that hold the picture: from its first row to its last row with anything
+  // visible on it (at least one). The replay starts art that does not place its cursor
+  // on row 2, below its own line break: row 1 is part of the picture only when the art
+  // put its cursor there or drew on it.
+  // The grid views this picture's canvas, so it must not outlive it.
+  CellGrid rows() const&;
+  CellGrid rows() const&& = delete;
+
+ private:
+  Canvas canvas_;
+  bool reachedTopRow_ = false;
+};
+
+}  // namespace meriskad

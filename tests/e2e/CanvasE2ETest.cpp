@@ -1,0 +1,99 @@
+// A tall piece replayed by the real binary, then looked at whole in the end menu: Home
+// must put the first 24 rows of the picture on the terminal exactly, End the last, as
+// our own interpreter draws them from the same bytes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "art/ArtLoader.hpp"
+#include "art/CanvasWindow.hpp"
+#include "art/StatusBar.hpp"
+#include "console/Canvas.hpp"
+#include "console/ConsoleDevice.hpp"
+#include "console/Cp437.hpp"
+#include "tests/e2e/ViewerSession.hpp"
+#include "tests/vterm/TerminalVocabulary.hpp"
+
+namespace meriskad::e2e {
+namespace {
+
+// The whole picture a replay of the file draws: its reset, then every record.
+Canvas modelCanvas(std::string_view fileBytes) {
+  const RecordTable table = splitIntoRecords(fileBytes);
+  ScreenCells cells;
+  Canvas canvas;
+  ConsoleDevice device(cells, &canvas);
+  device.write("\x1b[0m\x1b[2J\r\n");
+  device.write(table.text());
+  return canvas;
+}
+
+::testing::AssertionResult showsCanvasRows(const test::VtermScreen& screen, const Canvas& canvas,
+                                           int top) {
+  for (int row = 1; row <= CanvasWindow::kRows; ++row) {
+    const Canvas::Row& cells = canvas.row(top + row - 1);
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& want = cells[static_cast<std::size_t>(column - 1)];
+      const std::string glyph = want.glyph == 0 ? " " : std::string(cp437ToUtf8(want.glyph));
+      const SeenCell seen = seenCell(screen, row, column);
+      if (!looksLike(seen, glyph, want.foreground, want.background, want.blink)) {
+        return ::testing::AssertionFailure()
+               << "terminal row " << row << " column " << column << " shows " << describe(seen)
+               << ", canvas row " << top + row - 1 << " holds '" << glyph << "' "
+               << int{want.foreground} << " on " << int{want.background};
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(CanvasE2ETest, HomeShowsTheFirst24RowsOfATallPieceAndEndItsLast) {
+  MERISKAD_REQUIRE_VIEWER();
+  const std::filesystem::path file =
+      std::filesystem::path(kCorpusDir) / "zO-flyingEagleTutorial.ANS";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << kCorpusDir;
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Canvas canvas = modelCanvas(bytes);
+  ASSERT_GT(canvas.rows(), 300);  // 340 rows: far more than a screen
+
+  ViewerOptions options;
+  options.arguments = {file.string()};
+  ViewerSession session(options);
+  // A space ends the title's wait; eight "+" bring the pace to its fastest.
+  ASSERT_TRUE(session.passTitle(" ++++++++")) << session.dump();
+  // The art's last row stands under the menu, so the menu opens one row short of the
+  // bottom and says where the window is.
+  CanvasWindow window = CanvasWindow::over(canvas);
+  ASSERT_FALSE(window.atBottom());
+  const auto showsPosition = [&] {
+    const std::string position = window.positionText();
+    return session.waitForText(25, 78 - static_cast<int>(position.size()), position, 30s);
+  };
+  ASSERT_TRUE(showsPosition()) << session.dump();
+  EXPECT_TRUE(session.showsAt(25, 2, kEndMenuScrolledText.substr(0, 46)));
+
+  window.toTop();
+  session.send("\x1b[H");  // Home, as xterm sends it
+  ASSERT_TRUE(showsPosition()) << session.dump();
+  session.pty().pump(100ms);
+  EXPECT_TRUE(showsCanvasRows(session.screen(), canvas, 1)) << session.dump();
+
+  window.toBottom();
+  session.send("\x1b[F");  // End
+  ASSERT_TRUE(session.waitForText(25, 2, kEndMenuText)) << session.dump();
+  session.pty().pump(100ms);
+  EXPECT_TRUE(showsCanvasRows(session.screen(), canvas, window.top())) << session.dump();
+  EXPECT_EQ(window.top() + CanvasWindow::kRows - 1, window.rows());
+  EXPECT_EQ(test::findForeignSequence(session.pty().transcript()), std::nullopt);
+
+  session.send("\x1b");
+  expectTerminalGivenBack(session, session.waitExit(10s));
+}
+
+}  // namespace
+}  // namespace meriskad::e2e

@@ -1,0 +1,188 @@
+// The exports from a shell: the real binary with no terminal at all (standard input
+// from /dev/null, output to files) writes its text, picture and recording and ends at
+// once; with a terminal, --cast records the interactive run as the terminal saw it.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "art/ArtLoader.hpp"
+#include "art/PacedDisplay.hpp"
+#include "export/ArtPicture.hpp"
+#include "tests/e2e/ViewerSession.hpp"
+#include "tests/support/Json.hpp"
+#include "tests/support/PngImage.hpp"
+#include "tests/support/TempFiles.hpp"
+#include "tests/vterm/DumpScreen.hpp"
+
+extern char** environ;
+
+namespace meriskad::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Finished {
+  int status = -1;  // -1: killed after the time limit
+  std::string out;
+  std::string errors;
+  std::chrono::duration<double> took{};
+};
+
+// The binary with `arguments`, no terminal anywhere: stdin /dev/null, stdout and stderr
+// into files of `dir`. Killed after `limit`.
+Finished runWithoutTerminal(const testing::TempDirectory& dir,
+                            const std::vector<std::string>& arguments,
+                            std::chrono::seconds limit = std::chrono::seconds(20)) {
+  const std::string out = (dir.path() / "stdout").string();
+  const std::string err = (dir.path() / "stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> words = {std::string(kViewerBinary)};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  Finished finished;
+  if (spawned != 0) return finished;
+  int status = 0;
+  for (;;) {
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    if (std::chrono::steady_clock::now() - start > limit) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      status = -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  finished.took = std::chrono::steady_clock::now() - start;
+  finished.status = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  finished.out = readFile(out);
+  finished.errors = readFile(err);
+  return finished;
+}
+
+const fs::path kReference = fs::path(kCorpusDir) / "reference";
+
+TEST(ExportE2E, DumpOfTallArtShowsItsWholePicture) {
+  MERISKAD_REQUIRE_VIEWER();
+  const fs::path art = kReference / "image-textmode/LD-AF1.ANS";
+  if (!fs::exists(art)) GTEST_SKIP() << "no corpus";
+  testing::TempDirectory dir;
+  RecordTable table;
+  const ArtDetails details = loadArtFile(table, art.string());
+  const ArtPicture picture(table, replayModesFor(details, IceColours::asRecorded));
+  for (const auto& [option, colours] :
+       {std::pair<std::string, DumpColours>{"--colors=16", DumpColours::sixteen},
+        {"--colors=truecolor", DumpColours::trueColour},
+        {"--plain", DumpColours::none}}) {
+    SCOPED_TRACE(option);
+    const Finished run = runWithoutTerminal(dir, {"--dump", option, art.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(test::dumpShowsGrid(run.out, picture.rows(), colours));
+  }
+}
+
+TEST(ExportE2E, PngOfIceArtIsItsWholePicture) {
+  MERISKAD_REQUIRE_VIEWER();
+  const fs::path art = kReference / "image-textmode/US-CIA.LGO";
+  if (!fs::exists(art)) GTEST_SKIP() << "no corpus";
+  if (!fs::exists("/usr/share/consolefonts/Uni2-VGA16.psf.gz")) GTEST_SKIP() << "no fonts";
+  testing::TempDirectory dir;
+  const fs::path png = dir.path() / "us-cia.png";
+  const Finished run = runWithoutTerminal(dir, {"--png=" + png.string(), art.string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.out, "");
+  const auto picture = testing::PngImage::read(png);
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(picture->indexed());
+  EXPECT_EQ(picture->width(), 640);
+  EXPECT_EQ(picture->height(), 23 * 16);
+  // As tall as the reference picture: the art's 23 rows, no more.
+  const auto reference =
+      testing::PngImage::read(kReference / "image-textmode/US-CIA.ans_icecolor.png");
+  ASSERT_TRUE(reference);
+  EXPECT_EQ(reference->height(), picture->height());
+}
+
+TEST(ExportE2E, CastWithoutTerminalTakesNoTimeAndKeepsThePace) {
+  MERISKAD_REQUIRE_VIEWER();
+  const fs::path art = fs::path(kCorpusDir) / "xmasz.ans";
+  if (!fs::exists(art)) GTEST_SKIP() << "no corpus";
+  testing::TempDirectory dir;
+  const fs::path cast = dir.path() / "xmasz.cast";
+  const Finished run = runWithoutTerminal(dir, {"--cast", cast.string(), art.string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.out, "");
+  std::istringstream lines(readFile(cast));
+  std::string line;
+  double last = 0;
+  int events = 0;
+  while (std::getline(lines, line)) {
+    const auto value = meriskad::testing::parseJson(line);
+    if (value.isArray()) {
+      last = value.array().at(0).number();
+      ++events;
+    }
+  }
+  EXPECT_GT(events, 100);
+  // About 3700 characters at 4 ms: a replay of some 15 s, recorded in a blink.
+  EXPECT_GT(last, 10.0);
+  EXPECT_LT(run.took.count(), last / 5);
+}
+
+TEST(ExportE2E, CastWithATerminalRecordsWhatTheTerminalShowed) {
+  MERISKAD_REQUIRE_VIEWER();
+  testing::TempDirectory dir;
+  dir.write("a.ans", "\x1b[1;33mhello\x1b[0m\r\n\xdb\xdb\r\n");
+  ViewerOptions options;
+  options.clock = ViewerClock::real;
+  options.workingDirectory = dir.path().string();
+  options.arguments = {"--no-title", "--pace=1", "--cast=run.cast", "a.ans"};
+  ViewerSession session(options);
+  ASSERT_TRUE(session.waitForText(25, 8, "[A] Again", 10s)) << session.dump();  // the end menu
+  session.send("\x1b");
+  const auto exit = session.waitExit(10s);
+  ASSERT_TRUE(exit.has_value()) << session.dump();
+  EXPECT_TRUE(exit->exitedWith(0)) << exit->describe();
+
+  std::istringstream lines(readFile(dir.path() / "run.cast"));
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(meriskad::testing::parseJson(line)["width"].number(), 80);
+  test::VtermScreen replayed;
+  while (std::getline(lines, line))
+    replayed.feed(meriskad::testing::parseJson(line).array().at(2).string());
+  for (int row = 1; row <= kScreenRows; ++row)
+    EXPECT_EQ(replayed.rowText(row), session.screen().rowText(row)) << row;
+}
+
+}  // namespace
+}  // namespace meriskad::e2e

@@ -1,0 +1,181 @@
+// The export runs on real files, from the command line on: the text on standard output,
+// the picture through the font it finds, and what they say when the art, the font or
+// an output fails them.
+
+#include "app/ExportRun.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/CommandLine.hpp"
+#include "tests/support/FontFixtures.hpp"
+#include "tests/support/PngImage.hpp"
+#include "tests/support/SauceBuilder.hpp"
+#include "tests/support/TempFiles.hpp"
+
+namespace meriskad {
+namespace {
+
+using testing::TempDirectory;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string errors;
+};
+
+Outcome run(const std::vector<std::string>& words, const ExportSettings& settings = {}) {
+  const CommandLine line = parseCommandLine(words);
+  EXPECT_EQ(line.request, CommandLine::Request::view) << line.error;
+  EXPECT_TRUE(onlyExports(line.options, false));
+  std::ostringstream out, errors;
+  const int status = runExports(line.options, out, errors, settings);
+  return {status, out.str(), errors.str()};
+}
+
+// A font directory holding the stripe font under the default font's name.
+ExportSettings stripeFont(const TempDirectory& dir) {
+  std::filesystem::create_directory(dir.path() / "fonts");
+  dir.write("fonts/Uni2-VGA16.psf.gz", testing::gzipped(testing::cp437StripeFont()));
+  return {dir.path() / "fonts", false};
+}
+
+TEST(ExportRun, WhichRunsOnlyExport) {
+  const auto exportsOnly = [](std::vector<std::string> words, bool terminal) {
+    return onlyExports(parseCommandLine(words).options, terminal);
+  };
+  EXPECT_TRUE(exportsOnly({"--dump", "a"}, true));
+  EXPECT_TRUE(exportsOnly({"--png=x.png", "a"}, true));
+  EXPECT_TRUE(exportsOnly({"--cast=x.cast", "a"}, false));
+  EXPECT_FALSE(exportsOnly({"--cast=x.cast", "a"}, true));  // viewed, and recorded as it goes
+  EXPECT_FALSE(exportsOnly({"a"}, false));
+}
+
+TEST(ExportRun, OptionsThatGoWithAnother) {
+  for (const auto& [words, error] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--plain", "a"}, "option '--plain' goes with '--dump'"},
+           {{"--font=f.psf", "a"}, "option '--font' goes with '--png'"},
+           {{"--png=", "a"}, "invalid value '' for '--png' (a file name)"},
+           {{"--cast"}, "option '--cast' needs a value"}}) {
+    const CommandLine line = parseCommandLine(words);
+    EXPECT_EQ(line.request, CommandLine::Request::usageError) << words[0];
+    EXPECT_EQ(line.error.substr(0, error.size()), error) << line.error;
+  }
+}
+
+TEST(ExportRun, DumpWritesThePictureAsText) {
+  TempDirectory dir;
+  const std::string art = dir.write("a.ans", "\x1b[31mred\x1b[0m\r\n\r\nthird\r\n");
+  const Outcome plain = run({"--dump", "--plain", art});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out, "red\n\nthird\n");
+  EXPECT_EQ(plain.errors, "");
+
+  const std::string sixteen = run({"--dump", "--colors=16", art}).out;
+  EXPECT_EQ(sixteen.substr(0, sixteen.find('\n')), "\x1b[0;31;40mred\x1b[0m");
+  const std::string rgb = run({"--dump", "--colors=truecolor", art}).out;
+  EXPECT_EQ(rgb.substr(0, rgb.find('\n')), "\x1b[0;38;2;170;0;0;48;2;0;0;0mred\x1b[0m");
+  // --colors=auto follows COLORTERM, as the viewer does.
+  EXPECT_EQ(run({"--dump", art}, {kConsoleFontDirectory, true}).out, rgb);
+  EXPECT_EQ(run({"--dump", art}, {kConsoleFontDirectory, false}).out, sixteen);
+}
+
+TEST(ExportRun, DumpTakesTheArtsIceColours) {
+  TempDirectory dir;
+  testing::SauceFields ice;
+  ice.flags = 0x01;
+  const std::string art = dir.write("ice.ans", "\x1b[5;44mx\x1b[0m\x1a" + testing::sauceBlock(ice));
+  const std::string dump = run({"--dump", "--colors=truecolor", art}).out;
+  EXPECT_NE(dump.find("48;2;85;85;255m"), std::string::npos) << dump;  // light blue, no blink
+  const auto blinks = [](const std::string& text) {
+    return text.find(";5;") != std::string::npos || text.find(";5m") != std::string::npos;
+  };
+  EXPECT_FALSE(blinks(dump)) << dump;
+  EXPECT_TRUE(blinks(run({"--dump", "--no-ice", "--colors=truecolor", art}).out));
+}
+
+TEST(ExportRun, ArtThatCannotBeReadIsAFailureNamedSafely) {
+  TempDirectory dir;
+  const Outcome result = run({"--dump", (dir.path() / "no\x1b]0;owned\x07.ans").string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.errors.find("meriskad: cannot read '"), std::string::npos);
+  EXPECT_NE(result.errors.find("no\\x1B]0;owned\\x07.ans'"), std::string::npos) << result.errors;
+  EXPECT_EQ(result.errors.find('\x1b'), std::string::npos);
+}
+
+TEST(ExportRun, PictureOfEightOrNineDotCells) {
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  testing::SauceFields nineDots;
+  nineDots.flags = 0x04;  // letter spacing: 9 pixels
+  const std::string art = "\x1b[H\x1b[44m\xc4\xc4\r\n\x1b[0mtwo\r\n";
+  for (const auto& [sauce, width] :
+       {std::pair<std::string, int>{"", 640}, {"\x1a" + testing::sauceBlock(nineDots), 720}}) {
+    SCOPED_TRACE(width);
+    const std::string png = (dir.path() / "art.png").string();
+    const Outcome result = run({"--png", png, dir.write("art.ans", art + sauce)}, fonts);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    // Without the fallback font in the folder the picture still comes out: the gaps it
+    // would fill are none this picture uses.
+    EXPECT_EQ(result.errors, "");
+    const auto picture = testing::PngImage::read(png);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), width);
+    EXPECT_EQ(picture->height(), 2 * 16);
+    EXPECT_EQ(picture->at(width - 1, 0), kVgaPalette[0]);  // past the blue cells: black
+    const bool ink = (testing::stripeRow(0xC4, 5) & 1) != 0;
+    EXPECT_EQ(picture->at(7, 5), ink ? kVgaPalette[7] : kVgaPalette[1]);
+    // Nine dots: the ninth column of ─ repeats its eighth, as a VGA card draws it.
+    if (width == 720) {
+      for (int y = 0; y < 16; ++y)
+        EXPECT_EQ(picture->at(8, y), picture->at(7, y)) << y;
+    }
+  }
+}
+
+TEST(ExportRun, FontFailuresAndMissingGlyphs) {
+  TempDirectory dir;
+  const std::string art = dir.write("art.ans", "\x1b[Hab\xdb");
+  const std::string png = (dir.path() / "art.png").string();
+
+  Outcome result = run({"--png", png, art}, {dir.path() / "nowhere", false});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.errors.find("nowhere/Uni2-VGA16.psf.gz: No such file"), std::string::npos)
+      << result.errors;
+  EXPECT_NE(result.errors.find("install console-setup-linux"), std::string::npos);
+
+  result = run({"--png", png, "--font", dir.write("bad.psf", "not a font"), art});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.errors.find("bad.psf: not a PSF font"), std::string::npos) << result.errors;
+
+  // A font with 'a' alone: the picture is drawn, and the glyphs it lacks are named.
+  const std::string tiny =
+      dir.write("tiny.psf", testing::psf2Font(8, 16,
+                                              {testing::FixtureGlyph{{0xFF}, {U'a'}, {}},
+                                               testing::FixtureGlyph{{}, {U' '}, {}}}));
+  result = run({"--png", png, "--font", tiny, art});
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.errors,
+            "meriskad: no glyph for b (U+0062), █ (U+2588): drawn as the font's replacement\n");
+  EXPECT_TRUE(testing::PngImage::read(png));
+}
+
+TEST(ExportRun, AnOutputThatCannotBeWrittenIsAFailure) {
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  const std::string art = dir.write("art.ans", "art");
+  for (const auto& [option, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"--png=" + (dir.path() / "no-folder" / "a.png").string(), "a.png: No such file"},
+           {"--png=/dev/full", "/dev/full: "},
+           {"--cast=/dev/full", "/dev/full: "},
+           {"--cast=" + dir.path().string(), ": Is a directory"}}) {
+    const Outcome result = run({option, art}, fonts);
+    EXPECT_EQ(result.status, 1) << option;
+    EXPECT_NE(result.errors.find(reason), std::string::npos) << option << ": " << result.errors;
+  }
+}
+
+}  // namespace
+}  // namespace meriskad
