@@ -9,7 +9,7 @@
 #include "console/PosixPlatform.hpp"
 
 int main(int argc, char** argv) {
-  return meriskad::runCommandLine(argc, argv, [](const meriskad::Options& options) {
+  return meriskad::runCommandLine(argc, argv, [](const meriskad::Options& options) -> int {
     // --info prints and ends before the terminal is taken over.
     if (options.showInfo) return meriskad::printArtInfo(options, std::cout, std::cerr);
     const bool terminalAttached = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
           {meriskad::kConsoleFontDirectory, meriskad::colourTermSaysTrueColour()});
     }
     meriskad::PosixPlatform platform;
-    if (options.castFile) return meriskad::runRecordedViewer(options, platform, std::cerr);
-    return meriskad::runViewer(options, platform);
+    platform.endProcess(options.castFile ? meriskad::runRecordedViewer(options, platform, std::cerr)
+                                         : meriskad::runViewer(options, platform));
   });
 }

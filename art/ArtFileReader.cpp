@@ -24,14 +24,9 @@ std::size_t recordLengthAtFront(std::string_view data) noexcept {
   return lineFeed == std::string_view::npos ? limit : lineFeed + 1;
 }
 
-ArtFileReader::ArtFileReader(int fileDescriptor, Interrupted interrupted)
-    : fileDescriptor_(fileDescriptor), interrupted_(std::move(interrupted)) {
-  try {
-    buffer_.resize(kChunkSize);
-  } catch (...) {
-    ::close(fileDescriptor_);
-    throw;
-  }
+ArtFileReader::ArtFileReader(UniqueFd file, Interrupted interrupted)
+    : file_(std::move(file)), interrupted_(std::move(interrupted)) {
+  buffer_.resize(kChunkSize);
 }
 
 ArtFileReader::ArtFileReader(BytesTag, std::string_view data) noexcept
@@ -43,7 +38,7 @@ ArtFileReader ArtFileReader::overBytes(std::string_view data) {
 
 // window_ may point into buffer_; moving the vector keeps its heap block, so it stays valid.
 ArtFileReader::ArtFileReader(ArtFileReader&& other) noexcept
-    : fileDescriptor_(std::exchange(other.fileDescriptor_, -1)),
+    : file_(std::move(other.file_)),
       interrupted_(std::move(other.interrupted_)),
       buffer_(std::move(other.buffer_)),
       window_(std::exchange(other.window_, {})),
@@ -54,11 +49,7 @@ ArtFileReader::ArtFileReader(ArtFileReader&& other) noexcept
 void ArtFileReader::limitTo(std::uint64_t bytes) {
   unread_ = bytes;
   // Bytes in memory are all there already: cut them to the limit at once.
-  if (fileDescriptor_ < 0 && window_.size() > bytes) window_ = window_.substr(0, bytes);
-}
-
-ArtFileReader::~ArtFileReader() {
-  if (fileDescriptor_ >= 0) ::close(fileDescriptor_);
+  if (!file_ && window_.size() > bytes) window_ = window_.substr(0, bytes);
 }
 
 std::string_view ArtFileReader::readRecord() {
@@ -96,7 +87,7 @@ std::size_t ArtFileReader::readSome(char* into, std::size_t capacity) {
   capacity = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, unread_));
   if (capacity == 0) return 0;
   for (;;) {
-    const ssize_t got = ::read(fileDescriptor_, into, capacity);
+    const ssize_t got = ::read(file_.get(), into, capacity);
     if (got >= 0) {
       unread_ -= static_cast<std::uint64_t>(got);
       bytesRead_ += static_cast<std::uint64_t>(got);

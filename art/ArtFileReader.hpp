@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/UniqueFd.hpp"
+
 namespace meriskad {
 
 // Length of the record at the front of data: up to and including the first LF, or
@@ -23,8 +25,8 @@ class ArtFileReader {
   // false reads on. Without one, reads simply go on.
   using Interrupted = std::function<bool()>;
 
-  // Takes ownership of a descriptor open for reading and closes it when done.
-  explicit ArtFileReader(int fileDescriptor, Interrupted interrupted = {});
+  // Reads from a descriptor open for reading, and closes it when done.
+  explicit ArtFileReader(UniqueFd file, Interrupted interrupted = {});
   // Reads from bytes the caller keeps alive for the reader's lifetime.
   static ArtFileReader overBytes(std::string_view data);
 
@@ -33,7 +35,7 @@ class ArtFileReader {
   void limitTo(std::uint64_t bytes);
 
   // The descriptor read from; -1 over bytes in memory.
-  int fileDescriptor() const noexcept { return fileDescriptor_; }
+  int fileDescriptor() const noexcept { return file_.get(); }
   // How many bytes have come from the source so far.
   std::uint64_t bytesRead() const noexcept { return bytesRead_; }
 
@@ -41,7 +43,7 @@ class ArtFileReader {
   ArtFileReader& operator=(ArtFileReader&&) = delete;
   ArtFileReader(const ArtFileReader&) = delete;
   ArtFileReader& operator=(const ArtFileReader&) = delete;
-  ~ArtFileReader();
+  ~ArtFileReader() = default;
 
   // The next record; the view is valid until the next call on this reader. Throws
   // LoadFailure when nothing is left or the file cannot be read.
@@ -58,7 +60,7 @@ class ArtFileReader {
   void fillWindow();
   std::size_t readSome(char* into, std::size_t capacity);
 
-  int fileDescriptor_ = -1;
+  UniqueFd file_;
   Interrupted interrupted_;
   std::vector<char> buffer_;
   std::string_view window_;  // the bytes read but not yet handed out

@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "art/ArtFileReader.hpp"
 #include "art/CaseInsensitivePath.hpp"
@@ -16,7 +17,7 @@
 namespace meriskad {
 namespace {
 
-int openForReading(const std::string& path) {
+UniqueFd openForReading(const std::string& path) {
   for (;;) {
     // O_NONBLOCK so that opening a named pipe nobody writes to cannot hang the viewer
     // (and shut out Ctrl+C); reads block again once it is open, a writerless pipe reads as empty.
@@ -24,26 +25,26 @@ int openForReading(const std::string& path) {
     if (fileDescriptor >= 0) {
       const int flags = ::fcntl(fileDescriptor, F_GETFL);
       if (flags >= 0) ::fcntl(fileDescriptor, F_SETFL, flags & ~O_NONBLOCK);
-      return fileDescriptor;
+      return UniqueFd(fileDescriptor);
     }
-    if (errno != EINTR) return fileDescriptor;
+    if (errno != EINTR) return UniqueFd();
   }
 }
 
 constexpr std::size_t kMostTextBytes = kMaxRecords * kMaxRecordLength;
 
-// The descriptor of the named file, open for reading, or LoadFailure.
-int openArtFile(std::string_view name) {
+// The named file, open for reading, or LoadFailure.
+UniqueFd openArtFile(std::string_view name) {
   const std::string path(name);
   // A NUL would silently cut the name short at the system call.
   if (path.empty() || path.find('\0') != std::string::npos) throw LoadFailure{};
-  int fileDescriptor = openForReading(path);
-  if (fileDescriptor < 0 && errno == ENOENT) {
+  UniqueFd file = openForReading(path);
+  if (!file && errno == ENOENT) {
     if (const std::optional<std::string> match = resolveCaseInsensitive(path))
-      fileDescriptor = openForReading(*match);
+      file = openForReading(*match);
   }
-  if (fileDescriptor < 0) throw LoadFailure{};
-  return fileDescriptor;
+  if (!file) throw LoadFailure{};
+  return file;
 }
 
 // The last bytes of a regular file, where SAUCE lives; read with pread, so the reading

@@ -17,15 +17,35 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/PaceStats.hpp"
-#include "bench/support/PtyProcess.hpp"
+#include "tests/pty/PtyRunner.hpp"
 
 namespace {
 
 using namespace meriskad::bench;
 using namespace std::chrono_literals;
+using meriskad::testing::InputFrom;
+using meriskad::testing::PtyOptions;
+using meriskad::testing::PtyRunner;
+
+std::chrono::milliseconds millisecondsOf(std::chrono::nanoseconds d) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(d);
+}
+
+// A program that never sets the terminal's modes itself, reading `input`: the pty is
+// raw from the start, so its bytes arrive as it wrote them.
+PtyOptions rawRun(std::string program, std::vector<std::string> arguments, std::string input) {
+  PtyOptions options;
+  options.program = std::move(program);
+  options.arguments = std::move(arguments);
+  options.input = InputFrom::file;
+  options.inputFile = std::move(input);
+  options.rawTerminal = true;
+  return options;
+}
 
 // Two glyphs that nothing else the viewer shows uses: plus-minus and division, 0xF1 and
 // 0xF6 in code page 437. Every character draws one of them into a cell that held the
@@ -77,23 +97,21 @@ Run runViewer(const std::string& viewer, const std::string& artPath, const TestA
               const std::string& label, const std::string& keys, std::chrono::nanoseconds period,
               long fromIndex) {
   Run run{label, {}, -1, -1, -1, -1, false};
-  PtyProcess child({viewer, artPath});
   std::vector<PaceSample> samples;
   std::string seen;
   bool replaying = false;
   unsigned char previous = 0;
-  std::optional<std::chrono::nanoseconds> cpuStart;
+  std::string toType;
+  bool cpuStartDue = false;
   MonoClock::time_point wallStart{};
-  const auto giveUp = MonoClock::now() + 30s + period * kArtCharacters * 2;
-  Chunk chunk;
-  while (samples.size() < art.glyphAt.size() && MonoClock::now() < giveUp &&
-         child.read(chunk, 100ms)) {
-    for (const char c : chunk.bytes) {
+  auto timeGlyphs = [&](std::string_view bytes) {
+    const MonoClock::time_point at = MonoClock::now();
+    for (const char c : bytes) {
       const auto byte = static_cast<unsigned char>(c);
       if (!replaying) {
         seen.push_back(c);
         if (seen.find("Continue") != std::string::npos) {
-          child.type(" ");
+          toType += " ";
           replaying = true;
         }
         continue;
@@ -101,48 +119,60 @@ Run runViewer(const std::string& viewer, const std::string& artPath, const TestA
       const bool glyph = (previous == 0xC2 && byte == 0xB1) || (previous == 0xC3 && byte == 0xB7);
       previous = byte;
       if (!glyph || samples.size() == art.glyphAt.size()) continue;
-      samples.push_back({art.glyphAt[samples.size()], chunk.at});
-      if (samples.size() == 1 && !keys.empty()) child.type(keys);
-      if (!cpuStart && samples.back().index >= fromIndex) {
-        cpuStart = child.cpuTime();
-        wallStart = chunk.at;
+      samples.push_back({art.glyphAt[samples.size()], at});
+      if (samples.size() == 1) toType += keys;
+      if (wallStart == MonoClock::time_point{} && samples.back().index >= fromIndex) {
+        cpuStartDue = true;
+        wallStart = at;
       }
     }
-  }
+  };
+  PtyOptions options;
+  options.program = viewer;
+  options.arguments = {artPath};
+  PtyRunner child(options, timeGlyphs);
+  std::optional<std::chrono::microseconds> cpuStart;
+  child.pumpUntil(
+      [&] {
+        // Keys and the CPU count go out between two reads, as soon as the output asks.
+        if (cpuStartDue && !cpuStart) cpuStart = child.cpuTimeSoFar();
+        if (!toType.empty()) child.send(std::exchange(toType, {}));
+        return samples.size() == art.glyphAt.size();
+      },
+      millisecondsOf(30s + period * kArtCharacters * 2));
   run.complete = samples.size() == art.glyphAt.size();
   run.pace = paceStats(samples, period, fromIndex);
   if (cpuStart && run.complete) {
-    const double cpu = std::chrono::duration<double>(child.cpuTime() - *cpuStart).count();
+    const double cpu = std::chrono::duration<double>(child.cpuTimeSoFar() - *cpuStart).count();
     const double wall = std::chrono::duration<double>(samples.back().arrived - wallStart).count();
     run.cpuPerCharacterUs = 1e6 * cpu / static_cast<double>(run.pace.characters);
     run.cpuPercentOfCore = 100.0 * cpu / wall;
     // The end menu: nothing to do until a key comes.
-    const auto idleFrom = child.cpuTime();
-    const auto idleUntil = MonoClock::now() + 2s;
-    while (MonoClock::now() < idleUntil)
-      child.read(chunk, 50ms);
-    run.idleCpuMs = std::chrono::duration<double, std::milli>(child.cpuTime() - idleFrom).count();
+    const auto idleFrom = child.cpuTimeSoFar();
+    child.pump(2s);
+    run.idleCpuMs =
+        std::chrono::duration<double, std::milli>(child.cpuTimeSoFar() - idleFrom).count();
   }
   run.peakKb = child.peakResidentKb();
-  child.type("\x1b");
-  child.wait(5s);
+  child.send("\x1b");
+  child.waitExit(5s);
   return run;
 }
 
 Run runPv(const std::string& plainPath, long rate) {
   Run run{"pv -qL " + std::to_string(rate), {}, -1, -1, -1, -1, false};
-  PtyProcess child({"pv", "-qL", std::to_string(rate)}, plainPath);
   std::vector<PaceSample> samples;
-  Chunk chunk;
-  const auto giveUp = MonoClock::now() + 30s + std::chrono::seconds(2 * kArtCharacters / rate);
-  while (static_cast<long>(samples.size()) < kArtCharacters && MonoClock::now() < giveUp &&
-         child.read(chunk, 100ms)) {
-    for (std::size_t i = 0; i < chunk.bytes.size(); ++i)
-      samples.push_back({static_cast<long>(samples.size()), chunk.at});
-  }
+  PtyRunner child(rawRun("pv", {"-qL", std::to_string(rate)}, plainPath),
+                  [&](std::string_view bytes) {
+                    const MonoClock::time_point at = MonoClock::now();
+                    for (std::size_t i = 0; i < bytes.size(); ++i)
+                      samples.push_back({static_cast<long>(samples.size()), at});
+                  });
+  child.pumpUntil([&] { return static_cast<long>(samples.size()) >= kArtCharacters; },
+                  millisecondsOf(30s + std::chrono::seconds(2 * kArtCharacters / rate)));
   run.complete = static_cast<long>(samples.size()) == kArtCharacters;
   run.pace = paceStats(samples, std::chrono::nanoseconds(1'000'000'000 / rate), 0);
-  child.wait(5s);
+  child.waitExit(5s);
   return run;
 }
 
@@ -168,22 +198,22 @@ int referencePacer(long periodNs) {
 
 Run runReferencePacer(std::chrono::nanoseconds period) {
   Run run{"sleep+write reference", {}, -1, -1, -1, -1, false};
-  PtyProcess child({"/proc/self/exe", "--reference-pacer", std::to_string(period.count())},
-                   "/dev/null");
   std::vector<PaceSample> samples;
   std::string after;
-  Chunk chunk;
-  const auto giveUp = MonoClock::now() + 30s + period * kArtCharacters * 2;
-  while (after.find("\n", 1) == std::string::npos && MonoClock::now() < giveUp &&
-         child.read(chunk, 100ms)) {
-    for (const char c : chunk.bytes) {
-      if (static_cast<long>(samples.size()) < kArtCharacters) {
-        samples.push_back({static_cast<long>(samples.size()), chunk.at});
-      } else {
-        after.push_back(c);
-      }
-    }
-  }
+  PtyRunner child(
+      rawRun("/proc/self/exe", {"--reference-pacer", std::to_string(period.count())}, "/dev/null"),
+      [&](std::string_view bytes) {
+        const MonoClock::time_point at = MonoClock::now();
+        for (const char c : bytes) {
+          if (static_cast<long>(samples.size()) < kArtCharacters) {
+            samples.push_back({static_cast<long>(samples.size()), at});
+          } else {
+            after.push_back(c);
+          }
+        }
+      });
+  child.pumpUntil([&] { return after.find("\n", 1) != std::string::npos; },
+                  millisecondsOf(30s + period * kArtCharacters * 2));
   run.complete = static_cast<long>(samples.size()) == kArtCharacters;
   run.pace = paceStats(samples, period, 0);
   if (const std::size_t at = after.find("cpu_ns="); at != std::string::npos) {
@@ -192,7 +222,7 @@ Run runReferencePacer(std::chrono::nanoseconds period) {
     run.cpuPerCharacterUs = 1e6 * cpu / static_cast<double>(kArtCharacters);
     run.cpuPercentOfCore = 100.0 * cpu / wall;
   }
-  child.wait(5s);
+  child.waitExit(5s);
   return run;
 }
 

@@ -17,28 +17,20 @@
 
 #include "art/RecordTable.hpp"
 #include "bench/support/BenchCorpus.hpp"
-#include "bench/support/PtyProcess.hpp"
+#include "tests/pty/PtyRunner.hpp"
 
 namespace {
 
 using namespace meriskad::bench;
 using namespace std::chrono_literals;
 
-void readUntil(PtyProcess& child, std::string_view text) {
-  std::string seen;
-  Chunk chunk;
-  const auto giveUp = MonoClock::now() + 30s;
-  while (MonoClock::now() < giveUp && child.read(chunk, 100ms)) {
-    seen += chunk.bytes;
-    if (seen.find(text) != std::string::npos) break;
-  }
-}
+using meriskad::testing::PtyOptions;
+using meriskad::testing::PtyRunner;
 
-void readFor(PtyProcess& child, std::chrono::milliseconds span) {
-  Chunk chunk;
-  const auto until = MonoClock::now() + span;
-  while (MonoClock::now() < until)
-    child.read(chunk, 50ms);
+// Reads until `text` has come since the call.
+void readUntil(PtyRunner& child, std::string_view text) {
+  const std::size_t from = child.transcript().size();
+  child.pumpUntil([&] { return child.transcript().find(text, from) != std::string::npos; }, 30s);
 }
 
 struct Peaks {
@@ -47,20 +39,23 @@ struct Peaks {
 };
 
 Peaks peaksOf(const std::string& viewer, const std::string& file) {
-  PtyProcess child({viewer, file});
+  PtyOptions options;
+  options.program = viewer;
+  options.arguments = {file};
+  PtyRunner child(options, nullptr);
   Peaks peaks;
   readUntil(child, "Continue");
   // The space ends the title's wait; each Enter waits for the replay's first key poll.
-  child.type(" \r");
-  readFor(child, 1s);
+  child.send(" \r");
+  child.pump(1s);
   peaks.loaded = child.peakResidentKb();
-  child.type("L");
+  child.send("L");
   readUntil(child, "Filename?");
-  child.type(file + "\r\r");
-  readFor(child, 1s);
+  child.send(file + "\r\r");
+  child.pump(1s);
   peaks.reloaded = child.peakResidentKb();
-  child.type("\x1b");
-  child.wait(5s);
+  child.send("\x1b");
+  child.waitExit(5s);
   return peaks;
 }
 

@@ -12,35 +12,27 @@
 #include <fstream>
 #include <string>
 
-#include "bench/support/PtyProcess.hpp"
+#include "tests/pty/PtyRunner.hpp"
 
 namespace {
 
-using namespace meriskad::bench;
 using namespace std::chrono_literals;
+using meriskad::testing::PtyOptions;
+using meriskad::testing::PtyRunner;
 
 // The title prompt lasts about four seconds unless a key ends it; the window is shorter.
 constexpr auto kWindow = 3s;
 
-bool readUntil(PtyProcess& child, std::string& seen, std::string_view text,
-               std::chrono::seconds limit) {
-  const auto giveUp = MonoClock::now() + limit;
-  Chunk chunk;
-  while (seen.find(text) == std::string::npos) {
-    if (MonoClock::now() > giveUp || !child.read(chunk, 100ms)) return false;
-    seen += chunk.bytes;
-  }
-  return true;
+bool readUntil(PtyRunner& child, std::string_view text, std::chrono::seconds limit) {
+  return child.pumpUntil([&] { return child.transcript().find(text) != std::string::npos; },
+                         std::chrono::duration_cast<std::chrono::milliseconds>(limit));
 }
 
 // CPU the child spends over the window, reading (and dropping) what it writes meanwhile.
-double cpuMsOver(PtyProcess& child) {
-  const auto from = child.cpuTime();
-  const auto until = MonoClock::now() + kWindow;
-  Chunk chunk;
-  while (MonoClock::now() < until)
-    child.read(chunk, 50ms);
-  return std::chrono::duration<double, std::milli>(child.cpuTime() - from).count();
+double cpuMsOver(PtyRunner& child) {
+  const auto from = child.cpuTimeSoFar();
+  child.pump(kWindow);
+  return std::chrono::duration<double, std::milli>(child.cpuTimeSoFar() - from).count();
 }
 
 }  // namespace
@@ -59,23 +51,22 @@ int main(int argc, char** argv) {
   const double window = std::chrono::duration<double, std::milli>(kWindow).count();
   std::printf("%-8s %22s %22s\n", "round", "title prompt cpu ms", "end menu cpu ms");
   for (int round = 1; round <= rounds; ++round) {
-    PtyProcess child({viewer, art.string()});
-    std::string seen;
+    PtyOptions options;
+    options.program = viewer;
+    options.arguments = {art.string()};
+    PtyRunner child(options, nullptr);
     double prompt = -1, menu = -1;
-    if (readUntil(child, seen, "Strike Any Key To Continue...", 30s)) {
+    if (readUntil(child, "Strike Any Key To Continue...", 30s)) {
       prompt = cpuMsOver(child);
-      child.type(" ");
+      child.send(" ");
       // Ten characters take 40 ms at the start pace: the end menu is up well within 1 s.
-      const auto menuUp = MonoClock::now() + 1s;
-      Chunk chunk;
-      while (MonoClock::now() < menuUp)
-        child.read(chunk, 50ms);
+      child.pump(1s);
       menu = cpuMsOver(child);
     }
     std::printf("%-8d %15.2f (%4.2f%%) %15.2f (%4.2f%%)\n", round, prompt, 100 * prompt / window,
                 menu, 100 * menu / window);
-    child.type("\x1b");
-    child.wait(5s);
+    child.send("\x1b");
+    child.waitExit(5s);
   }
   std::filesystem::remove(art);
   return 0;

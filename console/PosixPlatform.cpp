@@ -1,8 +1,10 @@
 #include "console/PosixPlatform.hpp"
 
+#include <fcntl.h>
 #include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace meriskad {
 namespace {
@@ -32,10 +35,20 @@ struct TerminalState {
 };
 
 TerminalState gTerminal;
-volatile std::sig_atomic_t gStopRequested = 0;
-volatile std::sig_atomic_t gTerminate = 0;
-volatile std::sig_atomic_t gResized = 0;
-volatile std::sig_atomic_t gResumed = 0;
+
+// What the handlers report: lock-free atomics, so that takeEvents takes each one in a
+// single step without holding the signals back.
+using SignalFlag = std::atomic<int>;
+static_assert(SignalFlag::is_always_lock_free);
+SignalFlag gStopRequested{0};
+SignalFlag gTerminate{0};
+SignalFlag gResized{0};
+SignalFlag gResumed{0};
+// The write end of the wake pipe: every handler puts a byte in it, so a wait that
+// began just before the signal still ends at once (the self-pipe trick). The
+// signals are never blocked, so a blocking call anywhere (a load's read) is still
+// cut short by them.
+volatile std::sig_atomic_t gWakeFd = -1;
 bool gInstanceAlive = false;
 
 // What a suspended run leaves on the terminal: plain colours, auto-wrap on and
@@ -62,21 +75,35 @@ void silenceSpeaker() {
   if (fd >= 0) ioctl(fd, KIOCSOUND, 0UL);
 }
 
+void wake() {
+  const int fd = gWakeFd;
+  if (fd < 0) return;
+  const int savedErrno = errno;
+  // A full pipe is fine: the waiter has a byte to wake for already.
+  [[maybe_unused]] const ssize_t written = write(fd, "", 1);
+  errno = savedErrno;
+}
+
+void raiseFlag(SignalFlag& flag) {
+  flag.store(1);
+  wake();
+}
+
 void onStopRequest(int) {
-  gStopRequested = 1;
+  raiseFlag(gStopRequested);
 }
 void onTerminate(int) {
-  gTerminate = 1;
+  raiseFlag(gTerminate);
 }
 void onResize(int) {
-  gResized = 1;
+  raiseFlag(gResized);
 }
 
 void onContinue(int) {
   const int savedErrno = errno;
   reapplyRawMode();
-  gResumed = 1;
   errno = savedErrno;
+  raiseFlag(gResumed);
 }
 
 // Ctrl+Z: hand the terminal back as we found it, stop for real, and take it
@@ -100,8 +127,8 @@ void onSuspend(int signal) {
   // Continued.
   setHandler(signal, onSuspend);
   reapplyRawMode();
-  gResumed = 1;
   errno = savedErrno;
+  raiseFlag(gResumed);
 }
 
 struct HandledSignal {
@@ -136,35 +163,33 @@ void restoreHandlers() {
     sigaction(kSignals[i].number, &gPrevious[i], nullptr);
 }
 
-sigset_t handledSignals() {
+// The signals that end a run. Once the terminal is given back they are held, so that one
+// arriving while the process ends (a terminal closing after us) cannot change how it ends.
+sigset_t endingSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const HandledSignal& handled : kSignals)
-    sigaddset(&set, handled.number);
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT})
+    sigaddset(&set, signal);
   return set;
 }
 
-// Holds the handled signals back for a scope, so a check of the flags and the
-// wait after it cannot miss a signal arriving in between.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    const sigset_t set = handledSignals();
-    sigprocmask(SIG_BLOCK, &set, &previous_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-  const sigset_t& previous() const { return previous_; }
+// A private opening of the terminal or pipe behind `fd` that never blocks, so that the
+// open file we share with the shell keeps its flags (and cannot keep ours if we die).
+// Empty where none is needed (a regular file never blocks, a descriptor may be
+// non-blocking already) or none can be made (a socket cannot be opened again).
+UniqueFd openNonBlocking(int fd, int accessMode) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) return {};
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_NONBLOCK) != 0) return {};
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  return UniqueFd(
+      open(path.c_str(), accessMode | (flags & O_APPEND) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
 
- private:
-  sigset_t previous_;
-};
-
-bool takeFlag(volatile std::sig_atomic_t& flag) {
-  const bool set = flag != 0;
-  flag = 0;
-  return set;
+bool isNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_NONBLOCK) != 0;
 }
 
 timespec toTimespec(Nanoseconds duration) {
@@ -192,8 +217,18 @@ termios rawModeOf(const termios& original) {
 
 }  // namespace
 
-PosixPlatform::PosixPlatform(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+PosixPlatform::PosixPlatform(int inputFd, int outputFd)
+    : inputFd_(inputFd),
+      outputFd_(outputFd),
+      privateInput_(openNonBlocking(inputFd, O_RDONLY)),
+      readFd_(privateInput_ ? privateInput_.get() : inputFd),
+      readsWithoutWaiting_(isNonBlocking(readFd_)) {
   if (gInstanceAlive) throw std::logic_error("a PosixPlatform already owns the signals");
+  std::array<int, 2> wakeEnds{};
+  if (pipe2(wakeEnds.data(), O_NONBLOCK | O_CLOEXEC) != 0)
+    throw std::runtime_error("no pipe for the signal handlers");
+  wakeRead_.reset(wakeEnds[0]);
+  wakeWrite_.reset(wakeEnds[1]);
   gInstanceAlive = true;
   gTerminal.haveOriginal = 0;
   gTerminal.rawActive = 0;
@@ -205,13 +240,19 @@ PosixPlatform::PosixPlatform(int inputFd, int outputFd) : inputFd_(inputFd), out
   gTerminate = 0;
   gResized = 0;
   gResumed = 0;
+  gWakeFd = wakeWrite_.get();
+  sigprocmask(SIG_SETMASK, nullptr, &maskFound_);
   installHandlers();
 }
 
 PosixPlatform::~PosixPlatform() {
   stopSpeaker();
   if (gTerminal.rawActive) restoreTerminalModes();
+  // Whatever came while the signals were held goes to our handlers, before the ones
+  // found are put back.
+  sigprocmask(SIG_SETMASK, &maskFound_, nullptr);
   restoreHandlers();
+  gWakeFd = -1;
   gInstanceAlive = false;
 }
 
@@ -225,42 +266,59 @@ TimePoint PosixPlatform::now() {
 void PosixPlatform::sleepUntil(TimePoint deadline) {
   // Sleep on the keyboard, so that input going away (end of file, a hung-up terminal)
   // ends the run at once instead of after the pause. What is typed meanwhile is kept
-  // for readInput, in order.
+  // for readInput, in order. One ppoll a pacing step, when nothing happens.
   constexpr std::size_t kTypedAheadLimit = 4096;
-  while (!inputGone_ && typedAhead_.size() < kTypedAheadLimit) {
-    waitForTerminal(deadline);
-    if (eventWaiting() || now() >= deadline) return;
-    std::array<char, 512> buffer{};
-    typedAhead_.append(buffer.data(), readTerminal(buffer));
+  for (;;) {
+    if (eventWaiting()) return;
+    const TimePoint start = now();
+    if (start >= deadline) return;
+    const bool watchKeys = !inputGone_ && typedAhead_.size() < kTypedAheadLimit;
+    if (waitUntil(start, deadline, watchKeys)) {
+      std::array<char, 512> buffer{};
+      typedAhead_.append(buffer.data(), readTerminal(buffer));
+    }
   }
-  if (eventWaiting()) return;
-  const timespec until = toTimespec(deadline.time_since_epoch());
-  // Returns early (EINTR) when a signal arrives: the caller re-checks.
-  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
 }
 
 void PosixPlatform::waitForInput(TimePoint deadline) {
-  if (!typedAhead_.empty()) return;
-  waitForTerminal(deadline);
+  if (!typedAhead_.empty() || eventWaiting()) return;
+  // Once the keyboard is gone only a signal or the deadline can end the wait.
+  waitUntil(now(), deadline, !inputGone_);
 }
 
-void PosixPlatform::waitForTerminal(
-    TimePoint deadline) {  // Once the keyboard is gone poll would report it at once, forever; sleep
-                           // instead.
-  if (inputGone_) return sleepUntil(deadline);
-  const SignalsHeld held;
-  if (eventWaiting()) return;
-  const TimePoint start = now();
+bool PosixPlatform::waitUntil(TimePoint start, TimePoint deadline, bool watchKeys) {
   std::optional<timespec> timeout;
   if (deadline <= start) {
     timeout = timespec{};
   } else if (deadline != TimePoint::max()) {
     timeout = toTimespec(deadline - start);
   }
-  pollfd input{inputFd_, POLLIN, 0};
-  // The held signals are let through only inside ppoll.
-  if (ppoll(&input, 1, timeout ? &*timeout : nullptr, &held.previous()) <= 0) return;
-  if ((input.revents & POLLNVAL) != 0) markInputGone();
+  std::array<pollfd, 2> watched{{{wakeRead_.get(), POLLIN, 0}, {readFd_, POLLIN, 0}}};
+  const nfds_t count = watchKeys ? 2 : 1;
+  const int ready = ppoll(watched.data(), count, timeout ? &*timeout : nullptr, nullptr);
+  if (ready < 0) {
+    keyboardQuietAt_.reset();  // a signal: the keys are not known
+    return false;
+  }
+  if ((watched[0].revents & POLLIN) != 0) drainWakePipe();
+  if (!watchKeys) return false;
+  const short keys = watched[1].revents;
+  if ((keys & POLLNVAL) != 0) {
+    markInputGone();
+    return false;
+  }
+  if ((keys & (POLLIN | POLLHUP | POLLERR)) == 0) {
+    keyboardQuietAt_ = now();
+    return false;
+  }
+  keyboardQuietAt_.reset();
+  return true;
+}
+
+void PosixPlatform::drainWakePipe() {
+  std::array<char, 64> bytes{};
+  while (read(wakeRead_.get(), bytes.data(), bytes.size()) > 0) {
+  }
 }
 
 std::size_t PosixPlatform::readInput(std::span<char> buffer) {
@@ -270,22 +328,36 @@ std::size_t PosixPlatform::readInput(std::span<char> buffer) {
     typedAhead_.erase(0, count);
     return count;
   }
+  // The wait that ended a moment ago saw no key: no need to look again so soon.
+  if (keyboardQuietAt_ && now() - *keyboardQuietAt_ < kKeyboardStaysQuiet) return 0;
   return readTerminal(buffer);
 }
 
 std::size_t PosixPlatform::readTerminal(std::span<char> buffer) {
   if (inputGone_ || buffer.empty()) return 0;
-  // Poll first rather than set O_NONBLOCK: the flag would be shared with the
-  // shell through the same open terminal, and outlive us if we crashed.
-  pollfd input{inputFd_, POLLIN, 0};
-  if (poll(&input, 1, 0) <= 0) return 0;
-  if ((input.revents & POLLNVAL) != 0) {
-    markInputGone();
+  if (!readsWithoutWaiting_) {
+    // A read may wait here (for a writer, or a line): look first.
+    pollfd input{readFd_, POLLIN, 0};
+    if (poll(&input, 1, 0) <= 0) {
+      keyboardQuietAt_ = now();
+      return 0;
+    }
+    if ((input.revents & POLLNVAL) != 0) {
+      markInputGone();
+      return 0;
+    }
+  }
+  // Never a wait: a Ctrl+C can flush the terminal's input between the look that saw a
+  // key and this read, which then finds nothing.
+  const ssize_t count = read(readFd_, buffer.data(), buffer.size());
+  if (count > 0) {
+    keyboardQuietAt_.reset();
+    return static_cast<std::size_t>(count);
+  }
+  if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+    keyboardQuietAt_ = now();
     return 0;
   }
-  const ssize_t count = read(inputFd_, buffer.data(), buffer.size());
-  if (count > 0) return static_cast<std::size_t>(count);
-  if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
   markInputGone();  // end of file, or EIO from a hung-up terminal
   return 0;
 }
@@ -320,17 +392,20 @@ PlatformEvents PosixPlatform::takeEvents() {
   // Called for every character replayed: nothing to take is the common case, and a
   // signal that lands right after this look is taken by the next call.
   if (!eventWaiting()) return {};
-  const SignalsHeld held;
   PlatformEvents events;
-  events.stopRequested = takeFlag(gStopRequested);
-  events.terminate = takeFlag(gTerminate) || goneUntaken_;
-  events.resized = takeFlag(gResized);
-  events.resumed = takeFlag(gResumed);
+  events.stopRequested = gStopRequested.exchange(0) != 0;
+  events.terminate = (gTerminate.exchange(0) != 0) || goneUntaken_;
+  events.resized = gResized.exchange(0) != 0;
+  events.resumed = gResumed.exchange(0) != 0;
   goneUntaken_ = false;
   return events;
 }
 
 void PosixPlatform::enterRawMode() {
+  if (givenBack_) {
+    sigprocmask(SIG_SETMASK, &maskFound_, nullptr);
+    givenBack_ = false;
+  }
   if (isatty(inputFd_) != 1) return;
   if (!gTerminal.haveOriginal) {
     if (tcgetattr(inputFd_, &gTerminal.original) != 0) return;
@@ -342,11 +417,25 @@ void PosixPlatform::enterRawMode() {
 }
 
 void PosixPlatform::restoreTerminalModes() {
+  // Held first, so that a signal seen to come after the terminal is back is held too.
+  if (!givenBack_) {
+    const sigset_t ending = endingSignals();
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    givenBack_ = true;
+  }
   if (!gTerminal.haveOriginal) return;
   gTerminal.rawActive = 0;
   // TCSANOW, not TCSADRAIN: draining waits on a terminal that may have stopped
   // reading; not TCSAFLUSH: keys typed ahead belong to the shell now.
   tcsetattr(inputFd_, TCSANOW, &gTerminal.original);
+}
+
+void PosixPlatform::endProcess(int status) {
+  restoreTerminalModes();
+  stopSpeaker();
+  // Not back through main: this object's destructor would put the default handlers
+  // back while the process is still ending.
+  std::exit(status);
 }
 
 bool PosixPlatform::supportsTrueColour() {

@@ -67,7 +67,7 @@ RecordTable readThroughSocket(std::string_view data) {
   });
   RecordTable table;
   {
-    ArtFileReader reader(ends[0]);
+    ArtFileReader reader{UniqueFd(ends[0])};
     reader.limitTo(artEndOf(data));
     while (!table.full() && !reader.atEndOfFile())
       table.append(reader.readRecord());

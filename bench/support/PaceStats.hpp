@@ -6,9 +6,9 @@
 #include <chrono>
 #include <vector>
 
-#include "bench/support/PtyProcess.hpp"
-
 namespace meriskad::bench {
+
+using MonoClock = std::chrono::steady_clock;
 
 struct PaceSample {
   long index;  // the character's place in what was sent

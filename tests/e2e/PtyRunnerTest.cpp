@@ -1,15 +1,19 @@
 // The harness itself, against plain shell commands: if these fail, no end-to-end
 // result about the viewer can be trusted.
 
-#include "tests/e2e/PtyRunner.hpp"
+#include "tests/pty/ProcessStats.hpp"
+#include "tests/pty/PtyRunner.hpp"
+#include "tests/support/TempFiles.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 
-namespace meriskad::e2e {
+namespace meriskad::testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -133,6 +137,48 @@ TEST(PtyRunnerTest, CpuTimeSoFarGrowsWhileTheProgramRuns) {
   // However busy the machine, a spinning program gets a share of the processor.
   EXPECT_TRUE(busy.pumpUntil([&] { return busy.cpuTimeSoFar() > 150ms; }, 20s))
       << busy.cpuTimeSoFar().count() << " us";
+  EXPECT_GT(busy.peakResidentKb(), 0);
+}
+
+// What the benchmarks need to time a plain pacer: a program found on the PATH, reading
+// a file, writing to a raw terminal that passes its bytes on unchanged.
+TEST(PtyRunnerTest, InputFromAFileOnARawTerminalArrivesUnchanged) {
+  TempDirectory dir;
+  PtyOptions options;
+  options.program = "sh";
+  options.arguments = {"-c", "cat; printf 'end\\n'"};
+  options.input = InputFrom::file;
+  options.inputFile = dir.write("input.txt", "one\ntwo\n");
+  options.rawTerminal = true;
+  PtyRunner run(options, nullptr);
+  const auto exit = run.waitExit(5000ms);
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_TRUE(exit->exitedWith(0)) << exit->describe();
+  EXPECT_EQ(run.transcript(), "one\ntwo\nend\n");
+}
+
+TEST(ProcessStats, FieldsAreFoundByTheirWholeName) {
+  const auto peak = procField(kThisProcess, "status", "VmHWM");
+  ASSERT_TRUE(peak.has_value());
+  EXPECT_GT(*peak, 0);
+  EXPECT_EQ(procField(kThisProcess, "status", "VmHW"), std::nullopt);  // a prefix of VmHWM
+  EXPECT_EQ(procField(kThisProcess, "status", "NoSuchField"), std::nullopt);
+  EXPECT_GT(procField(kThisProcess, "io", "rchar").value_or(-1), 0);
+  EXPECT_EQ(procField(kThisProcess, "nosuchfile", "VmHWM"), std::nullopt);
+}
+
+TEST(ProcessStats, CpuTimeCountsWorkDone) {
+  const auto before = cpuTimeOf(kThisProcess);
+  ASSERT_TRUE(before.has_value());
+  volatile unsigned sum = 0;
+  for (unsigned i = 0; i < 20'000'000; ++i)
+    sum = sum + i;
+  EXPECT_GT(cpuTimeOf(kThisProcess).value_or(0ns), *before);
+  // A process that has ended and been reaped has no clock any more.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  EXPECT_EQ(cpuTimeOf(child), std::nullopt);
 }
 
 TEST(PtyRunnerTest, InputFromDevNullAndOutputToAPipe) {
@@ -180,4 +226,4 @@ TEST(PtyRunnerTest, AProgramThatCannotBeStartedEndsWith127) {
 }
 
 }  // namespace
-}  // namespace meriskad::e2e
+}  // namespace meriskad::testing

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <memory>
 #include <ostream>
+#include <thread>
+#include <vector>
 
 #include <csignal>
 
@@ -179,20 +184,62 @@ TEST(SignalsTest, SighupInTheEndMenuEndsWithin100MsWithoutSpinning) {
   expectTerminalGivenBack(*run, run->waitExit(2s));
 }
 
-TEST(SignalsTest, ClosedTerminalEndsTheRunWithoutSpinning) {
+// The hang-up reaches the program twice, as the keyboard going away and as the SIGHUP
+// the session leader passes on, in either order: the second must not change how the
+// run ends, even when it comes while the process is already ending. Several runs at
+// once, as that moment is short.
+TEST(SignalsTest, ClosedTerminalEndsEveryRunWithItsStatusWithoutSpinning) {
   MERISKAD_REQUIRE_VIEWER();
-  Scenario run(longArt(), ViewerClock::fastTitleOnly);
-  ASSERT_TRUE(run.intoTheReplay());
-  const auto cpuBefore = run->pty().cpuTimeSoFar();
-  run->pty().hangUp();
-  const auto exit = run->waitExit(3s);
-  ASSERT_TRUE(exit.has_value()) << "still running after the terminal closed";
-  // The closed terminal reaches the program twice: as failing reads, and as the SIGHUP
-  // the keeper passes on, like a shell. When the reads come first, the program ends and
-  // puts back the signal dispositions it found; a SIGHUP arriving after that (in a
-  // sanitized build, during the leak check at exit) then ends it as it would any program.
-  EXPECT_TRUE(exit->exitedWith(0) || exit->signal == SIGHUP) << exit->describe();
-  EXPECT_LT(exit->cpuTime - cpuBefore, timeBound(200ms)) << exit->describe();
+  constexpr std::size_t kRuns = 6;
+  std::vector<std::unique_ptr<Scenario>> runs;
+  for (std::size_t i = 0; i < kRuns; ++i) {
+    runs.push_back(std::make_unique<Scenario>(longArt(), ViewerClock::fastTitleOnly));
+    ASSERT_TRUE(runs.back()->intoTheReplay());
+  }
+  std::vector<std::chrono::microseconds> cpuBefore;
+  for (auto& run : runs)
+    cpuBefore.push_back((*run)->pty().cpuTimeSoFar());
+  for (auto& run : runs)
+    (*run)->pty().hangUp();
+  for (std::size_t i = 0; i < kRuns; ++i) {
+    const auto exit = (*runs[i])->waitExit(3s);
+    ASSERT_TRUE(exit.has_value()) << "run " << i << " still running after the terminal closed";
+    EXPECT_TRUE(exit->exitedWith(0)) << "run " << i << ": " << exit->describe();
+    EXPECT_LT(exit->cpuTime - cpuBefore[i], timeBound(200ms))
+        << "run " << i << ": " << exit->describe();
+  }
+}
+
+// From the moment the terminal is given back, the run has ended as it ended: signals
+// sent from then on, as fast as they can be sent, change nothing. The moment is short,
+// so a few runs.
+TEST(SignalsTest, SignalsOnceTheTerminalIsGivenBackChangeNothing) {
+  MERISKAD_REQUIRE_VIEWER();
+  for (int round = 0; round < 3; ++round) {
+    Scenario run("\x1b[3;3HDone\r\n", ViewerClock::fast);
+    ASSERT_TRUE(run.intoTheEndMenu());
+    PtyRunner& pty = run->pty();
+    const pid_t program = pty.pid();
+    std::atomic<bool> stop{false};
+    std::atomic<bool> givenBack{false};
+    std::thread sender([&] {
+      while (!stop.load() && pty.modesNow() != pty.modesAtStart()) {
+      }
+      givenBack.store(pty.modesNow() == pty.modesAtStart());
+      // Until the program is gone (reaped: ESRCH), so no other process is ever hit.
+      for (std::size_t i = 0; !stop.load(); ++i) {
+        if (::kill(program, std::array{SIGHUP, SIGTERM, SIGINT}[i % 3]) != 0) break;
+      }
+    });
+    run->send("\x1b");
+    const auto exit = run->waitExit(5s);
+    stop.store(true);
+    sender.join();
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_TRUE(givenBack.load()) << "the terminal was not given back";
+    EXPECT_TRUE(exit->exitedWith(0)) << "round " << round << ": " << exit->describe();
+    EXPECT_TRUE(showsGoodbye(*run)) << run->dump();
+  }
 }
 
 TEST(SignalsTest, CtrlZGivesTheTerminalBackAndSigcontTakesItAgain) {

@@ -11,12 +11,19 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/PtyRunner.hpp"
+#include "tests/pty/PtyRunner.hpp"
 #include "tests/vterm/VtermScreen.hpp"
 
 namespace meriskad::e2e {
 
 using namespace std::chrono_literals;
+using testing::ChildExit;
+using testing::InputFrom;
+using testing::Milliseconds;
+using testing::OutputTo;
+using testing::PtyOptions;
+using testing::PtyRunner;
+using testing::TerminalModes;
 
 inline constexpr std::string_view kViewerBinary = MERISKAD_BINARY;
 inline constexpr std::string_view kFastViewerBinary = MERISKAD_FAST_BINARY;

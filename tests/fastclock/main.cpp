@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
     }
     span = ScaledClockPlatform::Span::untilFirstKey;
   }
-  return meriskad::runCommandLine(argc, argv, [span](const meriskad::Options& options) {
+  return meriskad::runCommandLine(argc, argv, [span](const meriskad::Options& options) -> int {
     meriskad::PosixPlatform real;
     ScaledClockPlatform platform(real, meriskad::testing::kFastClockFactor, span);
-    return meriskad::runViewer(options, platform);
+    real.endProcess(meriskad::runViewer(options, platform));
   });
 }

@@ -20,48 +20,37 @@
 #include <string>
 #include <thread>
 
+#include "console/UniqueFd.hpp"
+
 namespace meriskad {
 namespace {
 
 using std::chrono::milliseconds;
 
-void closeFd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
 // A pseudo-terminal: the platform gets the terminal end, the test plays the
 // terminal emulator on the master end.
 struct Pty {
-  int master = -1;
-  int terminal = -1;
+  UniqueFd master;
+  UniqueFd terminal;
   Pty() {
-    if (openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0)
+    int masterFd = -1;
+    int terminalFd = -1;
+    if (openpty(&masterFd, &terminalFd, nullptr, nullptr, nullptr) != 0)
       throw std::runtime_error("openpty");
+    master.reset(masterFd);
+    terminal.reset(terminalFd);
   }
-  ~Pty() {
-    closeFd(master);
-    closeFd(terminal);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
 };
 
 struct Pipe {
-  int readEnd = -1;
-  int writeEnd = -1;
+  UniqueFd readEnd;
+  UniqueFd writeEnd;
   Pipe() {
     std::array<int, 2> fds{};
     if (pipe(fds.data()) != 0) throw std::runtime_error("pipe");
-    readEnd = fds[0];
-    writeEnd = fds[1];
+    readEnd.reset(fds[0]);
+    writeEnd.reset(fds[1]);
   }
-  ~Pipe() {
-    closeFd(readEnd);
-    closeFd(writeEnd);
-  }
-  Pipe(const Pipe&) = delete;
-  Pipe& operator=(const Pipe&) = delete;
 };
 
 termios settingsOf(int fd) {
@@ -127,9 +116,9 @@ std::thread signalSoon(int signal) {
 
 TEST(PosixPlatform, RawModeDropsLineEditingAndEchoButKeepsSignals) {
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   platform.enterRawMode();
-  const termios raw = settingsOf(pty.terminal);
+  const termios raw = settingsOf(pty.terminal.get());
   EXPECT_NE(raw.c_lflag & ISIG, 0u);
   EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
   EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
@@ -140,57 +129,74 @@ TEST(PosixPlatform, RawModeDropsLineEditingAndEchoButKeepsSignals) {
 
 TEST(PosixPlatform, RestoreGivesBackExactlyWhatWasFound) {
   Pty pty;
-  termios found = settingsOf(pty.terminal);
+  termios found = settingsOf(pty.terminal.get());
   found.c_cc[VINTR] = 7;  // settings no default would produce
   found.c_iflag |= IXOFF;
   cfsetispeed(&found, B9600);
   cfsetospeed(&found, B9600);
-  ASSERT_EQ(tcsetattr(pty.terminal, TCSANOW, &found), 0);
-  found = settingsOf(pty.terminal);
+  ASSERT_EQ(tcsetattr(pty.terminal.get(), TCSANOW, &found), 0);
+  found = settingsOf(pty.terminal.get());
 
-  PosixPlatform platform(pty.terminal, pty.terminal);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   platform.enterRawMode();
   platform.enterRawMode();  // a second entry must not take raw mode for the original
   platform.restoreTerminalModes();
-  expectSameSettings(settingsOf(pty.terminal), found);
+  expectSameSettings(settingsOf(pty.terminal.get()), found);
 }
 
 TEST(PosixPlatform, EndingWithoutRestoreStillPutsTheTerminalBack) {
   Pty pty;
-  const termios found = settingsOf(pty.terminal);
+  const termios found = settingsOf(pty.terminal.get());
   {
-    PosixPlatform platform(pty.terminal, pty.terminal);
+    PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
     platform.enterRawMode();
   }
-  expectSameSettings(settingsOf(pty.terminal), found);
+  expectSameSettings(settingsOf(pty.terminal.get()), found);
 }
 
 TEST(PosixPlatform, InputThatIsNoTerminalIsLeftAlone) {
   Pipe input;
   Pipe output;
-  PosixPlatform platform(input.readEnd, output.writeEnd);
+  PosixPlatform platform(input.readEnd.get(), output.writeEnd.get());
   platform.enterRawMode();
   platform.restoreTerminalModes();
   EXPECT_EQ(platform.terminalSize(), (TerminalSize{25, 80}));
-  EXPECT_EQ(fcntl(input.readEnd, F_GETFL) & O_NONBLOCK, 0);  // shared flags untouched
+  EXPECT_EQ(fcntl(input.readEnd.get(), F_GETFL) & O_NONBLOCK, 0);  // shared flags untouched
 }
 
 TEST(PosixPlatform, ReadsWhatTheTerminalSendsWithoutBlocking) {
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   platform.enterRawMode();
   std::array<char, 16> buffer{};
   EXPECT_EQ(platform.readInput(buffer), 0u);  // nothing typed: returns at once
 
   const std::string typed = "a\x1b[A\r";
-  ASSERT_EQ(write(pty.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  ASSERT_EQ(write(pty.master.get(), typed.data(), typed.size()),
+            static_cast<ssize_t>(typed.size()));
   EXPECT_EQ(readAllInput(platform, typed.size()), typed);  // CR stays CR in raw mode
   EXPECT_FALSE(anyEvent(platform.takeEvents()));
 }
 
+// A replay running behind its deadlines never waits: a key typed then must still be
+// read, though a look that found nothing a moment ago spares the next one.
+TEST(PosixPlatform, KeysAreReadWithoutAnyWaitInBetween) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+  platform.enterRawMode();
+  std::array<char, 16> buffer{};
+  platform.waitForInput(platform.now());  // finds the keyboard quiet
+  ASSERT_EQ(write(pty.master.get(), "k", 1), 1);
+  std::string got;
+  const TimePoint giveUp = platform.now() + std::chrono::seconds(2);
+  while (got.empty() && platform.now() < giveUp)
+    got.append(buffer.data(), platform.readInput(buffer));
+  EXPECT_EQ(got, "k");
+}
+
 TEST(PosixPlatform, WaitForInputReturnsAtTheDeadline) {
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   const TimePoint start = platform.now();
   platform.waitForInput(start + milliseconds(30));
   const auto waited = platform.now() - start;
@@ -202,9 +208,9 @@ TEST(PosixPlatform, WaitForInputReturnsAtTheDeadline) {
 
 TEST(PosixPlatform, HungUpTerminalEndsTheRunOnceWithoutSpinning) {
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   platform.enterRawMode();
-  closeFd(pty.master);
+  pty.master.reset();
 
   const TimePoint start = platform.now();
   platform.waitForInput(start + std::chrono::seconds(5));
@@ -223,9 +229,9 @@ TEST(PosixPlatform, HungUpTerminalEndsTheRunOnceWithoutSpinning) {
 TEST(PosixPlatform, EndOfPipedInputEndsTheRun) {
   Pipe input;
   Pty pty;
-  PosixPlatform platform(input.readEnd, pty.terminal);
-  ASSERT_EQ(write(input.writeEnd, "q", 1), 1);
-  closeFd(input.writeEnd);
+  PosixPlatform platform(input.readEnd.get(), pty.terminal.get());
+  ASSERT_EQ(write(input.writeEnd.get(), "q", 1), 1);
+  input.writeEnd.reset();
   EXPECT_EQ(readAllInput(platform, 1), "q");
   EXPECT_FALSE(platform.takeEvents().terminate);  // the key first, then the end
   std::array<char, 16> buffer{};
@@ -235,13 +241,13 @@ TEST(PosixPlatform, EndOfPipedInputEndsTheRun) {
 
 TEST(PosixPlatform, WritesAllOfALargeBufferThroughTheTerminal) {
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   std::string picture;
   for (int i = 0; i < 200000; ++i)
     picture += static_cast<char>('A' + i % 26);
   std::string received;
   // Far more than the pty buffers: the write has to wait for the reader.
-  std::thread reader([&] { received = readSome(pty.master, picture.size()); });
+  std::thread reader([&] { received = readSome(pty.master.get(), picture.size()); });
   platform.writeOutput(picture);
   reader.join();
   EXPECT_EQ(received.size(), picture.size());
@@ -252,27 +258,26 @@ TEST(PosixPlatform, WritesAllOfALargeBufferThroughTheTerminal) {
 // Fills the terminal's output buffer through a second, non-blocking opening of
 // it, so the next blocking write cannot move a byte until someone reads.
 std::string fillOutputBuffer(int terminal) {
-  const int filler = open(ttyname(terminal), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+  const UniqueFd filler(open(ttyname(terminal), O_WRONLY | O_NONBLOCK | O_NOCTTY));
   std::string written;
   const std::string chunk = letters(4096);
   ssize_t n = 0;
-  while ((n = write(filler, chunk.data(), chunk.size())) > 0)
+  while ((n = write(filler.get(), chunk.data(), chunk.size())) > 0)
     written.append(chunk, 0, static_cast<std::size_t>(n));
-  close(filler);
   return written;
 }
 
 TEST(PosixPlatform, WriteGoesOnAfterASignalInterruptsIt) {
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
-  const std::string backlog = fillOutputBuffer(pty.terminal);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+  const std::string backlog = fillOutputBuffer(pty.terminal.get());
   ASSERT_FALSE(backlog.empty());
   const std::string picture = letters(100000);
   std::string received;
   // The reader starts late, so the write is still blocked when the resize comes.
   std::thread reader([&] {
     std::this_thread::sleep_for(milliseconds(60));
-    received = readSome(pty.master, backlog.size() + picture.size());
+    received = readSome(pty.master.get(), backlog.size() + picture.size());
   });
   std::thread sender = signalSoon(SIGWINCH);
   platform.writeOutput(picture);
@@ -286,8 +291,8 @@ TEST(PosixPlatform, WriteGoesOnAfterASignalInterruptsIt) {
 
 TEST(PosixPlatform, StuckTerminalGivesWayToATerminateSignal) {
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
-  ASSERT_FALSE(fillOutputBuffer(pty.terminal).empty());
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+  ASSERT_FALSE(fillOutputBuffer(pty.terminal.get()).empty());
   std::thread sender = signalSoon(SIGTERM);
   const TimePoint start = platform.now();
   platform.writeOutput("never read");  // nobody reads the master
@@ -299,11 +304,11 @@ TEST(PosixPlatform, StuckTerminalGivesWayToATerminateSignal) {
 TEST(PosixPlatform, WriteWaitsOutANonBlockingOutput) {
   Pty pty;
   Pipe output;
-  ASSERT_EQ(fcntl(output.writeEnd, F_SETFL, O_NONBLOCK), 0);
-  PosixPlatform platform(pty.terminal, output.writeEnd);
+  ASSERT_EQ(fcntl(output.writeEnd.get(), F_SETFL, O_NONBLOCK), 0);
+  PosixPlatform platform(pty.terminal.get(), output.writeEnd.get());
   const std::string picture = letters(1 << 20);  // far more than a pipe holds
   std::string received;
-  std::thread reader([&] { received = readSome(output.readEnd, picture.size()); });
+  std::thread reader([&] { received = readSome(output.readEnd.get(), picture.size()); });
   platform.writeOutput(picture);
   reader.join();
   EXPECT_TRUE(received == picture) << received.size() << " of " << picture.size() << " bytes";
@@ -312,8 +317,8 @@ TEST(PosixPlatform, WriteWaitsOutANonBlockingOutput) {
 
 TEST(PosixPlatform, WriteToAVanishedTerminalIsDroppedAndEndsTheRun) {
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
-  closeFd(pty.master);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+  pty.master.reset();
   platform.writeOutput("lost");
   EXPECT_TRUE(platform.takeEvents().terminate);
   platform.writeOutput("still lost");  // and no hang, no second event
@@ -323,23 +328,23 @@ TEST(PosixPlatform, WriteToAVanishedTerminalIsDroppedAndEndsTheRun) {
 TEST(PosixPlatform, WriteToAClosedPipeDoesNotKillTheProcess) {
   Pty pty;
   Pipe output;
-  PosixPlatform platform(pty.terminal, output.writeEnd);
-  closeFd(output.readEnd);
+  PosixPlatform platform(pty.terminal.get(), output.writeEnd.get());
+  output.readEnd.reset();
   platform.writeOutput("nobody reads this");
   EXPECT_TRUE(platform.takeEvents().terminate);
 }
 
 TEST(PosixPlatform, TerminalSizeComesFromTheTerminalOrDefaults) {
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   winsize size{};
   size.ws_row = 40;
   size.ws_col = 132;
-  ASSERT_EQ(ioctl(pty.master, TIOCSWINSZ, &size), 0);
+  ASSERT_EQ(ioctl(pty.master.get(), TIOCSWINSZ, &size), 0);
   EXPECT_EQ(platform.terminalSize(), (TerminalSize{40, 132}));
   size.ws_row = 0;
   size.ws_col = 0;
-  ASSERT_EQ(ioctl(pty.master, TIOCSWINSZ, &size), 0);
+  ASSERT_EQ(ioctl(pty.master.get(), TIOCSWINSZ, &size), 0);
   EXPECT_EQ(platform.terminalSize(), (TerminalSize{25, 80}));
 }
 
@@ -362,7 +367,7 @@ TEST_P(PosixPlatformSignal, BecomesItsEventOnce) {
   sigaction(GetParam().signal, &byDefault, &before);
   {
     Pty pty;
-    PosixPlatform platform(pty.terminal, pty.terminal);
+    PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
     ASSERT_EQ(raise(GetParam().signal), 0);
     const PlatformEvents events = platform.takeEvents();
     EXPECT_EQ(events.stopRequested, GetParam().expected.stopRequested);
@@ -387,7 +392,7 @@ TEST(PosixPlatform, PutsBackTheSignalHandlingItFound) {
   sigaction(SIGTERM, nullptr, &before);
   {
     Pty pty;
-    PosixPlatform platform(pty.terminal, pty.terminal);
+    PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
     struct sigaction during {};
     sigaction(SIGTERM, nullptr, &during);
     EXPECT_NE(during.sa_handler, before.sa_handler);
@@ -404,7 +409,7 @@ TEST(PosixPlatform, SignalIgnoredBeforeStartStaysIgnored) {
   sigaction(SIGINT, &ignore, &before);
   {
     Pty pty;
-    PosixPlatform platform(pty.terminal, pty.terminal);
+    PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
     raise(SIGINT);
     EXPECT_FALSE(platform.takeEvents().stopRequested);
   }
@@ -427,7 +432,7 @@ class PosixPlatformCutShort : public ::testing::TestWithParam<CutShortCase> {};
 
 TEST_P(PosixPlatformCutShort, ASignalEndsTheWait) {
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   std::thread sender = signalSoon(GetParam().signal);
   const TimePoint start = platform.now();
   (platform.*GetParam().waitUntil)(start + std::chrono::seconds(10));
@@ -455,7 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PosixPlatform, SleepsUntilTheDeadlineOnTheSteadyClock) {
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   // Callers mix the platform's clock with deadlines made from it; it must be the steady clock.
   EXPECT_LT(std::chrono::abs(platform.now() - SteadyClock::now()), milliseconds(100));
   const TimePoint deadline = platform.now() + milliseconds(30);
@@ -466,21 +471,21 @@ TEST(PosixPlatform, SleepsUntilTheDeadlineOnTheSteadyClock) {
 
 TEST(PosixPlatform, KeysTypedDuringASleepAreKeptInOrder) {
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   platform.enterRawMode();
-  ASSERT_EQ(write(pty.master, "ab", 2), 2);
+  ASSERT_EQ(write(pty.master.get(), "ab", 2), 2);
   const TimePoint deadline = platform.now() + milliseconds(50);
   platform.sleepUntil(deadline);
   EXPECT_GE(platform.now(), deadline);  // typing does not cut the sleep short
-  ASSERT_EQ(write(pty.master, "c", 1), 1);
+  ASSERT_EQ(write(pty.master.get(), "c", 1), 1);
   EXPECT_EQ(readAllInput(platform, 3), "abc");
 }
 
 TEST(PosixPlatform, InputEndingDuringASleepEndsItAtOnce) {
   Pipe input;
   Pty pty;
-  PosixPlatform platform(input.readEnd, pty.terminal);
-  closeFd(input.writeEnd);
+  PosixPlatform platform(input.readEnd.get(), pty.terminal.get());
+  input.writeEnd.reset();
   const TimePoint start = platform.now();
   platform.sleepUntil(start + std::chrono::seconds(10));
   EXPECT_LT(platform.now() - start, milliseconds(1000));
@@ -491,7 +496,7 @@ TEST(PosixPlatform, InputEndingDuringASleepEndsItAtOnce) {
 // back when continued. Runs in a child, which is what gets stopped.
 TEST(PosixPlatform, SuspendHandsTheTerminalBackAndResumeTakesItAgain) {
   Pty pty;
-  const termios found = settingsOf(pty.terminal);
+  const termios found = settingsOf(pty.terminal.get());
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -499,11 +504,11 @@ TEST(PosixPlatform, SuspendHandsTheTerminalBackAndResumeTakesItAgain) {
     signal(SIGTSTP, SIG_DFL);  // whatever the test runner was started with
     int status = 1;
     {
-      PosixPlatform platform(pty.terminal, pty.terminal);
+      PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
       platform.enterRawMode();
       raise(SIGTSTP);
       const bool resumed = platform.takeEvents().resumed;
-      const bool rawAgain = (settingsOf(pty.terminal).c_lflag & ICANON) == 0;
+      const bool rawAgain = (settingsOf(pty.terminal.get()).c_lflag & ICANON) == 0;
       status = resumed && rawAgain ? 0 : 2;
     }
     _exit(status);
@@ -520,9 +525,9 @@ TEST(PosixPlatform, SuspendHandsTheTerminalBackAndResumeTakesItAgain) {
     waitpid(child, &status, 0);
     FAIL() << "the child did not stop";
   }
-  expectSameSettings(settingsOf(pty.terminal), found);
+  expectSameSettings(settingsOf(pty.terminal.get()), found);
   const std::string restore = "\x1b[0m\x1b[?7h\x1b[?25h";
-  EXPECT_EQ(readSome(pty.master, restore.size()), restore);
+  EXPECT_EQ(readSome(pty.master.get(), restore.size()), restore);
 
   kill(child, SIGCONT);
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -530,12 +535,34 @@ TEST(PosixPlatform, SuspendHandsTheTerminalBackAndResumeTakesItAgain) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "not resumed, or raw mode not taken back";
 }
 
+// The process ends as the run ended: a signal that would end a run, arriving once the
+// terminal is given back, is held until the process is gone. In a child, which ends.
+TEST(PosixPlatform, SignalsAfterTheTerminalIsGivenBackDoNotChangeTheExit) {
+  Pty pty;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT})
+      ::signal(signal, SIG_DFL);  // whatever the test runner was started with
+    PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+    platform.enterRawMode();
+    platform.restoreTerminalModes();
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT})
+      raise(signal);
+    platform.endProcess(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by " << sigabbrev_np(WTERMSIG(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+}
+
 TEST(PosixPlatform, TrueColourComesFromColorterm) {
   const char* saved = std::getenv("COLORTERM");
   const std::optional<std::string> original =
       saved ? std::optional<std::string>(saved) : std::nullopt;
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   const std::pair<const char*, bool> cases[] = {
       {"truecolor", true}, {"24bit", true}, {"256color", false}, {"", false}, {"TRUECOLOR", false}};
   for (const auto& [value, expected] : cases) {
@@ -549,19 +576,20 @@ TEST(PosixPlatform, TrueColourComesFromColorterm) {
 
 TEST(PosixPlatform, NoSpeakerBehindAPseudoTerminal) {
   Pty pty;
-  PosixPlatform platform(pty.terminal, pty.terminal);
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   EXPECT_FALSE(platform.startSpeaker(440));
   platform.stopSpeaker();
-  EXPECT_EQ(readSome(pty.master, 1, milliseconds(50)), "");  // nothing written in place of the tone
+  EXPECT_EQ(readSome(pty.master.get(), 1, milliseconds(50)),
+            "");  // nothing written in place of the tone
 }
 
 TEST(PosixPlatform, OnlyOneOwnsTheSignalsAtATime) {
   Pty pty;
   {
-    PosixPlatform first(pty.terminal, pty.terminal);
-    EXPECT_THROW(PosixPlatform(pty.terminal, pty.terminal), std::logic_error);
+    PosixPlatform first(pty.terminal.get(), pty.terminal.get());
+    EXPECT_THROW(PosixPlatform(pty.terminal.get(), pty.terminal.get()), std::logic_error);
   }
-  EXPECT_NO_THROW(PosixPlatform(pty.terminal, pty.terminal));
+  EXPECT_NO_THROW(PosixPlatform(pty.terminal.get(), pty.terminal.get()));
 }
 
 }  // namespace

@@ -7,20 +7,16 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
+
+#include "tests/pty/ProcessStats.hpp"
 
 namespace meriskad::testing {
 namespace {
 
 // A field of /proc/self/status in kB, such as "VmRSS" or "VmHWM" (the peak).
 long statusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  const std::string prefix = std::string(field) + ":";
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  }
-  return -1;
+  return procField(kThisProcess, "status", field).value_or(-1);
 }
 
 void writeAll(int fd, std::string_view bytes) {

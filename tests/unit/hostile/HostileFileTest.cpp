@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <thread>
 
 #include "art/ArtLoader.hpp"
 #include "art/RecordTable.hpp"
+#include "tests/pty/ProcessStats.hpp"
 #include "tests/support/TempFiles.hpp"
 #include "tests/support/TimeBounds.hpp"
 #include "tests/unit/hostile/ChildProcess.hpp"
@@ -28,11 +28,7 @@ constexpr long kMemoryBudgetKb = 16 * 1024;
 
 // Bytes the process has read through read(2) so far.
 long bytesRead() {
-  std::ifstream io("/proc/self/io");
-  for (std::string line; std::getline(io, line);) {
-    if (line.rfind("rchar:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
+  return procField(kThisProcess, "io", "rchar").value_or(-1);
 }
 
 // `start`, then holes up to `size` bytes.

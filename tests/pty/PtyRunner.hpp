@@ -3,8 +3,9 @@
 // a keeper process leads the terminal's session and puts the program in a process
 // group of its own in the foreground, so Ctrl+C typed as byte 3 becomes SIGINT and
 // Ctrl+Z (byte 26) really stops it until SIGCONT. Everything the program writes
-// goes to a sink (a terminal emulator) and into a transcript. Every wait is bounded,
-// and the destructor kills whatever is still running.
+// goes to a sink (a terminal emulator, a timer) and into a transcript. Every wait is
+// bounded, and the destructor kills whatever is still running. The end-to-end tests and
+// the benchmarks both run their programs through it; it needs no test framework.
 
 #include <sys/types.h>
 #include <termios.h>
@@ -17,24 +18,28 @@
 #include <string_view>
 #include <vector>
 
-namespace meriskad::e2e {
+namespace meriskad::testing {
 
 using Milliseconds = std::chrono::milliseconds;
 
 // Where the program's standard input comes from and its standard output goes.
 // stderr always goes to the terminal.
-enum class InputFrom { terminal, devNull };
+enum class InputFrom { terminal, devNull, file };
 enum class OutputTo { terminal, pipe };
 
 struct PtyOptions {
-  std::string program;
-  std::vector<std::string> arguments;                           // after the program's name
+  std::string program;                 // without a slash: looked up on the environment's PATH
+  std::vector<std::string> arguments;  // after the program's name
   std::vector<std::string> environment = defaultEnvironment();  // the whole environment
   std::string workingDirectory;                                 // empty: the test's own
   int rows = 25;
   int columns = 80;
   InputFrom input = InputFrom::terminal;
+  std::string inputFile;  // with InputFrom::file
   OutputTo output = OutputTo::terminal;
+  // The line discipline raw from the start, so that what a program that never sets the
+  // modes itself writes arrives unchanged (no newline turned into CR LF).
+  bool rawTerminal = false;
 
   // TERM=xterm-256color, LANG=C.UTF-8, a plain PATH, and the sanitizer options of
   // the test's own environment, so sanitized builds report the same way.
@@ -96,8 +101,11 @@ class PtyRunner {
   bool running() const { return !exit_.has_value(); }
   bool stopped() const { return stopped_; }
   pid_t pid() const { return programPid_; }
-  // User + system time the program has used so far, read from /proc while it runs.
-  std::chrono::microseconds cpuTimeSoFar() const;
+  // User + system time the program has used so far: from its CPU clock while it runs,
+  // then what the keeper reports of its end.
+  std::chrono::microseconds cpuTimeSoFar();
+  // The most resident memory the program has had so far, in kB; -1 once it has ended.
+  long peakResidentKb() const;
 
   TerminalModes modesAtStart() const { return modesAtStart_; }
   // The pty's modes now; valid after the program has ended too.
@@ -128,4 +136,4 @@ class PtyRunner {
   TerminalModes modesAtStart_;
 };
 
-}  // namespace meriskad::e2e
+}  // namespace meriskad::testing

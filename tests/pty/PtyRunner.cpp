@@ -1,4 +1,4 @@
-#include "tests/e2e/PtyRunner.hpp"
+#include "tests/pty/PtyRunner.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,11 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-namespace meriskad::e2e {
+#include "tests/pty/ProcessStats.hpp"
+
+namespace meriskad::testing {
 
 namespace {
 
@@ -82,9 +83,24 @@ struct ExecPlan {
   std::vector<char*> envp;
 };
 
+// Like execvp, but on the PATH the program is given rather than our own.
+std::string programPath(const PtyOptions& options) {
+  if (options.program.find('/') != std::string::npos) return options.program;
+  std::string_view path = "/usr/bin:/bin";
+  for (const std::string& variable : options.environment)
+    if (variable.starts_with("PATH=")) path = std::string_view(variable).substr(5);
+  while (!path.empty()) {
+    const std::size_t colon = std::min(path.find(':'), path.size());
+    const std::string candidate = std::string(path.substr(0, colon)) + "/" + options.program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    path.remove_prefix(std::min(colon + 1, path.size()));
+  }
+  return options.program;  // execve fails, and the program ends with 127
+}
+
 ExecPlan planOf(const PtyOptions& options) {
   ExecPlan plan;
-  plan.strings.push_back(options.program);
+  plan.strings.push_back(programPath(options));
   plan.strings.insert(plan.strings.end(), options.arguments.begin(), options.arguments.end());
   const std::size_t argc = plan.strings.size();
   plan.strings.insert(plan.strings.end(), options.environment.begin(), options.environment.end());
@@ -105,6 +121,7 @@ ExecPlan planOf(const PtyOptions& options) {
   }
   int input = slave;
   if (options.input == InputFrom::devNull) input = ::open("/dev/null", O_RDONLY);
+  if (options.input == InputFrom::file) input = ::open(options.inputFile.c_str(), O_RDONLY);
   const int output = options.output == OutputTo::pipe ? outputWrite : slave;
   if (dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(slave, 2) < 0) _exit(126);
   closeFrom(3);
@@ -230,6 +247,10 @@ void PtyRunner::start(const PtyOptions& options) {
   setNonBlocking(master_);
   termios t{};
   if (tcgetattr(slave_, &t) != 0) fail("tcgetattr");
+  if (options.rawTerminal) {
+    cfmakeraw(&t);
+    if (tcsetattr(slave_, TCSANOW, &t) != 0) fail("tcsetattr");
+  }
   modesAtStart_ = TerminalModes::of(t);
 
   int outputPipe[2] = {-1, -1};
@@ -398,18 +419,19 @@ void PtyRunner::resize(int rows, int columns) {
   if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
 }
 
-std::chrono::microseconds PtyRunner::cpuTimeSoFar() const {
-  if (!running()) return exit_->cpuTime;
-  std::ifstream stat("/proc/" + std::to_string(programPid_) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // Fields after the command name, which may hold blanks: state is field 3, utime 14, stime 15.
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i)
-    if (i >= 14) ticks += std::stol(field);
-  return std::chrono::microseconds(ticks * 1000000L / sysconf(_SC_CLK_TCK));
+std::chrono::microseconds PtyRunner::cpuTimeSoFar() {
+  if (running()) {
+    if (const auto used = cpuTimeOf(programPid_))
+      return std::chrono::duration_cast<std::chrono::microseconds>(*used);
+    // Its clock went with it: it has just ended, and the keeper's report is on its way.
+    waitExit(Milliseconds(2000));
+  }
+  return exit_ ? exit_->cpuTime : std::chrono::microseconds(0);
+}
+
+long PtyRunner::peakResidentKb() const {
+  if (!running()) return -1;
+  return procField(programPid_, "status", "VmHWM").value_or(-1);
 }
 
 TerminalModes PtyRunner::modesNow() const {
@@ -451,4 +473,4 @@ void PtyRunner::killEverything() {
   }
 }
 
-}  // namespace meriskad::e2e
+}  // namespace meriskad::testing
