@@ -49,7 +49,9 @@ std::optional<int> wholeNumber(std::string_view text) {
 // is wrong. `value` is empty for an option that takes none.
 using Apply = std::optional<std::string> (*)(CommandLine&, std::string_view value);
 
-enum class Takes { nothing, value };
+// An optional value is only ever joined to the option (--slideshow=3), as GNU has it, so
+// `--slideshow DIR` still views DIR.
+enum class Takes { nothing, value, optionalValue };
 
 struct OptionRule {
   std::string_view longName;  // without the two dashes
@@ -127,6 +129,27 @@ Result askForInfo(CommandLine& line, std::string_view) {
   return std::nullopt;
 }
 
+constexpr int kDefaultSlideshowSeconds = 5;
+constexpr int kLongestSlideshowSeconds = 86400;
+
+Result startSlideshow(CommandLine& line, std::string_view value) {
+  const std::optional<int> seconds = value.empty() ? kDefaultSlideshowSeconds : wholeNumber(value);
+  if (!seconds || *seconds < 1 || *seconds > kLongestSlideshowSeconds)
+    return invalidValue(value, "slideshow", "1 to 86400 seconds");
+  line.options.slideshow = std::chrono::seconds(*seconds);
+  return std::nullopt;
+}
+
+Result loopPlaylist(CommandLine& line, std::string_view) {
+  line.options.loop = true;
+  return std::nullopt;
+}
+
+Result takeInFolders(CommandLine& line, std::string_view) {
+  line.options.recursive = true;
+  return std::nullopt;
+}
+
 Result askForDump(CommandLine& line, std::string_view) {
   line.options.dump = true;
   return std::nullopt;
@@ -167,6 +190,9 @@ constexpr std::array kOptionRules{
     OptionRule{"ice", 0, Takes::nothing, "", forceIce},
     OptionRule{"no-ice", 0, Takes::nothing, "", refuseIce},
     OptionRule{"info", 0, Takes::nothing, "", askForInfo},
+    OptionRule{"slideshow", 0, Takes::optionalValue, "SECONDS", startSlideshow},
+    OptionRule{"loop", 0, Takes::nothing, "", loopPlaylist},
+    OptionRule{"recursive", 0, Takes::nothing, "", takeInFolders},
     OptionRule{"dump", 0, Takes::nothing, "", askForDump},
     OptionRule{"plain", 0, Takes::nothing, "", dropColours},
     OptionRule{"png", 0, Takes::value, "FILE", setPng},
@@ -178,6 +204,10 @@ constexpr std::array kOptionRules{
 std::optional<std::string> unpairedOption(const Options& options) {
   if (options.plain && !options.dump) return "option '--plain' goes with '--dump'";
   if (options.fontFile && !options.pngFile) return "option '--font' goes with '--png'";
+  const int toStandardOutput =
+      (options.dump ? 1 : 0) + (options.pngFile == "-" ? 1 : 0) + (options.castFile == "-" ? 1 : 0);
+  if (toStandardOutput > 1)
+    return "only one of '--dump', '--png=-' and '--cast=-' can write to standard output";
   return std::nullopt;
 }
 
@@ -233,7 +263,9 @@ class OptionReader {
         return fail("option '--" + std::string(name) + "' takes no value");
       return apply(*rule, {});
     }
+    // An optional value left empty ("--slideshow=") is the option's default.
     if (equals != std::string_view::npos) return apply(*rule, body.substr(equals + 1));
+    if (rule->takes == Takes::optionalValue) return apply(*rule, {});
     return applyNextWord(*rule, false);
   }
 
@@ -243,8 +275,9 @@ class OptionReader {
     for (std::size_t i = 0; i < cluster.size(); ++i) {
       const OptionRule* rule = findShort(cluster[i]);
       if (rule == nullptr) return fail("unknown option '-" + shown(cluster.substr(i, 1)) + "'");
-      if (rule->takes == Takes::value) {
+      if (rule->takes != Takes::nothing) {
         if (i + 1 < cluster.size()) return apply(*rule, cluster.substr(i + 1));
+        if (rule->takes == Takes::optionalValue) return apply(*rule, {});
         return applyNextWord(*rule, true);
       }
       if (!apply(*rule, {}) || line_.request != CommandLine::Request::view) return false;
@@ -349,9 +382,11 @@ int runCommandLine(int argc, const char* const* argv,
 }
 
 std::string usageText() {
-  return R"(Usage: meriskad [OPTION]... FILE
+  return R"(Usage: meriskad [OPTION]... NAME...
 Replays ANSI art (code page 437 glyphs with ANSI colour and cursor sequences)
-one character at a time, at a modem's pace, after an animated title.
+one character at a time, at a modem's pace, after an animated title. A NAME is
+an art file, a folder of them, or an artpack (zip, lzh, rar, 7z, tar, tar.gz)
+viewed without unpacking it; PACK/MEMBER names one member.
 
 Options:
   -h, --help          show this help and exit
@@ -365,6 +400,11 @@ Options:
       --ice           show blinking as bright backgrounds (iCE colours)
       --no-ice        show blinking as blinking, whatever the file says
       --info          print the file's SAUCE record instead of viewing it
+      --slideshow[=SECONDS]
+                      move on by itself SECONDS (default 5) after each replay,
+                      and end after the last
+      --loop          after the last comes the first again (N, P, slideshow)
+      --recursive     a folder's playlist takes in the folders inside it
       --dump          print the whole picture as text with colours (by --colors)
       --plain         with --dump: the text without colours
       --png=FILE      draw the whole picture into FILE as a PNG ('-': standard output)
@@ -373,12 +413,14 @@ Options:
                       terminal, the replay is recorded at its pace in no time at all
       --              end of the options: 'meriskad -- -x' views the file -x
 
-Words after the options are joined with blanks into one file name.
+Words after the options are joined with blanks into one name when that names
+something; otherwise each word is a name, and together they are a playlist.
 
 Keys while the art is replayed:
   +  faster     -  slower     A  start again     L  load another file
   Esc  quit     Ctrl+C  stop at once     Ctrl+Z  suspend
-At the end menu: A again, L load another file, Esc quit.
+At the end menu: A again, L load another file, Esc quit; in a playlist also
+N next, P previous.
 
 Exit status: 0 when the run ends as asked, 1 when no file could be shown,
 2 for a command line it cannot use.

@@ -204,7 +204,9 @@ bool colourTermSaysTrueColour() {
 }
 
 bool onlyExports(const Options& options, bool terminalAttached) {
-  return options.dump || options.pngFile || (options.castFile && !terminalAttached);
+  // A recording to standard output leaves no terminal to view the art on.
+  const bool headlessCast = options.castFile && (!terminalAttached || *options.castFile == "-");
+  return options.dump || options.pngFile || headlessCast;
 }
 
 int runExports(const Options& options, std::ostream& out, std::ostream& errors,

@@ -22,7 +22,7 @@ struct ExportSettings {
 bool colourTermSaysTrueColour();
 
 // Whether the options ask for exports alone: --dump or --png, or --cast with no terminal
-// to view the art on.
+// to view the art on (or into standard output).
 bool onlyExports(const Options& options, bool terminalAttached);
 
 // Every export the options ask for, the dump on `out`, messages on `errors` (each line

@@ -3,6 +3,7 @@
 // chose and the names that followed them. Every field's default is the plain
 // `meriskad FILE`; a new option is one new field here and one row in CommandLine.cpp.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,14 @@ struct Options {
   std::optional<std::string> fontFile{};
   // --cast=FILE: the replay recorded as an asciicast.
   std::optional<std::string> castFile{};
+
+  // A playlist's end menus move on by themselves after this long.
+  std::optional<std::chrono::seconds> slideshow{};
+  // The playlist is a ring: N on the last entry goes to the first, P on the first to the
+  // last, and a slideshow starts over instead of ending.
+  bool loop = false;
+  // A folder's playlist takes in the folders inside it.
+  bool recursive = false;
 
   friend bool operator==(const Options&, const Options&) = default;
 };

@@ -4,7 +4,9 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/CommandLine.hpp"
 #include "app/ErrorMode.hpp"
@@ -20,6 +22,7 @@
 #include "art/RecordTable.hpp"
 #include "art/StatusBar.hpp"
 #include "console/Console.hpp"
+#include "playlist/Playlist.hpp"
 #include "title/Title.hpp"
 
 namespace meriskad {
@@ -39,10 +42,14 @@ class Viewer {
       exitStatus_ = kExitFailure;
       missingFileName(console_);
     }
+    slideshow_ = options.slideshow;
+    loop_ = options.loop;
+    recursive_ = options.recursive;
     errorMode_ = ErrorMode::fatalLoadError;
     ice_ = iceColoursFor(options.ice);
     guarded([&] {
-      details_ = loadArtFile(table_, fileName, [this] { return console_.serviceSignals(); });
+      playlist_ = Playlist(entriesFromWords(fileName, options.names, recursive_), loop_);
+      loadCurrent();
       if (options.showTitle) playTitle(console_);
       pace_ = options.paceSteps ? PaceValue::withSteps(*options.paceSteps)
                                 : PaceValue(PaceValue::kStart);
@@ -51,18 +58,24 @@ class Viewer {
     });
     Step step = Step::replay;
     for (;;) {
-      // After a recoverable failure the prompt asks again.
-      if (!guarded([&] { step = perform(step); })) step = Step::prompt;
+      if (!guarded([&] { step = perform(step); })) step = afterFailure();
     }
   }
 
  private:
-  enum class Step { replay, prompt };
+  enum class Step { replay, prompt, next, previous };
 
   Step perform(Step step) {
-    if (step == Step::prompt) {
-      promptForFile();
-      return Step::replay;
+    switch (step) {
+      case Step::prompt:
+        promptForFile();
+        return Step::replay;
+      case Step::next:
+      case Step::previous:
+        moveThroughPlaylist(step == Step::next);
+        return Step::replay;
+      case Step::replay:
+        break;
     }
     switch (replayArt(console_, table_, pace_, replayModesFor(details_, ice_))) {
       case PassOutcome::loadFile:
@@ -72,24 +85,94 @@ class Viewer {
       case PassOutcome::completed:
         break;
     }
-    switch (showEndMenu(console_, describeArt(details_, ice_))) {
+    switch (showEndMenu(console_, describeArt(details_, ice_), place(), moveOnAt())) {
       case EndMenuChoice::again:
         return Step::replay;
       case EndMenuChoice::loadFile:
         return Step::prompt;
       case EndMenuChoice::quit:
         showGoodbye(console_);
+      case EndMenuChoice::next:
+        return Step::next;
+      case EndMenuChoice::previous:
+        return Step::previous;
+      case EndMenuChoice::timeUp:
+        return slideshowGoesOn();
     }
     return Step::replay;
   }
 
-  // Returns when the next replay is due: after an empty answer or a successful load.
+  // The slideshow after an end menu's wait: the next entry, over again from the start of
+  // a ring of one, or the end of the run after the last.
+  Step slideshowGoesOn() {
+    if (playlist_.hasNext()) return Step::next;
+    if (loop_) {
+      console_.closeAllStreams();
+      return Step::replay;
+    }
+    clearForGoodbye(console_);
+    showGoodbye(console_);
+  }
+
+  // Where the end menu stands in a playlist; nothing for a single file, whose menu stays plain.
+  std::optional<PlaylistPlace> place() const {
+    if (playlist_.size() < 2) return std::nullopt;
+    return PlaylistPlace{playlist_.position() + 1, playlist_.size(), playlist_.current().name,
+                         playlist_.hasNext(), playlist_.hasPrevious()};
+  }
+
+  std::optional<TimePoint> moveOnAt() {
+    if (!slideshow_) return std::nullopt;
+    return console_.now() + *slideshow_;
+  }
+
+  void loadCurrent() {
+    details_ = loadEntry(table_, playlist_.current(), [this] { return console_.serviceSignals(); });
+    shown_ = playlist_.position();
+    failuresInARow_ = 0;
+  }
+
+  void moveThroughPlaylist(bool forward) {
+    moving_ = forward ? Step::next : Step::previous;
+    playlist_.step(forward);
+    console_.closeAllStreams();
+    loadCurrent();
+    moving_.reset();
+    console_.moveCursor(1, 1);
+    console_.setColour(0, 0);
+  }
+
+  // After a recoverable failure: a move through the playlist goes on the same way past the
+  // entry that failed, while there are entries it has not tried; anything else, and a move
+  // that has nowhere left to go, leads to the prompt, the playlist back where the art shown is.
+  Step afterFailure() {
+    const std::optional<Step> moving = std::exchange(moving_, std::nullopt);
+    if (!moving) return Step::prompt;
+    const bool forward = *moving == Step::next;
+    if (++failuresInARow_ < playlist_.size() - 1 &&
+        (forward ? playlist_.hasNext() : playlist_.hasPrevious()))
+      return *moving;
+    playlist_.moveTo(shown_);
+    failuresInARow_ = 0;
+    return Step::prompt;
+  }
+
+  // Returns when the next replay is due: after an empty answer or a successful load. What
+  // the answer names becomes the playlist: one file, a folder, a pack or one of its members.
   void promptForFile() {
     const std::string name = askForFileName(console_);
     if (name.empty()) return;
     // From the first name given on, no failure ends the run, this load's included.
     errorMode_ = ErrorMode::recoverableLoadError;
-    details_ = loadNamedFile(console_, table_, name);
+    details_ = loadAfterPrompt(console_, [&] {
+      Playlist named(entriesNamed(name, recursive_), loop_);
+      ArtDetails details =
+          loadEntry(table_, named.current(), [this] { return console_.serviceSignals(); });
+      playlist_ = std::move(named);
+      shown_ = 0;
+      failuresInARow_ = 0;
+      return details;
+    });
   }
 
   // A failure abandons the work in progress and runs the handler the ErrorMode names;
@@ -117,6 +200,13 @@ class Viewer {
   ArtDetails details_;
   IceColours ice_ = IceColours::asRecorded;
   PaceValue pace_;
+  Playlist playlist_;
+  std::size_t shown_ = 0;  // the playlist's entry whose art the table holds
+  std::optional<Step> moving_;
+  std::size_t failuresInARow_ = 0;
+  std::optional<std::chrono::seconds> slideshow_;
+  bool loop_ = false;
+  bool recursive_ = false;
   ErrorMode errorMode_ = ErrorMode::fatalLoadError;
   int exitStatus_ = kExitSuccess;
 };

@@ -132,6 +132,25 @@ ArtDetails loadArtFile(RecordTable& table, std::string_view name,
   }
 }
 
+ArtDetails loadArtData(RecordTable& table, std::string_view name, std::string_view data) {
+  try {
+    ArtDetails details;
+    details.fileName = std::string(name);
+    details.fileSize = data.size();
+    const SauceScan scan = findSauce(data);
+    details.sauce = scan.record;
+    ArtFileReader reader = ArtFileReader::overBytes(data);
+    reader.limitTo(scan.artEnd);
+    if (reader.atEndOfFile()) throw LoadFailure{};
+    RecordTable loaded = readAllRecords(reader, std::min(data.size(), kMostTextBytes));
+    details.lineEnds = lineEndsOf(loaded.text());
+    table.swap(loaded);
+    return details;
+  } catch (const std::bad_alloc&) {
+    throw LoadFailure{};
+  }
+}
+
 ArtDetails inspectArtFile(std::string_view name, const ArtFileReader::Interrupted& interrupted) {
   try {
     ArtDetails details;

@@ -26,6 +26,11 @@ LineEnds lineEndsOf(std::string_view art) noexcept;
 ArtDetails loadArtFile(RecordTable& table, std::string_view name,
                        const ArtFileReader::Interrupted& interrupted = {});
 
+// Loads art that is already in memory (a pack's member) by the same rules as a file of
+// those bytes: SAUCE read from their end, the same failures and limits. `name` is only
+// kept in the details.
+ArtDetails loadArtData(RecordTable& table, std::string_view name, std::string_view data);
+
 // The details of the named file without loading it: an empty file is fine here. Throws
 // LoadFailure when it cannot be opened or read.
 ArtDetails inspectArtFile(std::string_view name,

@@ -27,15 +27,21 @@ std::string askForFileName(Console& console) {
   return name;
 }
 
-ArtDetails loadNamedFile(Console& console, RecordTable& table, std::string_view name) {
+ArtDetails loadAfterPrompt(Console& console, const std::function<ArtDetails()>& load) {
   console.moveCursor(24, 3);
   console.writeText(std::string(40, ' '));
   console.closeAllStreams();
-  // A Ctrl+C while a pipe keeps the load waiting abandons it; the stop is then carried out.
-  ArtDetails details = loadArtFile(table, name, [&console] { return console.serviceSignals(); });
+  ArtDetails details = load();
   console.moveCursor(1, 1);
   console.setColour(0, 0);
   return details;
+}
+
+ArtDetails loadNamedFile(Console& console, RecordTable& table, std::string_view name) {
+  return loadAfterPrompt(console, [&] {
+    // A Ctrl+C while a pipe keeps the load waiting abandons it; the stop is then carried out.
+    return loadArtFile(table, name, [&console] { return console.serviceSignals(); });
+  });
 }
 
 void recoverableLoadError(Console& console) {

@@ -1,6 +1,7 @@
 #pragma once
 // The load prompt on row 24, and the report of a failed load that leads back to it.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ static_assert(kLoadErrorText.size() == 59);
 // failure to the caller; then the replay that follows starts from the top-left. Returns
 // what the load learnt of the file.
 ArtDetails loadNamedFile(Console& console, RecordTable& table, std::string_view name);
+// The same around any load: `load` runs with the prompt erased and the streams closed.
+ArtDetails loadAfterPrompt(Console& console, const std::function<ArtDetails()>& load);
 
 // Reports a failure on row 24, beeps, waits four seconds and erases the report.
 void recoverableLoadError(Console& console);

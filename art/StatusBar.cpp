@@ -1,5 +1,6 @@
 #include "art/StatusBar.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ enum class MenuAction {
   again,
   loadFile,
   quit,
+  next,
+  previous,
   rowUp,
   rowDown,
   pageUp,
@@ -37,12 +40,17 @@ struct MenuKey {
 };
 
 // Every key the end menu takes; any other is ignored.
-constexpr std::array<MenuKey, 13> kMenuKeys = {{
+constexpr std::array<MenuKey, 17> kMenuKeys = {{
     {KeyString('A'), MenuAction::again},
     {KeyString('a'), MenuAction::again},
     {KeyString('L'), MenuAction::loadFile},
     {KeyString('l'), MenuAction::loadFile},
     {keys::kEscape, MenuAction::quit},
+    // In a playlist only, and only where there is an entry to go to.
+    {KeyString('N'), MenuAction::next},
+    {KeyString('n'), MenuAction::next},
+    {KeyString('P'), MenuAction::previous},
+    {KeyString('p'), MenuAction::previous},
     {keys::kUpArrow, MenuAction::rowUp},
     {keys::kDownArrow, MenuAction::rowDown},
     {keys::kPageUp, MenuAction::pageUp},
@@ -83,14 +91,23 @@ bool scroll(CanvasWindow& window, MenuAction action) {
     case MenuAction::again:
     case MenuAction::loadFile:
     case MenuAction::quit:
+    case MenuAction::next:
+    case MenuAction::previous:
     case MenuAction::info:
       break;
   }
   return false;
 }
 
-std::string endMenuLine(const CanvasWindow& window) {
-  if (window.atBottom()) return std::string(kEndMenuText);
+// Whether a playlist key has somewhere to go from here.
+bool available(MenuAction action, const std::optional<PlaylistPlace>& place) {
+  if (action == MenuAction::next) return place && place->hasNext;
+  if (action == MenuAction::previous) return place && place->hasPrevious;
+  return true;
+}
+
+std::string endMenuLine(const CanvasWindow& window, const std::optional<PlaylistPlace>& place) {
+  if (window.atBottom()) return place ? playlistMenuLine(*place) : std::string(kEndMenuText);
   std::string line(kEndMenuScrolledText);
   const std::string position = window.positionText() + " ";
   line.replace(line.size() - position.size(), position.size(), position);
@@ -105,6 +122,10 @@ EndMenuChoice leave(Console& console, MenuAction action) {
     case MenuAction::again:
       console.closeAllStreams();
       return EndMenuChoice::again;
+    case MenuAction::next:
+      return EndMenuChoice::next;
+    case MenuAction::previous:
+      return EndMenuChoice::previous;
     default:
       return EndMenuChoice::loadFile;
   }
@@ -124,14 +145,30 @@ void clearForGoodbye(Console& console) {
   console.clearScreen();
 }
 
-EndMenu::EndMenu(Console& console, std::vector<InfoField> info)
-    : console_(console), window_(CanvasWindow::over(console.canvas())), info_(std::move(info)) {
-  drawKeyHelp(console_, endMenuLine(window_));
+std::string playlistMenuLine(const PlaylistPlace& place) {
+  std::string line(kEndMenuPlaylistKeys);
+  line += std::to_string(place.position) + "/" + std::to_string(place.count) + " ";
+  const std::size_t room = kEndMenuText.size() - 1 - std::min(line.size(), kEndMenuText.size() - 1);
+  line += place.name.substr(0, room);
+  line.resize(kEndMenuText.size(), ' ');
+  return line;
+}
+
+EndMenu::EndMenu(Console& console, std::vector<InfoField> info, std::optional<PlaylistPlace> place)
+    : console_(console),
+      window_(CanvasWindow::over(console.canvas())),
+      info_(std::move(info)),
+      place_(place) {
+  drawKeyHelp(console_, line());
+}
+
+std::string EndMenu::line() const {
+  return endMenuLine(window_, place_);
 }
 
 std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
   const std::optional<MenuAction> action = menuActionFor(key);
-  if (!action) return std::nullopt;
+  if (!action || !available(*action, place_)) return std::nullopt;
   if (*action == MenuAction::info) {
     // Over whatever the window shows; the key that closes the box does nothing else.
     if (!info_.empty()) showInfoBoxUntilKey(console_, info_);
@@ -142,10 +179,20 @@ std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
     if (window_.top() != top) show();
     return std::nullopt;
   }
-  // Whatever follows starts from the screen as the replay left it, under the plain menu.
-  console_.showScreen();
-  if (!window_.atBottom()) drawKeyHelp(console_, kEndMenuText);
+  restoreScreen();
   return leave(console_, *action);
+}
+
+EndMenuChoice EndMenu::timeUp() {
+  restoreScreen();
+  return EndMenuChoice::timeUp;
+}
+
+// Whatever follows starts from the screen as the replay left it, under the plain menu.
+void EndMenu::restoreScreen() {
+  console_.showScreen();
+  if (!window_.atBottom())
+    drawKeyHelp(console_, place_ ? playlistMenuLine(*place_) : std::string(kEndMenuText));
 }
 
 void EndMenu::show() {
@@ -154,13 +201,17 @@ void EndMenu::show() {
   } else {
     console_.showCanvasRows(window_.top());
   }
-  drawKeyHelp(console_, endMenuLine(window_));
+  drawKeyHelp(console_, line());
 }
 
-EndMenuChoice showEndMenu(Console& console, std::vector<InfoField> info) {
-  EndMenu menu(console, std::move(info));
-  // No time limit and no key dropped: the wait blocks on the keyboard until a key that counts.
+EndMenuChoice showEndMenu(Console& console, std::vector<InfoField> info,
+                          const std::optional<PlaylistPlace>& place,
+                          std::optional<TimePoint> moveOnAt) {
+  EndMenu menu(console, std::move(info), place);
+  // No key dropped: the wait blocks on the keyboard until a key that counts, or a
+  // slideshow's time runs out.
   for (;;) {
+    if (moveOnAt && !console.waitForKeyUntil(*moveOnAt)) return menu.timeUp();
     if (const std::optional<EndMenuChoice> choice = menu.take(console.waitForKey())) return *choice;
   }
 }

@@ -40,6 +40,8 @@ debs=(build/release/meriskad_*.deb)
 [ -f "${debs[0]}" ] || fail "cpack made no .deb"
 deb=${debs[0]}
 echo "built $deb"
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends == *libarchive13* ]] || fail "the package does not depend on libarchive13: $depends"
 
 if dpkg -s meriskad >/dev/null 2>&1; then
   "${as_root[@]}" dpkg -r meriskad >/dev/null

@@ -57,6 +57,10 @@ expect "truecolor" meriskad --colors = t
 expect "9600" meriskad --baud 96
 expect "4 40 41" meriskad --pace = 4
 expect "" meriskad --pace=3 --help ""
+expect "--slideshow --slideshow=" meriskad --sl
+expect "--loop" meriskad --lo
+expect "" meriskad --slideshow = 3
+expect "-x.ans a.ans b.nfo sub vga.psf.gz with blank.ans" meriskad --slideshow ""
 # Names: files and folders, from the first name on and after "--" even when they start with a dash.
 expect "-x.ans a.ans b.nfo sub vga.psf.gz with blank.ans" meriskad --no-title ""
 expect "a.ans" meriskad --pace 3 a

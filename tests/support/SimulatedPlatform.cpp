@@ -77,8 +77,10 @@ void SimulatedPlatform::waitForInput(TimePoint deadline) {
   if (!input_.empty()) return;
   if (events_.empty() && !idleInput_.empty()) {
     // The program is waiting and the script has nothing more: the user types now.
-    insert(Event{now_ + std::chrono::milliseconds(1), std::move(idleInput_.front()), std::nullopt});
+    IdleInput next = std::move(idleInput_.front());
     idleInput_.pop_front();
+    if (next.look) next.look();
+    insert(Event{now_ + std::chrono::milliseconds(1), std::move(next.bytes), std::nullopt});
   }
   const TimePoint wake = std::min(deadline, nextEventTime());
   if (wake == TimePoint::max()) throw SimulationStalled("waiting for a key that never comes");

@@ -3,6 +3,7 @@
 // in-memory terminal: the whole viewer runs against it in milliseconds.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,7 +30,12 @@ class SimulatedPlatform : public Platform {
   void signalAt(Nanoseconds after, Signal signal);
   // Keyboard bytes typed `after` the moment the program first waits past `now`:
   // handy for "a key at the end menu" without knowing the replay's length.
-  void typeWhenIdle(std::string bytes) { idleInput_.push_back(std::move(bytes)); }
+  void typeWhenIdle(std::string bytes) { idleInput_.push_back({{}, std::move(bytes)}); }
+  // The same, with `look` run first, at the moment the program waits: to see the screen
+  // each menu shows.
+  void lookThenTypeWhenIdle(std::function<void()> look, std::string bytes) {
+    idleInput_.push_back({std::move(look), std::move(bytes)});
+  }
 
   TimePoint start() const { return start_; }
   Nanoseconds elapsed() const { return now_ - start_; }
@@ -74,7 +80,11 @@ class SimulatedPlatform : public Platform {
   TimePoint start_;
   TimePoint now_;
   std::deque<Event> events_;  // in time order, not yet delivered
-  std::deque<std::string> idleInput_;
+  struct IdleInput {
+    std::function<void()> look;
+    std::string bytes;
+  };
+  std::deque<IdleInput> idleInput_;
   std::string input_;  // delivered keyboard bytes not yet read
   PlatformEvents pending_;
   std::string output_;

@@ -107,6 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
         view("TheLastIceCounts", {"--ice", "--no-ice", "a.ans"},
              withArt([](Options& o) { o.ice = IceMode::off; })),
         view("Info", {"--info", "a.ans"}, withArt([](Options& o) { o.showInfo = true; })),
+        // An optional value only ever joined with '=': the next word stays a name.
+        view("SlideshowAtItsDefault", {"--slideshow", "a.ans"},
+             withArt([](Options& o) { o.slideshow = std::chrono::seconds(5); })),
+        view("SlideshowSeconds", {"--slideshow=1", "a.ans"},
+             withArt([](Options& o) { o.slideshow = std::chrono::seconds(1); })),
+        view("SlideshowEmptyValueIsTheDefault", {"--slideshow=", "a.ans"},
+             withArt([](Options& o) { o.slideshow = std::chrono::seconds(5); })),
+        view("LoopAndRecursive", {"--loop", "--recursive", "a.ans"}, withArt([](Options& o) {
+               o.loop = true;
+               o.recursive = true;
+             })),
         view("Several", {"--no-title", "--pace", "2", "--colors=16", "--", "a.ans"},
              withArt([](Options& o) {
                o.showTitle = false;
@@ -151,6 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         refused("PaceEmpty", {"--pace="}, "invalid value '' for '--pace' (1 to 41 steps)"),
         refused("PaceHuge", {"--pace=99999999999999999999"},
                 "invalid value '99999999999999999999' for '--pace' (1 to 41 steps)"),
+        refused("SlideshowZero", {"--slideshow=0", "a.ans"},
+                "invalid value '0' for '--slideshow' (1 to 86400 seconds)"),
+        refused("SlideshowNotANumber", {"--slideshow=soon"},
+                "invalid value 'soon' for '--slideshow' (1 to 86400 seconds)"),
         refused("BaudNotAModemRate", {"--baud=2401"},
                 "invalid value '2401' for '--baud' (300, 1200, 2400, 9600, 14400, 19200, "
                 "28800, 38400, 57600 or 115200)"),

@@ -49,6 +49,7 @@ TEST(ExportRun, WhichRunsOnlyExport) {
   EXPECT_TRUE(exportsOnly({"--png=x.png", "a"}, true));
   EXPECT_TRUE(exportsOnly({"--cast=x.cast", "a"}, false));
   EXPECT_FALSE(exportsOnly({"--cast=x.cast", "a"}, true));  // viewed, and recorded as it goes
+  EXPECT_TRUE(exportsOnly({"--cast=-", "a"}, true));
   EXPECT_FALSE(exportsOnly({"a"}, false));
 }
 
@@ -57,7 +58,9 @@ TEST(ExportRun, OptionsThatGoWithAnother) {
            {{"--plain", "a"}, "option '--plain' goes with '--dump'"},
            {{"--font=f.psf", "a"}, "option '--font' goes with '--png'"},
            {{"--png=", "a"}, "invalid value '' for '--png' (a file name)"},
-           {{"--cast"}, "option '--cast' needs a value"}}) {
+           {{"--cast"}, "option '--cast' needs a value"},
+           {{"--dump", "--png=-", "a"}, "only one of '--dump', '--png=-' and '--cast=-'"},
+           {{"--png=-", "--cast=-", "a"}, "only one of '--dump', '--png=-' and '--cast=-'"}}) {
     const CommandLine line = parseCommandLine(words);
     EXPECT_EQ(line.request, CommandLine::Request::usageError) << words[0];
     EXPECT_EQ(line.error.substr(0, error.size()), error) << line.error;

@@ -89,5 +89,16 @@ TEST_F(StatusBarTest, TheWaitBlocksOnTheKeyboardWithoutATimeLimit) {
   EXPECT_LE(platform.sleeps().size(), 2U);
 }
 
+// The playlist's line: the keys, then the place and as much of the name as fits in 77.
+TEST(PlaylistMenuLine, ThePlaceAfterTheKeysAndTheNameCutToFit) {
+  const std::string keys(kEndMenuPlaylistKeys);
+  EXPECT_EQ(playlistMenuLine({3, 41, "US-CIA.ANS", true, true}),
+            keys + "3/41 US-CIA.ANS" + std::string(77 - keys.size() - 15, ' '));
+  const std::string cut = playlistMenuLine({1234, 5678, "a-very-long-name-indeed.ans", true, true});
+  EXPECT_EQ(cut.size(), 77u);
+  EXPECT_EQ(cut.substr(keys.size()), "1234/5678 a-very- ");  // the last column stays blank
+  EXPECT_EQ(playlistMenuLine({1, 2, "", true, false}).size(), 77u);
+}
+
 }  // namespace
 }  // namespace meriskad

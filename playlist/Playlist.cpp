@@ -1,0 +1,186 @@
+#include "playlist/Playlist.hpp"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "art/CaseInsensitivePath.hpp"
+#include "art/LoadFailure.hpp"
+
+namespace meriskad {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder's listing stops here, like a pack's.
+constexpr std::size_t kMaxFolderEntries = ArtPack::kMaxMembers;
+
+char lowered(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return lowered(x) == lowered(y);
+         });
+}
+
+// The path that `name` names, exactly or else ignoring letter case; none when nothing does.
+std::optional<std::string> existingPath(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+  const auto exists = [](const std::string& path) {
+    std::error_code error;
+    return fs::exists(fs::status(path, error));
+  };
+  const std::string path(name);
+  if (exists(path)) return path;
+  // "FILE/" is nothing, however the letters are matched.
+  std::optional<std::string> match = resolveCaseInsensitive(path);
+  if (match && !exists(*match)) match.reset();
+  return match;
+}
+
+bool isRegularFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(fs::status(path, error));
+}
+
+std::vector<PlaylistEntry> packEntries(const std::string& path) {
+  std::vector<PlaylistEntry> entries;
+  for (PackMember& member : ArtPack::inFile(path).members()) {
+    if (!hasArtExtension(member.name)) continue;
+    std::string name = member.name;
+    entries.push_back({path, std::move(member), std::move(name)});
+  }
+  return entries;
+}
+
+std::vector<PlaylistEntry> folderEntries(const std::string& folder, bool recursive) {
+  std::vector<std::pair<std::string, std::string>> found;  // name in the folder, path
+  const auto consider = [&](const fs::directory_entry& entry) {
+    std::error_code error;
+    if (!entry.is_regular_file(error) || !hasArtExtension(entry.path().filename().string())) return;
+    found.emplace_back(entry.path().lexically_relative(folder).string(), entry.path().string());
+  };
+  std::error_code error;
+  constexpr auto options = fs::directory_options::skip_permission_denied;
+  if (recursive) {
+    for (fs::recursive_directory_iterator it(folder, options, error), end;
+         !error && it != end && found.size() < kMaxFolderEntries; it.increment(error))
+      consider(*it);
+  } else {
+    for (fs::directory_iterator it(folder, options, error), end;
+         !error && it != end && found.size() < kMaxFolderEntries; it.increment(error))
+      consider(*it);
+  }
+  // Bytewise, as `ls` sorts in the C locale, whatever order the folder lists them in.
+  std::sort(found.begin(), found.end());
+  std::vector<PlaylistEntry> entries;
+  for (auto& [name, path] : found)
+    entries.push_back({std::move(path), std::nullopt, std::move(name)});
+  return entries;
+}
+
+// PACK/MEMBER: the longest leading part that is a pack, and a member of the rest's name.
+std::optional<PlaylistEntry> packMemberNamed(std::string_view name) {
+  for (std::size_t slash = name.rfind('/'); slash != std::string_view::npos && slash > 0;
+       slash = name.rfind('/', slash - 1)) {
+    const std::optional<std::string> pack = existingPath(name.substr(0, slash));
+    if (!pack || !isRegularFile(*pack)) continue;
+    const ArtPack archive = ArtPack::inFile(*pack);
+    if (!archive.isPack()) return std::nullopt;
+    const std::string_view wanted = name.substr(slash + 1);
+    std::optional<PackMember> match;
+    for (PackMember& member : archive.members()) {
+      if (member.name == wanted) return PlaylistEntry{*pack, member, member.name};
+      if (!match && equalIgnoringCase(member.name, wanted)) match = std::move(member);
+    }
+    if (match) return PlaylistEntry{*pack, *match, match->name};
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::vector<PlaylistEntry> entriesOrNothing(std::string_view name, bool recursive) {
+  if (const std::optional<std::string> path = existingPath(name)) {
+    std::error_code error;
+    if (fs::is_directory(fs::status(*path, error))) return folderEntries(*path, recursive);
+    // Only a regular file is looked into: a pipe or a device is read once, as art.
+    if (isRegularFile(*path) && ArtPack::inFile(*path).isPack()) return packEntries(*path);
+    return {{*path, std::nullopt, std::string(name)}};
+  }
+  if (std::optional<PlaylistEntry> member = packMemberNamed(name)) return {std::move(*member)};
+  return {};
+}
+
+}  // namespace
+
+bool hasArtExtension(std::string_view name) {
+  static constexpr std::array<std::string_view, 16> kExtensions{
+      ".ans", ".asc", ".nfo", ".diz", ".txt", ".ice", ".cia", ".lgo",
+      ".drk", ".pcb", ".avt", ".bin", ".xb",  ".adf", ".idf", ".tnd"};
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view extension = name.substr(dot);
+  return std::any_of(kExtensions.begin(), kExtensions.end(),
+                     [&](std::string_view known) { return equalIgnoringCase(extension, known); });
+}
+
+std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive) {
+  try {
+    std::vector<PlaylistEntry> entries = entriesOrNothing(name, recursive);
+    if (entries.empty()) throw LoadFailure{};
+    return entries;
+  } catch (const PackFailure&) {
+    throw LoadFailure{};
+  } catch (const std::bad_alloc&) {
+    throw LoadFailure{};
+  }
+}
+
+std::vector<PlaylistEntry> entriesFromWords(std::string_view joined,
+                                            const std::vector<std::string>& words, bool recursive) {
+  try {
+    return entriesNamed(joined, recursive);
+  } catch (const LoadFailure&) {
+    if (words.size() < 2) throw;
+  }
+  std::vector<PlaylistEntry> entries;
+  for (const std::string& word : words) {
+    std::vector<PlaylistEntry> more = entriesNamed(word, recursive);
+    entries.insert(entries.end(), std::make_move_iterator(more.begin()),
+                   std::make_move_iterator(more.end()));
+  }
+  return entries;
+}
+
+ArtDetails loadEntry(RecordTable& table, const PlaylistEntry& entry,
+                     const ArtFileReader::Interrupted& interrupted) {
+  if (!entry.member) return loadArtFile(table, entry.path, interrupted);
+  try {
+    const std::string data = ArtPack::inFile(entry.path).read(*entry.member, kMaxMemberBytes);
+    return loadArtData(table, entry.name, data);
+  } catch (const PackFailure&) {
+    throw LoadFailure{};
+  } catch (const std::bad_alloc&) {
+    throw LoadFailure{};
+  }
+}
+
+Playlist::Playlist(std::vector<PlaylistEntry> entries, bool ring)
+    : entries_(std::move(entries)), ring_(ring) {}
+
+void Playlist::step(bool forward) {
+  if (forward ? !hasNext() : !hasPrevious()) return;
+  position_ = forward ? (position_ + 1) % size() : (position_ + size() - 1) % size();
+}
+
+void Playlist::moveTo(std::size_t position) {
+  if (position < size()) position_ = position;
+}
+
+}  // namespace meriskad

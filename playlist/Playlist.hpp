@@ -1,0 +1,74 @@
+#pragma once
+// A list of art to move through: the files named on the command line, the art files of
+// a folder, or the art members of a pack; and what a name stands for, from the command
+// line or the load prompt.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "art/ArtFileReader.hpp"
+#include "art/ArtLoader.hpp"
+#include "art/RecordTable.hpp"
+#include "packs/ArtPack.hpp"
+
+namespace meriskad {
+
+// A pack's member is read at most this far: art is far smaller, and a member that
+// inflates to gigabytes (a zip bomb) costs no more than this.
+inline constexpr std::size_t kMaxMemberBytes = 8 * 1024 * 1024;
+
+struct PlaylistEntry {
+  std::string path;                  // the file, or the pack that holds the member
+  std::optional<PackMember> member;  // set for a pack's member
+  std::string name;                  // what row 25 shows: raw bytes, drawn as code page 437
+};
+
+// Whether a file's name marks art by its extension, whatever the letter case: .ans .asc
+// .nfo .diz .txt .ice .cia .lgo .drk .pcb .avt .bin .xb .adf .idf .tnd.
+[[nodiscard]] bool hasArtExtension(std::string_view name);
+
+// What one name stands for: an art file (itself, whatever its extension), a folder (its
+// art files sorted by name bytewise, as `ls` sorts in the C locale; with `recursive` the
+// folders inside too), a pack (its art members in the archive's order), or PACK/MEMBER
+// (that one member). A name that exists nowhere is tried ignoring letter case. Throws
+// LoadFailure when it names nothing, or nothing to view.
+[[nodiscard]] std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive);
+
+// The command line's words: `joined` (the words joined with blanks) when it names
+// something; otherwise, when every word names something, the entries of each in turn.
+// Throws LoadFailure when neither is so.
+[[nodiscard]] std::vector<PlaylistEntry> entriesFromWords(std::string_view joined,
+                                                          const std::vector<std::string>& words,
+                                                          bool recursive);
+
+// Loads the entry into table under a file's limits; a damaged member is a LoadFailure.
+ArtDetails loadEntry(RecordTable& table, const PlaylistEntry& entry,
+                     const ArtFileReader::Interrupted& interrupted = {});
+
+class Playlist {
+ public:
+  Playlist() = default;
+  // `ring`: next after the last is the first, and previous before the first the last.
+  Playlist(std::vector<PlaylistEntry> entries, bool ring);
+
+  std::size_t size() const { return entries_.size(); }
+  // From 0.
+  std::size_t position() const { return position_; }
+  const PlaylistEntry& current() const { return entries_.at(position_); }
+
+  bool hasNext() const { return ring_ ? size() > 1 : position_ + 1 < size(); }
+  bool hasPrevious() const { return ring_ ? size() > 1 : position_ > 0; }
+  // By one entry, forward when `forward`; nothing at an end it cannot pass.
+  void step(bool forward);
+  void moveTo(std::size_t position);
+
+ private:
+  std::vector<PlaylistEntry> entries_;
+  std::size_t position_ = 0;
+  bool ring_ = false;
+};
+
+}  // namespace meriskad

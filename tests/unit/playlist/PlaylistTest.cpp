@@ -1,0 +1,217 @@
+#include "playlist/Playlist.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "art/LoadFailure.hpp"
+#include "tests/support/PackBuilder.hpp"
+#include "tests/support/TempFiles.hpp"
+
+namespace meriskad {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::buildPack;
+using testing::PackFile;
+using testing::PackKind;
+using testing::TempDirectory;
+
+std::vector<std::string> namesOf(const std::vector<PlaylistEntry>& entries) {
+  std::vector<std::string> names;
+  for (const PlaylistEntry& entry : entries)
+    names.push_back(entry.name);
+  return names;
+}
+
+TEST(ArtExtension, KnownExtensionsWhateverTheirCase) {
+  for (const char* name : {"a.ans", "A.ANS", "x.Asc", "file_id.diz", "README.NFO", "t.txt", "p.ice",
+                           "us.cia", "lo.lgo", "d.drk", "b.pcb", "v.avt", "pic.bin", "pic.XB",
+                           "w.adf", "i.idf", "t.tnd", "two.dots.ans"})
+    EXPECT_TRUE(hasArtExtension(name)) << name;
+  for (const char* name :
+       {"ans", "a.ansi", "a.an", "pack.zip", "a.png", "a.ans.bak", ".", "", "noext", "a.exe"})
+    EXPECT_FALSE(hasArtExtension(name)) << name;
+}
+
+// Only art by its extension, sorted bytewise (capitals before small letters, as `ls` in the
+// C locale); folders inside only with `recursive`, and a pack among them is no art file.
+TEST(FolderPlaylist, ArtFilesOnlyInByteOrder) {
+  TempDirectory dir;
+  for (const char* name : {"b.ans", "a.ANS", "Z.nfo", "notes", "photo.png", "pack.zip", "sub/c.ans",
+                           "sub/deeper/d.asc", "sub/e.exe"})
+    dir.write(name, "art\r\n");
+  fs::create_directory(dir.path() / "folder.ans");  // a folder, whatever its name
+  const std::string folder = dir.path().string();
+  EXPECT_EQ(namesOf(entriesNamed(folder, false)),
+            (std::vector<std::string>{"Z.nfo", "a.ANS", "b.ans"}));
+  EXPECT_EQ(namesOf(entriesNamed(folder, true)),
+            (std::vector<std::string>{"Z.nfo", "a.ANS", "b.ans", "sub/c.ans", "sub/deeper/d.asc"}));
+  EXPECT_EQ(entriesNamed(folder, false).front().path, (dir.path() / "Z.nfo").string());
+}
+
+TEST(FolderPlaylist, AFolderWithoutArtNamesNothing) {
+  TempDirectory dir;
+  dir.write("notes.doc", "x");
+  EXPECT_THROW((void)entriesNamed(dir.path().string(), false), LoadFailure);
+}
+
+TEST(PackPlaylist, ArtMembersInTheArchivesOrder) {
+  TempDirectory dir;
+  const std::string pack =
+      dir.write("pack.zip", buildPack(PackKind::zip, {{"ZZ.ANS", "z\r\n"},
+                                                      {"setup.exe", "MZ"},
+                                                      {"FILE_ID.DIZ", "d\r\n"},
+                                                      {"grp/", ""},
+                                                      {"grp/AA.ANS", "a\r\n"}}));
+  const std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
+  EXPECT_EQ(namesOf(entries), (std::vector<std::string>{"ZZ.ANS", "FILE_ID.DIZ", "grp/AA.ANS"}));
+  for (const PlaylistEntry& entry : entries) {
+    EXPECT_EQ(entry.path, pack);
+    EXPECT_TRUE(entry.member.has_value());
+  }
+}
+
+// A pack is told by its content: one named .ans is still a pack, and art named .zip is art.
+TEST(PackPlaylist, ToldByContentNotByName) {
+  TempDirectory dir;
+  const std::string disguised =
+      dir.write("really-a-pack.ans", buildPack(PackKind::tarGz, {{"in.ans", "in\r\n"}}));
+  EXPECT_EQ(namesOf(entriesNamed(disguised, false)), std::vector<std::string>{"in.ans"});
+  const std::string art = dir.write("art.zip", "just art\r\n");
+  const std::vector<PlaylistEntry> asArt = entriesNamed(art, false);
+  ASSERT_EQ(asArt.size(), 1u);
+  EXPECT_FALSE(asArt[0].member.has_value());
+}
+
+TEST(PackPlaylist, PackSlashMemberNamesOneMember) {
+  TempDirectory dir;
+  const std::string pack = dir.write(
+      "Pack.Zip", buildPack(PackKind::zip, {{"one.ans", "1\r\n"}, {"grp/Two.ANS", "2\r\n"}}));
+  const std::string base = dir.path().string() + "/";
+  for (const std::string& name : {base + "Pack.Zip/grp/Two.ANS", base + "pack.zip/grp/two.ans",
+                                  base + "PACK.ZIP/GRP/TWO.ANS"}) {
+    const std::vector<PlaylistEntry> entries = entriesNamed(name, false);
+    ASSERT_EQ(entries.size(), 1u) << name;
+    EXPECT_EQ(entries[0].name, "grp/Two.ANS") << name;
+    RecordTable table;
+    loadEntry(table, entries[0]);
+    EXPECT_EQ(table.text(), "2\r\n") << name;
+  }
+  EXPECT_THROW((void)entriesNamed(base + "Pack.Zip/three.ans", false), LoadFailure);
+  EXPECT_THROW((void)entriesNamed(base + "Pack.Zip/", false), LoadFailure);
+  EXPECT_THROW((void)entriesNamed(base + "missing.zip/one.ans", false), LoadFailure);
+}
+
+// The words as one name first, so a name with a blank still works unquoted; otherwise each
+// word, and then every one must name something.
+TEST(CommandLinePlaylist, JoinedNameFirstThenEachWord) {
+  TempDirectory dir;
+  const std::string a = dir.write("a.ans", "a\r\n");
+  const std::string b = dir.write("b.ans", "b\r\n");
+  const std::string spaced = dir.write("my art.ans", "m\r\n");
+  const std::string my = dir.path().string() + "/my";
+  EXPECT_EQ(namesOf(entriesFromWords(my + " art.ans", {my, "art.ans"}, false)),
+            std::vector<std::string>{spaced});
+  EXPECT_EQ(namesOf(entriesFromWords(a + " " + b, {a, b}, false)),
+            (std::vector<std::string>{a, b}));
+  EXPECT_THROW((void)entriesFromWords(a + " nothing.ans", {a, "nothing.ans"}, false), LoadFailure);
+  EXPECT_THROW((void)entriesFromWords("nothing.ans", {"nothing.ans"}, false), LoadFailure);
+}
+
+TEST(Playlist, StepsStopAtTheEndsUnlessItIsARing) {
+  std::vector<PlaylistEntry> three{{"1", {}, "1"}, {"2", {}, "2"}, {"3", {}, "3"}};
+  Playlist line(three, false);
+  EXPECT_FALSE(line.hasPrevious());
+  line.step(false);
+  EXPECT_EQ(line.position(), 0u);
+  line.step(true);
+  line.step(true);
+  EXPECT_EQ(line.position(), 2u);
+  EXPECT_FALSE(line.hasNext());
+  line.step(true);
+  EXPECT_EQ(line.position(), 2u);
+
+  Playlist ring(three, true);
+  ring.step(false);
+  EXPECT_EQ(ring.position(), 2u);
+  ring.step(true);
+  EXPECT_EQ(ring.position(), 0u);
+  Playlist single({three[0]}, true);
+  EXPECT_FALSE(single.hasNext());
+  EXPECT_FALSE(single.hasPrevious());
+}
+
+std::string readWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Corpus art packed by every kind of pack loads into exactly the records the file itself
+// does, SAUCE and all, so every replay and final screen is the same.
+TEST(PackPlaylist, CorpusArtLoadsFromAPackAsFromItsFile) {
+  const fs::path corpus = MERISKAD_CORPUS_DIR;
+  const std::vector<std::string> names{"ko-alove.ans", "avg-alove.ans", "LO-LES4.ANS"};
+  std::vector<PackFile> files;
+  for (const std::string& name : names) {
+    if (!fs::exists(corpus / name)) GTEST_SKIP() << "no corpus here";
+    files.push_back({name, readWhole(corpus / name)});
+  }
+  TempDirectory dir;
+  for (const PackKind kind : {PackKind::zip, PackKind::sevenZip, PackKind::tarGz}) {
+    const std::string pack =
+        dir.write(std::string("pack.") + testing::describe(kind), buildPack(kind, files));
+    const std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
+    ASSERT_EQ(namesOf(entries), names) << testing::describe(kind);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      RecordTable fromPack, fromFile;
+      const ArtDetails packed = loadEntry(fromPack, entries[i]);
+      const ArtDetails alone = loadArtFile(fromFile, (corpus / names[i]).string());
+      EXPECT_EQ(fromPack.count(), fromFile.count()) << names[i];
+      EXPECT_EQ(fromPack.text(), fromFile.text()) << names[i];
+      EXPECT_EQ(packed.sauce.has_value(), alone.sauce.has_value()) << names[i];
+      EXPECT_EQ(packed.fileSize, alone.fileSize) << names[i];
+    }
+  }
+}
+
+// A member that inflates past every limit loads as a file of its first bytes would: the
+// table full, the rest never decompressed.
+TEST(PackPlaylist, AZipBombLoadsWithinTheLimits) {
+  TempDirectory dir;
+  const std::string pack =
+      dir.write("bomb.zip", buildPack(PackKind::zip, {{"bomb.ans", std::string(24 << 20, 'x')},
+                                                      {"lines.ans", std::string(24 << 20, '\n')}}));
+  const std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
+  ASSERT_EQ(entries.size(), 2u);
+  for (const PlaylistEntry& entry : entries) {
+    RecordTable table;
+    loadEntry(table, entry);
+    EXPECT_EQ(table.count(), kMaxRecords) << entry.name;
+    EXPECT_LE(table.text().size(), kMaxRecords * kMaxRecordLength) << entry.name;
+  }
+}
+
+TEST(PackPlaylist, ADamagedMemberIsALoadFailureThatLeavesTheTable) {
+  TempDirectory dir;
+  std::string bytes = buildPack(
+      PackKind::zip, {{"good.ans", "good\r\n"}, {"bad.ans", std::string(5000, 'b') + "\r\n"}});
+  const std::size_t at = bytes.find("bad.ans") + 40;
+  for (std::size_t i = at; i < at + 8; ++i)
+    bytes[i] = static_cast<char>(~bytes[i]);
+  const std::vector<PlaylistEntry> entries = entriesNamed(dir.write("damaged.zip", bytes), false);
+  ASSERT_EQ(entries.size(), 2u);
+  RecordTable table;
+  loadEntry(table, entries[0]);
+  EXPECT_THROW(loadEntry(table, entries[1]), LoadFailure);
+  EXPECT_EQ(table.text(), "good\r\n");
+}
+
+}  // namespace
+}  // namespace meriskad
