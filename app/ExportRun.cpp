@@ -168,7 +168,8 @@ void writeDump(const Options& options, const ArtPicture& art, const ExportSettin
   const DumpColours colours = options.plain                              ? DumpColours::none
                               : trueColourFor(options.colours, settings) ? DumpColours::trueColour
                                                                          : DumpColours::sixteen;
-  out << dumpText(art.rows(), colours) << std::flush;
+  writeDumpText(art.rows(), colours, out);
+  out.flush();
   if (!out) throw ExportFailure{"standard output: " + std::string(std::strerror(errno))};
 }
 

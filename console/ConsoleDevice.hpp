@@ -97,9 +97,9 @@ class ConsoleDevice final : private AnsiHandler {
   Position cursor_{1, 1};
   Position saved_{1, 1};
   Pen pen_;
-  DeviceModes modes_;
   Cell drawn_{};
   bool wrap_ = true;
+  DeviceModes modes_;
 };
 
 }  // namespace meriskad

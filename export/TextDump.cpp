@@ -1,5 +1,7 @@
 #include "export/TextDump.hpp"
 
+#include <sstream>
+
 #include "console/Cp437.hpp"
 #include "console/Renderer.hpp"
 
@@ -13,13 +15,14 @@ bool isTrailingBlank(const Cell& cell, DumpColours colours) {
 
 }  // namespace
 
-std::string dumpText(const CellGrid& grid, DumpColours colours) {
+void writeDumpText(const CellGrid& grid, DumpColours colours, std::ostream& out) {
   // The renderer's own plain-text path writes coloured cells with no cursor movement,
   // in the same sequences it sends to a terminal.
   const Renderer renderer(colours == DumpColours::sixteen ? ColourMode::sixteen
                                                           : ColourMode::trueColour);
-  std::string out;
+  std::string line;
   for (int row = 1; row <= grid.rows(); ++row) {
+    line.clear();
     std::span<const Cell> cells = grid.row(row);
     std::size_t length = cells.size();
     while (length > 0 && isTrailingBlank(cells[length - 1], colours))
@@ -27,13 +30,19 @@ std::string dumpText(const CellGrid& grid, DumpColours colours) {
     cells = cells.first(length);
     if (colours == DumpColours::none) {
       for (const Cell& cell : cells)
-        out.append(cp437ToUtf8(cell.glyph));
+        line.append(cp437ToUtf8(cell.glyph));
     } else {
-      renderer.appendPlainText(cells, out);
+      renderer.appendPlainText(cells, line);
     }
-    out.push_back('\n');
+    line.push_back('\n');
+    out << line;
   }
-  return out;
+}
+
+std::string dumpText(const CellGrid& grid, DumpColours colours) {
+  std::ostringstream out;
+  writeDumpText(grid, colours, out);
+  return out.str();
 }
 
 }  // namespace meriskad

@@ -2,6 +2,7 @@
 // Cells as text for a file or a pipe: UTF-8, one line a row, trailing blanks left
 // out, and nothing that moves a cursor, so `cat` and `less -R` show it in any terminal.
 
+#include <ostream>
 #include <string>
 
 #include "export/CellGrid.hpp"
@@ -14,9 +15,12 @@ enum class DumpColours {
   trueColour,  // SGR 38;2 and 48;2 with the VGA colours
 };
 
-// Each row in its colours, reset at the end of the line, then LF. Trailing blanks on
+// Each row in its colours, reset at the end of the line, then LF, written a row at a time
+// so a tall picture never sits in memory as text. Trailing blanks on
 // black are left out (with no colours, every trailing blank), so a line of the picture
 // shows the terminal's own background past its last visible cell.
+void writeDumpText(const CellGrid& grid, DumpColours colours, std::ostream& out);
+// The same as one string.
 std::string dumpText(const CellGrid& grid, DumpColours colours);
 
 }  // namespace meriskad

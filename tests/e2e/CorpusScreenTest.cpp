@@ -1,62 +1,48 @@
-// Real art by other people, replayed by the real binary: the terminal's final
-// screen must be our own model's final screen, glyph for glyph and colour for
-// colour, in both colour modes, and nothing but the renderer's vocabulary may
-// reach the terminal on the way.
+// Real art by other people, replayed by the program in a pseudo-terminal: the terminal's
+// final screen must be the screen model's, as the same replay and end menu leave it
+// in-process, glyph for glyph and colour for colour, in both colour modes, and nothing
+// but the renderer's vocabulary may reach the terminal on the way.
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 
 #include "art/ArtLoader.hpp"
+#include "art/PaceValue.hpp"
 #include "art/PacedDisplay.hpp"
-#include "art/Sauce.hpp"
+#include "art/RecordTable.hpp"
 #include "art/StatusBar.hpp"
-#include "console/ConsoleDevice.hpp"
+#include "console/Console.hpp"
 #include "console/Cp437.hpp"
 #include "console/ScreenCells.hpp"
 #include "tests/e2e/ViewerSession.hpp"
+#include "tests/support/SimulatedPlatform.hpp"
 #include "tests/vterm/TerminalVocabulary.hpp"
 
 namespace meriskad::e2e {
 namespace {
 
-void drawKeyHelp(ScreenCells& cells, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i)
-    cells.at(25, 2 + static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(text[i]), 1, 3, false};
-}
-
-// The modes the viewer reads a file in: iCE colours from its record, its line-end rule.
-DeviceModes modesOf(std::string_view fileBytes) {
-  ArtDetails details;
-  details.sauce = findSauce(fileBytes).record;
-  details.lineEnds = lineEndsOf(splitIntoRecords(fileBytes).text());
-  return replayModesFor(details, IceColours::asRecorded);
-}
-
-// What the screen should hold when the end menu waits: the replay's reset, every
-// character through the console device, the status bar wherever the redraw rule
-// fires, and the end menu over row 25.
-ScreenCells modelFinalScreen(std::string_view fileBytes) {
-  const RecordTable table = splitIntoRecords(fileBytes);
+// What the screen holds when the end menu waits: the program's own replay and end menu,
+// run on the simulated platform (at the fastest pace, which changes only the timing).
+struct Model {
   ScreenCells cells;
-  cells.fill(Cell{' ', 0, 0, false});
-  ConsoleDevice device(cells);
-  device.setModes(modesOf(fileBytes));
-  device.write("\x1b[0m\x1b[2J\r\n");
-  for (std::size_t n = 1; n <= table.count(); ++n) {
-    const std::string_view record = table.record(n);
-    for (std::size_t p = 1; p <= record.size(); ++p) {
-      device.write(record.substr(p - 1, 1));
-      if (statusBarRedrawDue(record, p)) drawKeyHelp(cells, kStatusBarText);
-    }
-  }
-  drawKeyHelp(cells, kEndMenuText);
-  return cells;
+  DeviceModes modes;  // iCE colours from the art's record, its line-end rule
+};
+
+Model modelFinalScreen(const std::filesystem::path& file) {
+  testing::SimulatedPlatform platform;
+  Console console(platform);
+  RecordTable table;
+  const ArtDetails details = loadArtFile(table, file.string());
+  const DeviceModes modes = replayModesFor(details, IceColours::asRecorded);
+  PaceValue pace(PaceValue::kFastest);
+  EXPECT_EQ(replayArt(console, table, pace, modes), PassOutcome::completed);
+  const EndMenu menu(console);
+  return Model{console.screen(), modes};
 }
 
 std::string describeModelCell(const Cell& cell) {
@@ -104,9 +90,7 @@ TEST_P(CorpusScreenTest, FinalScreenEqualsTheModel) {
   MERISKAD_REQUIRE_VIEWER();
   const std::filesystem::path file = std::filesystem::path(kCorpusDir) / GetParam().file;
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << kCorpusDir;
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const ScreenCells model = modelFinalScreen(bytes);
+  const Model model = modelFinalScreen(file);
 
   ViewerOptions options;
   options.arguments = {file.string()};
@@ -123,7 +107,7 @@ TEST_P(CorpusScreenTest, FinalScreenEqualsTheModel) {
   int mismatches = 0;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& want = model.at(row, column);
+      const Cell& want = model.cells.at(row, column);
       const SeenCell seen = seenCell(session.screen(), row, column);
       const std::string glyph = want.glyph == 0 ? " " : std::string(cp437ToUtf8(want.glyph));
       if (!looksLike(seen, glyph, want.foreground, want.background, want.blink) &&
@@ -138,7 +122,7 @@ TEST_P(CorpusScreenTest, FinalScreenEqualsTheModel) {
       << "rows pushed into the terminal's scrollback";
   EXPECT_EQ(test::findForeignSequence(session.pty().transcript()), std::nullopt);
   // iCE art shows bright backgrounds where blink was asked for, and nothing blinks.
-  if (modesOf(bytes).iceColours) {
+  if (model.modes.iceColours) {
     const std::vector<int> sgr =
         renditionParameters(session.pty().transcript().substr(replayStart));
     EXPECT_EQ(std::count(sgr.begin(), sgr.end(), 5), 0) << "SGR 5 sent for iCE art";
