@@ -419,8 +419,8 @@ something; otherwise each word is a name, and together they are a playlist.
 Keys while the art is replayed:
   +  faster     -  slower     A  start again     L  load another file
   Esc  quit     Ctrl+C  stop at once     Ctrl+Z  suspend
-At the end menu: A again, L load another file, Esc quit; in a playlist also
-N next, P previous.
+At the end menu: A again, L load another file, I the file's SAUCE record,
+Esc quit; in a playlist also N next, P previous.
 
 Exit status: 0 when the run ends as asked, 1 when no file could be shown,
 2 for a command line it cannot use.

@@ -41,7 +41,7 @@ std::string sizeText(const SauceRecord& sauce) {
 std::string fontText(const SauceRecord& sauce) {
   if (sauce.fontName.empty()) return std::string(kNotGiven);
   std::string text = cp437TextToUtf8(sauce.fontName);
-  if (sauce.fontName.rfind("IBM ", 0) != 0) text += " (not a PC font: shown with PC glyphs)";
+  if (!sauce.fontName.starts_with("IBM ")) text += " (not a PC font: shown with PC glyphs)";
   return text;
 }
 

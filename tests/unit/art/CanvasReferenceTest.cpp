@@ -43,10 +43,11 @@ std::string readFile(const fs::path& path) {
 
 // The canvas as a whole replay of the art leaves it, at the fastest pace, with the modes
 // the viewer takes from the file: iCE colours from its SAUCE record, its line-end rule.
-Canvas replayedCanvas(const fs::path& art, DeviceModes* modesUsed = nullptr) {
+Canvas replayedCanvas(const fs::path& art, DeviceModes* modesUsed = nullptr,
+                      IceColours ice = IceColours::asRecorded) {
   RecordTable table;
   const ArtDetails details = loadArtFile(table, art.string());
-  const DeviceModes modes = replayModesFor(details, IceColours::asRecorded);
+  const DeviceModes modes = replayModesFor(details, ice);
   if (modesUsed) *modesUsed = modes;
   SimulatedPlatform platform;
   Console console(platform);
@@ -148,6 +149,53 @@ INSTANTIATE_TEST_SUITE_P(
       std::erase_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
       return name;
     });
+
+struct CellCounts {
+  int blinking = 0;
+  int brightBackground = 0;
+};
+
+CellCounts countCells(const Canvas& canvas) {
+  CellCounts counts;
+  for (int row = 1; row <= canvas.rows(); ++row) {
+    for (const Cell& cell : canvas.row(row)) {
+      counts.blinking += cell.blink ? 1 : 0;
+      counts.brightBackground += cell.background >= 8 ? 1 : 0;
+    }
+  }
+  return counts;
+}
+
+// Every corpus piece whose record asks for iCE colours: nothing blinks, and the two that
+// use blink for their bright backgrounds show them; --no-ice brings the blink back.
+TEST(IceCorpus, ArtWithTheIceBitNeverBlinks) {
+  SKIP_WITHOUT_REFERENCE();
+  const fs::path corpus = MERISKAD_CORPUS_DIR;
+  const struct {
+    const char* file;
+    bool usesBlink;
+  } cases[] = {{"_07_Calendar_2017_July_by_Andy_Herbert.ans", true},
+               {"reference/image-textmode/US-CIA.LGO", true},
+               {"fil-girauds.ans", false},
+               {"ko-alove.ans", false},
+               {"numpad_mappings.ans", false},
+               {"bs-ansilove.ans", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    DeviceModes modes;
+    const CellCounts ice = countCells(replayedCanvas(corpus / c.file, &modes));
+    EXPECT_TRUE(modes.iceColours);
+    EXPECT_EQ(ice.blinking, 0);
+    const CellCounts noIce = countCells(replayedCanvas(corpus / c.file, &modes, IceColours::off));
+    EXPECT_EQ(noIce.brightBackground, 0);
+    if (c.usesBlink) {
+      // Each blinking cell turns bright; so do the blanks the art erases or scrolls in with
+      // the blink bit set, which blink mode leaves dark.
+      EXPECT_GT(noIce.blinking, 0);
+      EXPECT_GE(ice.brightBackground, noIce.blinking);
+    }
+  }
+}
 
 // ansilove's grid of the same art: a character and a PC attribute byte per cell, 80 to a row.
 TEST(CanvasAgainstCellGrid, BsAloveEqualsAnsilovesGridCellForCell) {
