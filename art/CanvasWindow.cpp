@@ -18,19 +18,29 @@ bool holdsSomething(const Canvas::Row& row) {
 CanvasWindow CanvasWindow::over(const Canvas& canvas) {
   const int screenTop = canvas.scrolledOff() + 1;
   const bool lastRowShown = holdsSomething(canvas.screenRow(kRows + 1));
-  return CanvasWindow(canvas.scrolledOff() + kRows + (lastRowShown ? 1 : 0), screenTop);
+  return CanvasWindow(canvas.scrolledOff() + kRows + (lastRowShown ? 1 : 0), screenTop,
+                      canvas.columns());
 }
 
-CanvasWindow::CanvasWindow(int rows, int screenTop)
-    : rows_(std::max(rows, kRows)), screenTop_(screenTop), top_(screenTop) {}
+CanvasWindow::CanvasWindow(int rows, int screenTop, int columns)
+    : rows_(std::max(rows, kRows)),
+      screenTop_(screenTop),
+      top_(screenTop),
+      columns_(std::max(columns, kColumns)) {}
+
+void CanvasWindow::panBy(int count) {
+  left_ = std::clamp(left_ + count, 1, columns_ - kColumns + 1);
+}
 
 void CanvasWindow::scrollBy(int count) {
   top_ = std::clamp(top_ + count, 1, bottomTop());
 }
 
 std::string CanvasWindow::positionText() const {
-  return "rows " + std::to_string(top_) + "-" + std::to_string(top_ + kRows - 1) + " of " +
-         std::to_string(rows_);
+  const std::string rows = std::to_string(top_) + "-" + std::to_string(top_ + kRows - 1);
+  if (columns_ == kColumns) return "rows " + rows + " of " + std::to_string(rows_);
+  return "rows " + rows + "/" + std::to_string(rows_) + " cols " + std::to_string(left_) + "-" +
+         std::to_string(left_ + kColumns - 1) + "/" + std::to_string(columns_);
 }
 
 }  // namespace meriskad

@@ -101,6 +101,10 @@ DeviceModes replayModesFor(const ArtDetails& details, IceColours ice) {
       break;
   }
   modes.lineFeedIsNewLine = details.lineEnds == LineEnds::lineFeedOnly;
+  // The record's width widens the console for art drawn wider than 80 columns; narrower
+  // art keeps the DOS screen's 80. A width past the console's most is no width at all.
+  const std::optional<int> width = details.sauce ? details.sauce->width() : std::nullopt;
+  if (width && *width > kScreenColumns && *width <= Canvas::kMaxColumns) modes.columns = *width;
   return modes;
 }
 

@@ -37,7 +37,7 @@ class PacingClock {
 };
 
 // How the console reads this art: iCE colours as its record or the command line says,
-// and the line-end rule its bytes call for.
+// the line-end rule its bytes call for, and its width when its record makes it wider than 80.
 DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
 
 // Replays the art with the console in `modes` (plain DOS rules by default).

@@ -31,6 +31,8 @@ enum class MenuAction {
   pageDown,
   top,
   bottom,
+  panLeft,
+  panRight,
   info
 };
 
@@ -40,7 +42,7 @@ struct MenuKey {
 };
 
 // Every key the end menu takes; any other is ignored.
-constexpr std::array<MenuKey, 17> kMenuKeys = {{
+constexpr std::array<MenuKey, 19> kMenuKeys = {{
     {KeyString('A'), MenuAction::again},
     {KeyString('a'), MenuAction::again},
     {KeyString('L'), MenuAction::loadFile},
@@ -57,6 +59,8 @@ constexpr std::array<MenuKey, 17> kMenuKeys = {{
     {keys::kPageDown, MenuAction::pageDown},
     {keys::kHome, MenuAction::top},
     {keys::kEnd, MenuAction::bottom},
+    {keys::kLeftArrow, MenuAction::panLeft},
+    {keys::kRightArrow, MenuAction::panRight},
     {KeyString('I'), MenuAction::info},
     {KeyString('i'), MenuAction::info},
 }};
@@ -66,6 +70,9 @@ std::optional<MenuAction> menuActionFor(const KeyString& key) {
     if (key == entry.key) return entry.action;
   return std::nullopt;
 }
+
+// Left and Right move art wider than the screen by half the window, as `less -S` does.
+constexpr int kPanColumns = CanvasWindow::kColumns / 2;
 
 // Moves the window as a scrolling key asks; false for the keys that leave the menu.
 bool scroll(CanvasWindow& window, MenuAction action) {
@@ -88,6 +95,12 @@ bool scroll(CanvasWindow& window, MenuAction action) {
     case MenuAction::bottom:
       window.toBottom();
       return true;
+    case MenuAction::panLeft:
+      window.panBy(-kPanColumns);
+      return true;
+    case MenuAction::panRight:
+      window.panBy(kPanColumns);
+      return true;
     case MenuAction::again:
     case MenuAction::loadFile:
     case MenuAction::quit:
@@ -107,7 +120,7 @@ bool available(MenuAction action, const std::optional<PlaylistPlace>& place) {
 }
 
 std::string endMenuLine(const CanvasWindow& window, const std::optional<PlaylistPlace>& place) {
-  if (window.atBottom()) return place ? playlistMenuLine(*place) : std::string(kEndMenuText);
+  if (window.atBottomLeft()) return place ? playlistMenuLine(*place) : std::string(kEndMenuText);
   std::string line(kEndMenuScrolledText);
   const std::string position = window.positionText() + " ";
   line.replace(line.size() - position.size(), position.size(), position);
@@ -175,8 +188,9 @@ std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
     return std::nullopt;
   }
   const int top = window_.top();
+  const int left = window_.firstColumn();
   if (scroll(window_, *action)) {
-    if (window_.top() != top) show();
+    if (window_.top() != top || window_.firstColumn() != left) show();
     return std::nullopt;
   }
   restoreScreen();
@@ -191,7 +205,7 @@ EndMenuChoice EndMenu::timeUp() {
 // Whatever follows starts from the screen as the replay left it, under the plain menu.
 void EndMenu::restoreScreen() {
   console_.showScreen();
-  if (!window_.atBottom())
+  if (!window_.atBottomLeft())
     drawKeyHelp(console_, place_ ? playlistMenuLine(*place_) : std::string(kEndMenuText));
 }
 
@@ -199,7 +213,7 @@ void EndMenu::show() {
   if (window_.onScreen()) {
     console_.showScreen();
   } else {
-    console_.showCanvasRows(window_.top());
+    console_.showCanvasRows(window_.top(), window_.firstColumn());
   }
   drawKeyHelp(console_, line());
 }

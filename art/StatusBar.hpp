@@ -37,7 +37,7 @@ inline constexpr std::string_view kEndMenuText =
 // The end menu while the canvas window is away from the bottom of the art: the keys move
 // left, and the window's position ("rows 1-24 of 142") goes on the right.
 inline constexpr std::string_view kEndMenuScrolledText =
-    "  [A] Again      [L] Load File      [Esc] Quit                               ";
+    "  [A] Again   [L] Load File   [Esc] Quit                                     ";
 // The end menu in a playlist: the keys, then "3/41 NAME" in what is left of the 77 columns.
 inline constexpr std::string_view kEndMenuPlaylistKeys =
     " [A] Again  [N] Next  [P] Prev  [L] Load File  [Esc] Quit  ";

@@ -8,15 +8,16 @@ Canvas::Canvas() {
   clear(Cell{});
 }
 
-Canvas::Row Canvas::blankRow(Cell blank) {
-  Row row;
-  row.fill(blank);
-  return row;
-}
-
 void Canvas::scrollUp(Cell blank) {
-  if (rows() == kMaxRows) rows_.pop_front();
-  rows_.push_back(blankRow(blank));
+  if (rows() >= maxRows()) {
+    // The row leaving the top makes the one coming in: no allocation once the bound is met.
+    Row recycled = std::move(rows_.front());
+    rows_.pop_front();
+    std::fill(recycled.begin(), recycled.end(), blank);
+    rows_.push_back(std::move(recycled));
+  } else {
+    rows_.push_back(blankRow(blank));
+  }
   findScreenRows();
 }
 
@@ -28,7 +29,7 @@ void Canvas::findScreenRows() {
 void Canvas::fillScreen(Position from, Position to, Cell blank) {
   for (int r = from.row; r <= to.row; ++r) {
     const int first = r == from.row ? from.column : 1;
-    const int last = r == to.row ? to.column : kScreenColumns;
+    const int last = r == to.row ? to.column : columns_;
     if (first > last) continue;
     Row& cells = screenRow(r);
     std::fill(cells.begin() + (first - 1), cells.begin() + last, blank);
@@ -40,6 +41,11 @@ void Canvas::clear(Cell blank) {
   // A long piece before the erase must not leave its memory behind.
   rows_.shrink_to_fit();
   findScreenRows();
+}
+
+void Canvas::reset(int columns, Cell blank) {
+  columns_ = std::clamp(columns, kScreenColumns, kMaxColumns);
+  clear(blank);
 }
 
 }  // namespace meriskad

@@ -2,11 +2,13 @@
 // The whole picture the console device has drawn: its 25 screen rows and, above them,
 // every row that scrolled off the top, in order, so it holds what a DOS console as tall
 // as the art would show. Only the device draws here: the TextScreen's key help and
-// prompts are never part of the picture. Plain data, no I/O.
+// prompts are never part of the picture. Rows are as wide as the art (80 columns unless
+// its record says more), and the screen shows their first 80. Plain data, no I/O.
 
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <vector>
 
 #include "console/ScreenCells.hpp"
 
@@ -14,25 +16,32 @@ namespace meriskad {
 
 class Canvas {
  public:
-  // Rows kept in all, the screen's included (about 3 MB); past it the oldest go first.
+  // Rows kept in all at 80 columns, the screen's included (about 3 MB); wider art keeps as
+  // many cells, so fewer rows. Past the bound the oldest rows go first.
   static constexpr int kMaxRows = 10000;
-  using Row = std::array<Cell, kScreenColumns>;
+  static constexpr int kMaxColumns = 255;
+  using Row = std::vector<Cell>;
 
   Canvas();
   // A copy finds its own screen rows.
-  Canvas(const Canvas& other) : rows_(other.rows_) { findScreenRows(); }
+  Canvas(const Canvas& other) : columns_(other.columns_), rows_(other.rows_) { findScreenRows(); }
   Canvas& operator=(const Canvas& other) {
+    columns_ = other.columns_;
     rows_ = other.rows_;
     findScreenRows();
     return *this;
   }
+
+  int columns() const { return columns_; }
+  // The bound on rows() at this width.
+  int maxRows() const { return kMaxRows * kScreenColumns / columns_; }
 
   // Canvas rows count from 1 at the oldest row kept; the screen's row 1 is scrolledOff() + 1.
   int rows() const { return static_cast<int>(rows_.size()); }
   int scrolledOff() const { return rows() - kScreenRows; }
   const Row& row(int canvasRow) const { return rows_[index(canvasRow)]; }
 
-  // The device's own screen, rows 1-25.
+  // The device's own screen, rows 1-25, columns() wide.
   Row& screenRow(int screenRow) { return *screen_[static_cast<std::size_t>(screenRow - 1)]; }
   const Row& screenRow(int screenRow) const {
     return *screen_[static_cast<std::size_t>(screenRow - 1)];
@@ -44,12 +53,15 @@ class Canvas {
   void fillScreen(Position from, Position to, Cell blank);
   // An erased display: 25 blank rows and nothing above them, as a fresh picture starts.
   void clear(Cell blank);
+  // A fresh picture `columns` wide (80 to kMaxColumns).
+  void reset(int columns, Cell blank);
 
  private:
   static std::size_t index(int canvasRow) { return static_cast<std::size_t>(canvasRow - 1); }
-  static Row blankRow(Cell blank);
+  Row blankRow(Cell blank) const { return Row(static_cast<std::size_t>(columns_), blank); }
   void findScreenRows();
 
+  int columns_ = kScreenColumns;
   // A deque, so a row scrolled off costs one row and never moves the others.
   std::deque<Row> rows_;
   // The screen's rows in the deque, looked up once per scroll rather than once per glyph;

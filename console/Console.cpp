@@ -248,10 +248,12 @@ void Console::carryOutPendingStop() {
   finish(true);
 }
 
-void Console::showCanvasRows(int top) {
-  if (top < 1 || top + kScreenRows - 2 > canvas_.rows())
+void Console::showCanvasRows(int top, int firstColumn) {
+  if (top < 1 || top + kScreenRows - 2 > canvas_.rows() || firstColumn < 1 ||
+      firstColumn + kScreenColumns - 1 > canvas_.columns())
     throw ConsoleFailure{"canvas rows out of range"};
   canvasTop_ = top;
+  canvasFirstColumn_ = firstColumn;
   present();
 }
 
@@ -294,8 +296,8 @@ void Console::composeFrame() {
   frame_ = cells_;
   if (canvasTop_) {
     for (int row = 1; row < kScreenRows; ++row) {
-      const Canvas::Row& shown = canvas_.row(*canvasTop_ + row - 1);
-      std::copy(shown.begin(), shown.end(), &frame_.at(row, 1));
+      const auto shown = canvas_.row(*canvasTop_ + row - 1).begin() + (canvasFirstColumn_ - 1);
+      std::copy(shown, shown + kScreenColumns, &frame_.at(row, 1));
     }
   }
   if (overlay_)

@@ -66,9 +66,10 @@ class Console {
 
   // What the terminal shows of the screen. showCanvasRows puts canvas rows top to top + 23 on
   // rows 1 to 24, over the screen, which stays as it is underneath; row 25 is the screen's.
+  // Of art wider than the screen it shows the 80 columns from `firstColumn`.
   // An overlay line covers part of a row the same way, so the art under it is intact when it
   // goes. showScreen shows the screen alone again.
-  void showCanvasRows(int top);
+  void showCanvasRows(int top, int firstColumn = 1);
   void showOverlayLine(int row, int column, std::string_view text, int foreground, int background);
   void showScreen();
   // A box over everything else shown, the canvas rows and the overlay line included;
@@ -167,6 +168,7 @@ class Console {
   int framesHeld_ = 0;
   // What is shown over the screen, when anything is: see showCanvasRows.
   std::optional<int> canvasTop_;
+  int canvasFirstColumn_ = 1;
   struct OverlayLine {
     int row;
     int column;

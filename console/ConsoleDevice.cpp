@@ -22,9 +22,6 @@ constexpr std::uint8_t pcColour(int ansiIndex) {
 int clampRow(int row) {
   return std::clamp(row, 1, kScreenRows);
 }
-int clampColumn(int column) {
-  return std::clamp(column, 1, kScreenColumns);
-}
 
 // A count of 0 moves as far as no count does, as the VT does.
 int countOf(const CsiSequence& sequence) {
@@ -64,7 +61,11 @@ ConsoleDevice::ConsoleDevice(ScreenCells& cells, Canvas* canvas) : cells_(cells)
 }
 
 void ConsoleDevice::setModes(DeviceModes modes) {
+  modes.columns = std::clamp(modes.columns, kScreenColumns, Canvas::kMaxColumns);
   modes_ = modes;
+  if (canvas_ && canvas_->columns() != modes_.columns) canvas_->reset(modes_.columns, blankCell());
+  cursor_.column = clampColumn(cursor_.column);
+  saved_.column = clampColumn(saved_.column);
   penChanged();
 }
 
@@ -83,10 +84,10 @@ void ConsoleDevice::setCursor(Position p) {
 void ConsoleDevice::print(std::string_view run) {
   // One glyph short of the last column: the replay's every byte, and most runs in art
   // that is mostly escape sequences.
-  if (run.size() == 1 && cursor_.column < kScreenColumns) {
+  if (run.size() == 1 && cursor_.column < columns()) {
     Cell drawn = drawn_;
     drawn.glyph = static_cast<std::uint8_t>(run[0]);
-    cells_.at(cursor_) = drawn;
+    if (cursor_.column <= kScreenColumns) cells_.at(cursor_) = drawn;
     if (canvas_)
       canvas_->screenRow(cursor_.row)[static_cast<std::size_t>(cursor_.column - 1)] = drawn;
     ++cursor_.column;
@@ -94,22 +95,23 @@ void ConsoleDevice::print(std::string_view run) {
   }
   // The glyphs that fit on the cursor's row go in one stretch; the last column may wrap.
   while (!run.empty()) {
-    const auto room = static_cast<std::size_t>(kScreenColumns - cursor_.column + 1);
+    const auto room = static_cast<std::size_t>(columns() - cursor_.column + 1);
     const std::string_view stretch = run.substr(0, room);
     const auto column = static_cast<std::size_t>(cursor_.column - 1);
-    Cell* screen = &cells_.at(cursor_.row, 1) + column;
-    putCells(screen, drawn_, stretch);
-    if (canvas_)
-      std::copy(screen, screen + stretch.size(), canvas_->screenRow(cursor_.row).begin() + column);
+    if (cursor_.column <= kScreenColumns) {
+      const auto onScreen = static_cast<std::size_t>(kScreenColumns - cursor_.column + 1);
+      putCells(&cells_.at(cursor_.row, 1) + column, drawn_, stretch.substr(0, onScreen));
+    }
+    if (canvas_) putCells(canvas_->screenRow(cursor_.row).data() + column, drawn_, stretch);
     run.remove_prefix(stretch.size());
     if (stretch.size() < room) {
       cursor_.column += static_cast<int>(stretch.size());
     } else if (wrap_) {
-      // DOS wraps as soon as column 80 is written, not at the next glyph.
+      // DOS wraps as soon as the last column is written, not at the next glyph.
       carriageReturn();
       lineFeed();
     } else {
-      cursor_.column = kScreenColumns;
+      cursor_.column = columns();
     }
   }
 }
@@ -230,14 +232,24 @@ void ConsoleDevice::cursorPosition(int row, int column) {
 }
 
 void ConsoleDevice::erase(Position from, Position to) {
-  cells_.fillRange(from, to, blankCell());
-  if (canvas_) canvas_->fillScreen(from, to, blankCell());
+  const Cell blank = blankCell();
+  if (canvas_) canvas_->fillScreen(from, to, blank);
+  if (columns() == kScreenColumns) {
+    cells_.fillRange(from, to, blank);
+    return;
+  }
+  // Wider art: the screen holds the first 80 columns of each row in the range.
+  for (int row = from.row; row <= to.row; ++row) {
+    const int first = row == from.row ? from.column : 1;
+    const int last = std::min(row == to.row ? to.column : columns(), kScreenColumns);
+    if (first <= last) cells_.fillRange({row, first}, {row, last}, blank);
+  }
 }
 
 void ConsoleDevice::eraseInDisplay(int mode) {
   switch (mode) {
     case 0:
-      erase(cursor_, {kScreenRows, kScreenColumns});
+      erase(cursor_, {kScreenRows, columns()});
       break;
     case 1:
       erase({1, 1}, cursor_);
@@ -258,13 +270,13 @@ void ConsoleDevice::eraseInLine(int mode) {
   const int row = cursor_.row;
   switch (mode) {
     case 0:
-      erase(cursor_, {row, kScreenColumns});
+      erase(cursor_, {row, columns()});
       break;
     case 1:
       erase({row, 1}, cursor_);
       break;
     case 2:
-      erase({row, 1}, {row, kScreenColumns});
+      erase({row, 1}, {row, columns()});
       break;
     default:
       break;

@@ -3,6 +3,7 @@
 // the bytes it is given into the screen cells at a cursor and in colours of
 // its own. Nothing it is given is ever answered or passed on.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -31,6 +32,9 @@ struct DeviceModes {
   bool iceColours = false;
   // A lone LF also returns to column 1: for art whose CRs were lost.
   bool lineFeedIsNewLine = false;
+  // The art's width, 80 to 255 columns: wider art wraps further right, and the screen shows
+  // the first 80 columns of what the canvas holds whole.
+  int columns = kScreenColumns;
   friend bool operator==(const DeviceModes&, const DeviceModes&) = default;
 };
 
@@ -46,7 +50,7 @@ class ConsoleDevice final : private AnsiHandler {
   void setBellHandler(std::function<void()> onBell);
   // Interprets the bytes; a sequence split over several calls acts as if sent in one.
   void write(std::string_view bytes);
-  // Always inside rows 1-25, columns 1-80.
+  // Always inside rows 1-25 and columns 1 to columns() (80 unless the art is wider).
   Position cursor() const { return cursor_; }
   // Clamped to the screen; the line editor's echo moves the cursor this way.
   void setCursor(Position p);
@@ -54,6 +58,7 @@ class ConsoleDevice final : private AnsiHandler {
   // Takes effect from the next byte; the pen keeps its SGR state.
   void setModes(DeviceModes modes);
   const DeviceModes& modes() const { return modes_; }
+  int columns() const { return modes_.columns; }
 
   const Pen& pen() const { return pen_; }
   bool wrapEnabled() const { return wrap_; }
@@ -73,6 +78,7 @@ class ConsoleDevice final : private AnsiHandler {
   void cursorForward(int n);
   void cursorBack(int n);
   void cursorPosition(int row, int column);
+  int clampColumn(int column) const { return std::clamp(column, 1, columns()); }
   // Erases on the screen and on the canvas alike.
   void erase(Position from, Position to);
   void eraseInDisplay(int mode);

@@ -43,7 +43,7 @@ CellGrid ArtPicture::rows() const& {
   std::vector<std::span<const Cell>> rows;
   for (int row = first; row <= last; ++row)
     rows.emplace_back(canvas_.row(row));
-  return CellGrid(kScreenColumns, std::move(rows));
+  return CellGrid(canvas_.columns(), std::move(rows));
 }
 
 }  // namespace meriskad

@@ -12,6 +12,7 @@
 #include "art/PaceValue.hpp"
 #include "art/PacedDisplay.hpp"
 #include "art/StatusBar.hpp"
+#include "console/Canvas.hpp"
 #include "console/Console.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 
@@ -62,6 +63,29 @@ TEST(CanvasWindowTest, ArtShorterThanTheWindowCannotMove) {
   EXPECT_TRUE(window.atBottom() && window.onScreen());
 }
 
+TEST(CanvasWindowTest, LeftAndRightPanAcrossWideArtAndStopAtItsEdges) {
+  CanvasWindow window(29, 6, 160);
+  EXPECT_TRUE(window.atBottomLeft());
+  window.panBy(-40);
+  EXPECT_EQ(window.firstColumn(), 1);
+  window.panBy(40);
+  EXPECT_EQ(window.firstColumn(), 41);
+  EXPECT_FALSE(window.atBottomLeft() || window.onScreen());
+  window.panBy(40);
+  window.panBy(40);
+  EXPECT_EQ(window.firstColumn(), 81);  // columns 81-160, the right edge
+  EXPECT_EQ(window.positionText(), "rows 6-29/29 cols 81-160/160");
+  // Art of 80 columns cannot pan; the widest and tallest position still fits beside the keys.
+  CanvasWindow narrow(142, 119);
+  narrow.panBy(40);
+  EXPECT_EQ(narrow.firstColumn(), 1);
+  CanvasWindow widest(Canvas::kMaxRows * 80 / 255, 1, 255);
+  widest.toBottom();
+  widest.panBy(1000);
+  EXPECT_EQ(widest.positionText(), "rows 3114-3137/3137 cols 176-255/255");
+  EXPECT_LE(widest.positionText().size() + 1, kEndMenuScrolledText.size() - 40);
+}
+
 std::string numberedLines(int count) {
   std::string art;
   for (int n = 1; n <= count; ++n)
@@ -97,7 +121,7 @@ TEST_F(EndMenuScrollTest, HomeShowsTheFirstRowsAndEndTheScreenAsTheReplayLeftIt)
   for (int row = 1; row <= 24; ++row)
     EXPECT_EQ(shownRow(row), "line " + std::to_string(row)) << row;
   EXPECT_EQ(menuRow(),
-            "  [A] Again      [L] Load File      [Esc] Quit              rows 1-24 of 100 ");
+            "  [A] Again   [L] Load File   [Esc] Quit                    rows 1-24 of 100 ");
   for (int row = 1; row <= 24; ++row)  // the screen under the window is untouched
     EXPECT_EQ(console.screen().rowText(row), screen.rowText(row)) << row;
 
@@ -169,6 +193,36 @@ TEST_F(EndMenuScrollTest, AnyPositionLeavesByTheMenusKeysFromTheScreenAsItWas) {
       EXPECT_EQ(con.screen().rowText(25).substr(1, 77), kEndMenuText);
     }
   }
+}
+
+TEST_F(EndMenuScrollTest, RightAndLeftShowTheColumnsOfWideArtPast80) {
+  DeviceModes wide;
+  wide.columns = 160;
+  console.setStreamModes(wide);
+  std::string art;
+  for (int n = 1; n <= 30; ++n)
+    art += std::string(80, static_cast<char>('a' + n % 26)) +
+           std::string(80, static_cast<char>('A' + n % 26));
+  drawArt(art);
+  EndMenu menu(console);
+  EXPECT_EQ(menuRow(), kEndMenuText);
+  const std::string lastRow = shownRow(24);
+  EXPECT_EQ(lastRow, std::string(80, 'e'));  // row 30's first half
+  menu.take(keys::kRightArrow);
+  EXPECT_EQ(shownRow(24), std::string(40, 'e') + std::string(40, 'E'));
+  EXPECT_NE(menuRow().find("cols 41-120/160"), std::string::npos) << menuRow();
+  menu.take(keys::kRightArrow);
+  EXPECT_EQ(shownRow(24), std::string(80, 'E'));
+  const std::size_t sent = platform.output().size();
+  menu.take(keys::kRightArrow);  // at the right edge
+  EXPECT_EQ(platform.output().size(), sent);
+  menu.take(keys::kHome);
+  EXPECT_EQ(shownRow(1), std::string(80, 'B'));
+  menu.take(keys::kLeftArrow);
+  menu.take(keys::kLeftArrow);
+  menu.take(keys::kEnd);
+  EXPECT_TRUE(console.shownScreen() == console.screen());
+  EXPECT_EQ(menuRow(), kEndMenuText);
 }
 
 TEST_F(EndMenuScrollTest, AfterAgainTheNextMenuStartsAtTheBottomOfTheNewPassAlone) {

@@ -64,6 +64,29 @@ TEST(ReplayModes, IceColoursComeFromTheRecordUnlessTheCommandLineSays) {
   EXPECT_FALSE(replayModesFor(ArtDetails{}, IceColours::on).lineFeedIsNewLine);
 }
 
+TEST(ReplayModes, ARecordWiderThan80ColumnsWidensTheConsoleAndNothingElseDoes) {
+  const auto columnsFor = [](std::optional<int> width) {
+    ArtDetails details;
+    if (width) {
+      SauceRecord sauce;
+      sauce.dataType = 1;  // character art
+      sauce.fileType = 1;  // ANSi
+      sauce.typeInfo[0] = static_cast<std::uint16_t>(*width);
+      details.sauce = sauce;
+    }
+    return replayModesFor(details, IceColours::asRecorded).columns;
+  };
+  EXPECT_EQ(columnsFor(std::nullopt), 80);
+  EXPECT_EQ(columnsFor(0), 80);  // not given
+  EXPECT_EQ(columnsFor(75), 80);
+  EXPECT_EQ(columnsFor(80), 80);
+  EXPECT_EQ(columnsFor(81), 81);
+  EXPECT_EQ(columnsFor(160), 160);
+  EXPECT_EQ(columnsFor(255), 255);
+  EXPECT_EQ(columnsFor(256), 80);
+  EXPECT_EQ(columnsFor(1000), 80);
+}
+
 class ReplayTest : public ::testing::Test {
  protected:
   SimulatedPlatform platform;

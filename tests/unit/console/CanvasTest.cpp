@@ -77,6 +77,34 @@ TEST_F(CanvasTest, PastItsBoundTheOldestRowsGoFirst) {
   EXPECT_EQ(textOf(canvas.screenRow(kScreenRows)), "line " + std::to_string(kLines));
 }
 
+// Art drawn wider than the screen: the console wraps at the art's width, the canvas keeps
+// every column, and the screen shows the first 80.
+TEST_F(CanvasTest, WideArtWrapsAtItsWidthAndTheScreenShowsItsFirst80Columns) {
+  DeviceModes wide;
+  wide.columns = 120;
+  device.setModes(wide);
+  ASSERT_EQ(canvas.columns(), 120);
+  device.write(std::string(119, 'x') + "yz");
+  EXPECT_EQ(textOf(canvas.row(1)), std::string(119, 'x') + "y");
+  EXPECT_EQ(textOf(canvas.row(2)), "z");
+  EXPECT_EQ(cells.rowText(1), std::string(80, 'x'));
+  EXPECT_EQ(cells.rowText(2).substr(0, 2), "z ");
+  // Moves and erases reach the columns past 80; the screen's last column stays the 80th.
+  device.write("[1;200H![1;100H[K[2;90H#");
+  EXPECT_EQ(textOf(canvas.row(1)), std::string(99, 'x'));
+  EXPECT_EQ(textOf(canvas.row(2)), "z" + std::string(88, ' ') + "#");
+  EXPECT_EQ(cells.rowText(1), std::string(80, 'x'));
+  EXPECT_EQ(device.cursor(), (Position{2, 91}));
+  // Its bound is in cells: fewer rows of a wider picture.
+  EXPECT_EQ(canvas.maxRows(), Canvas::kMaxRows * 80 / 120);
+  device.write(numberedLines(1, canvas.maxRows() + 50));
+  EXPECT_EQ(canvas.rows(), canvas.maxRows());
+  // Back to 80 columns: a fresh picture, as at the start of a replay.
+  device.setModes(DeviceModes{});
+  EXPECT_EQ(canvas.columns(), 80);
+  EXPECT_EQ(canvas.rows(), kScreenRows);
+}
+
 // The key help on row 25 belongs to the screen, not to the art: scrolling lifts it on the
 // screen as a DOS console does, but the picture never holds it.
 TEST(ConsoleCanvasTest, TheTextScreensLinesStayOutOfThePicture) {
