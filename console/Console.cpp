@@ -26,6 +26,7 @@ Console::Console(Platform& platform, ColourMode colours)
       device_(cells_, &canvas_),
       text_(cells_),
       renderer_(colours, platform.terminalSize()),
+      keys_(platform.escapeDelay().value_or(KeyDecoder::kEscapeDelay)),
       ticks_(platform.now()) {
   device_.setBellHandler([this] {
     if (!tones_.full()) tones_.push(ToneQueue::makeTone(kBellFrequency, kBellLength));

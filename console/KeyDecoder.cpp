@@ -158,7 +158,7 @@ void KeyDecoder::feed(std::string_view bytes, TimePoint now) {
 }
 
 void KeyDecoder::expire(TimePoint now) {
-  if (state_ == State::ground || now - lastByteAt_ < kEscapeDelay) return;
+  if (state_ == State::ground || now - lastByteAt_ < escapeDelay_) return;
   if (state_ == State::escape) {
     push(plain(kEsc));
   } else if (state_ == State::ss3 && pending_.size() == 2) {
@@ -179,7 +179,7 @@ std::optional<KeyString> KeyDecoder::take() {
 
 std::optional<TimePoint> KeyDecoder::expiryDeadline() const {
   if (state_ == State::ground) return std::nullopt;
-  return lastByteAt_ + kEscapeDelay;
+  return lastByteAt_ + escapeDelay_;
 }
 
 void KeyDecoder::clear() {

@@ -17,7 +17,10 @@ namespace meriskad {
 
 class KeyDecoder {
  public:
-  static constexpr Nanoseconds kEscapeDelay = std::chrono::milliseconds(40);
+  // How long an Escape waits for the rest of a key's sequence before it is the Escape key
+  // alone, unless the user says otherwise: long enough for an arrow key whose bytes come
+  // apart over a slow link, short enough that Escape still feels immediate.
+  static constexpr Nanoseconds kEscapeDelay = std::chrono::milliseconds(100);
   // An escape sequence longer than this is still swallowed whole, but only its
   // first bytes are kept.
   static constexpr std::size_t kMaxPendingBytes = 32;
@@ -27,8 +30,10 @@ class KeyDecoder {
   // matches no key the program knows, so "any key" waits still see it.
   static constexpr KeyString kForeignCharacter = KeyString::extended(0);
 
+  explicit KeyDecoder(Nanoseconds escapeDelay = kEscapeDelay) : escapeDelay_(escapeDelay) {}
+
   void feed(std::string_view bytes, TimePoint now);
-  // Resolves what has been pending for kEscapeDelay or longer since its last byte.
+  // Resolves what has been pending for the escape delay or longer since its last byte.
   void expire(TimePoint now);
   [[nodiscard]] std::optional<KeyString> take();
   [[nodiscard]] std::optional<TimePoint> expiryDeadline() const;
@@ -56,6 +61,7 @@ class KeyDecoder {
   void reset();
   void push(std::optional<KeyString> key);
 
+  Nanoseconds escapeDelay_;
   State state_ = State::ground;
   std::string pending_;
   bool overflowed_ = false;

@@ -4,6 +4,7 @@
 // PosixPlatform; tests use SimulatedPlatform with a virtual clock.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -42,6 +43,8 @@ class Platform {
 
   // Whether the terminal says it draws 24-bit colour.
   [[nodiscard]] virtual bool supportsTrueColour() = 0;
+  // How long an Escape waits for the rest of a key's sequence, where the user chose it.
+  [[nodiscard]] virtual std::optional<Nanoseconds> escapeDelay() { return std::nullopt; }
   // The PC speaker at `frequency` Hz until stopSpeaker(); false where there is none,
   // so the caller rings the terminal bell instead.
   [[nodiscard]] virtual bool startSpeaker(int frequency) = 0;

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,8 @@ struct TerminalState {
   termios raw{};
   volatile std::sig_atomic_t haveOriginal = 0;
   volatile std::sig_atomic_t rawActive = 0;
+  // Set once the terminal is back as it was found, so no handler writes to it again.
+  volatile std::sig_atomic_t givenBack = 0;
   volatile std::sig_atomic_t speakerFd = -1;  // the fd sounding a tone, or -1
 };
 
@@ -51,10 +54,13 @@ SignalFlag gResumed{0};
 volatile std::sig_atomic_t gWakeFd = -1;
 bool gInstanceAlive = false;
 
-// What a suspended run leaves on the terminal: plain colours, auto-wrap on and
-// a visible cursor, so the shell is usable while we are stopped.
-constexpr char kRestoreOnSuspend[] = "\x1b[0m\x1b[?7h\x1b[?25h";
+// What a suspended or killed run leaves on the terminal: plain colours, auto-wrap on
+// and a visible cursor, so the shell is usable.
+constexpr std::string_view kGiveBackSequence = "\x1b[0m\x1b[?7h\x1b[?25h";
 constexpr unsigned long kSpeakerClock = 1193182;
+// How long the last bytes of a run, or of a killed one, may wait for a terminal that
+// stopped reading.
+constexpr auto kClosingWait = std::chrono::milliseconds(750);
 
 void setHandler(int signal, void (*handler)(int)) {
   struct sigaction action {};
@@ -63,6 +69,30 @@ void setHandler(int signal, void (*handler)(int)) {
   // No SA_RESTART: a blocked read, write or wait must return so the flag is seen.
   action.sa_flags = 0;
   sigaction(signal, &action, nullptr);
+}
+
+long long monotonicMilliseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+// Writes `bytes` to the non-blocking output, waiting for it at most kClosingWait in all.
+// Async-signal-safe.
+void writeWithinClosingWait(int fd, std::string_view bytes) {
+  const long long giveUp = monotonicMilliseconds() + kClosingWait.count();
+  while (!bytes.empty()) {
+    const ssize_t count = write(fd, bytes.data(), bytes.size());
+    if (count > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    const long long left = giveUp - monotonicMilliseconds();
+    if (count == 0 || errno != EAGAIN || left <= 0) return;
+    pollfd output{fd, POLLOUT, 0};
+    if (poll(&output, 1, static_cast<int>(left)) == 0) return;
+  }
 }
 
 void reapplyRawMode() {
@@ -106,16 +136,20 @@ void onContinue(int) {
   raiseFlag(gResumed);
 }
 
+// The terminal as it was found, from a handler: its modes, and the pen, auto-wrap and
+// cursor the renderer may have changed. Async-signal-safe.
+void giveTerminalBackFromHandler() {
+  if (gTerminal.givenBack) return;
+  if (gTerminal.haveOriginal) tcsetattr(gTerminal.inputFd, TCSANOW, &gTerminal.original);
+  if (gTerminal.outputIsTerminal) writeWithinClosingWait(gTerminal.outputFd, kGiveBackSequence);
+  silenceSpeaker();
+}
+
 // Ctrl+Z: hand the terminal back as we found it, stop for real, and take it
 // again when continued. Only async-signal-safe calls in here.
 void onSuspend(int signal) {
   const int savedErrno = errno;
-  if (gTerminal.haveOriginal) tcsetattr(gTerminal.inputFd, TCSANOW, &gTerminal.original);
-  if (gTerminal.outputIsTerminal) {
-    [[maybe_unused]] const ssize_t written =
-        write(gTerminal.outputFd, kRestoreOnSuspend, sizeof kRestoreOnSuspend - 1);
-  }
-  silenceSpeaker();
+  giveTerminalBackFromHandler();
 
   setHandler(signal, SIG_DFL);
   sigset_t only;
@@ -131,36 +165,129 @@ void onSuspend(int signal) {
   raiseFlag(gResumed);
 }
 
-struct HandledSignal {
-  int number;
-  void (*handler)(int);
-  bool keepIfIgnored;  // a shell or nohup ignored it for us: leave it so
+// What each signal we take over does.
+enum class Role {
+  stop,       // Ctrl+C: a stop at the next key
+  terminate,  // end the run, giving the terminal back first
+  suspend,    // Ctrl+Z
+  resize,
+  resume,
+  ignore,  // SIGPIPE: a vanished reader shows up as EPIPE instead
+  fatal,   // would end the process at once: give the terminal back, then end so
 };
 
-const std::array<HandledSignal, 8> kSignals = {{
-    {SIGINT, onStopRequest, true},
-    {SIGTERM, onTerminate, true},
-    {SIGHUP, onTerminate, true},
-    {SIGQUIT, onTerminate, true},
-    {SIGTSTP, onSuspend, true},
-    {SIGWINCH, onResize, false},
-    {SIGCONT, onContinue, false},
-    {SIGPIPE, SIG_IGN, false},  // a vanished terminal shows up as EPIPE instead
-}};
-
-std::array<struct sigaction, kSignals.size()> gPrevious{};
-
-void installHandlers() {
-  for (std::size_t i = 0; i < kSignals.size(); ++i) {
-    sigaction(kSignals[i].number, nullptr, &gPrevious[i]);
-    if (kSignals[i].keepIfIgnored && gPrevious[i].sa_handler == SIG_IGN) continue;
-    setHandler(kSignals[i].number, kSignals[i].handler);
+Role roleOf(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return Role::stop;
+    case SIGTERM:
+    case SIGHUP:
+    case SIGQUIT:
+      return Role::terminate;
+    case SIGTSTP:
+      return Role::suspend;
+    case SIGWINCH:
+      return Role::resize;
+    case SIGCONT:
+      return Role::resume;
+    case SIGPIPE:
+      return Role::ignore;
+    default:
+      return Role::fatal;
   }
 }
 
+// A fault of the program itself, which comes back when the faulting instruction runs again.
+bool isFault(int signal) {
+  return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL ||
+         signal == SIGSYS;
+}
+
+// Every signal whose default ends the process, and the ones we act on. SIGKILL and SIGSTOP
+// cannot be caught.
+constexpr std::array kNamedSignals = {
+    SIGINT,    SIGTERM, SIGHUP,    SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT, SIGPIPE, SIGUSR1,
+    SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,  SIGIO,   SIGPWR,  SIGSYS,
+    SIGSTKFLT, SIGABRT, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,   SIGTRAP,
+};
+
+std::array<struct sigaction, NSIG> gPrevious{};
+std::array<bool, NSIG> gTakenOver{};
+
+template <typename Each>
+void forEachHandledSignal(Each each) {
+  for (const int signal : kNamedSignals)
+    each(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    each(signal);
+}
+
+// A signal that would have ended the process: the terminal is given back, then the
+// signal does what it would have done without us (the default: the end, with a core
+// dump where that is its way; or whatever handler was there before, such as a
+// sanitizer's).
+void onFatal(int signal, siginfo_t* info, void*) {
+  giveTerminalBackFromHandler();
+  gTerminal.givenBack = 1;
+  sigaction(signal, &gPrevious[static_cast<std::size_t>(signal)], nullptr);
+  if (isFault(signal) && info != nullptr && info->si_code > 0) return;  // it comes again
+  raise(signal);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+void installHandler(int signal) {
+  struct sigaction& previous = gPrevious[static_cast<std::size_t>(signal)];
+  if (sigaction(signal, nullptr, &previous) != 0) return;
+  const bool ignored = (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN;
+  const bool byDefault = (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_DFL;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocked read, write or wait must return so the flag is seen.
+  action.sa_flags = 0;
+  switch (roleOf(signal)) {
+    case Role::stop:
+    case Role::terminate:
+    case Role::suspend:
+      if (ignored) return;  // a shell or nohup ignored it for us: leave it so
+      action.sa_handler = roleOf(signal) == Role::stop        ? onStopRequest
+                          : roleOf(signal) == Role::terminate ? onTerminate
+                                                              : onSuspend;
+      break;
+    case Role::resize:
+      action.sa_handler = onResize;
+      break;
+    case Role::resume:
+      action.sa_handler = onContinue;
+      break;
+    case Role::ignore:
+      action.sa_handler = SIG_IGN;
+      break;
+    case Role::fatal:
+      // Left alone when ignored, or when someone else handles it and it is no fault of
+      // ours (a profiler's SIGPROF); a fault goes on to that handler after us.
+      if (ignored || (!byDefault && !isFault(signal))) return;
+      action.sa_sigaction = onFatal;
+      action.sa_flags = SA_SIGINFO;
+      // No second signal's handler in the middle of this one.
+      sigfillset(&action.sa_mask);
+      break;
+  }
+  if (sigaction(signal, &action, nullptr) == 0) gTakenOver[static_cast<std::size_t>(signal)] = true;
+}
+
+void installHandlers() {
+  gTakenOver.fill(false);
+  forEachHandledSignal(installHandler);
+}
+
 void restoreHandlers() {
-  for (std::size_t i = 0; i < kSignals.size(); ++i)
-    sigaction(kSignals[i].number, &gPrevious[i], nullptr);
+  forEachHandledSignal([](int signal) {
+    if (gTakenOver[static_cast<std::size_t>(signal)])
+      sigaction(signal, &gPrevious[static_cast<std::size_t>(signal)], nullptr);
+  });
 }
 
 // The signals that end a run. Once the terminal is given back they are held, so that one
@@ -222,7 +349,10 @@ PosixPlatform::PosixPlatform(int inputFd, int outputFd)
       outputFd_(outputFd),
       privateInput_(openNonBlocking(inputFd, O_RDONLY)),
       readFd_(privateInput_ ? privateInput_.get() : inputFd),
-      readsWithoutWaiting_(isNonBlocking(readFd_)) {
+      readsWithoutWaiting_(isNonBlocking(readFd_)),
+      privateOutput_(openNonBlocking(outputFd, O_WRONLY)),
+      writeFd_(privateOutput_ ? privateOutput_.get() : outputFd),
+      writesWithoutWaiting_(isNonBlocking(writeFd_)) {
   if (gInstanceAlive) throw std::logic_error("a PosixPlatform already owns the signals");
   std::array<int, 2> wakeEnds{};
   if (pipe2(wakeEnds.data(), O_NONBLOCK | O_CLOEXEC) != 0)
@@ -232,9 +362,10 @@ PosixPlatform::PosixPlatform(int inputFd, int outputFd)
   gInstanceAlive = true;
   gTerminal.haveOriginal = 0;
   gTerminal.rawActive = 0;
+  gTerminal.givenBack = 0;
   gTerminal.speakerFd = -1;
   gTerminal.inputFd = inputFd;
-  gTerminal.outputFd = outputFd;
+  gTerminal.outputFd = writeFd_;
   gTerminal.outputIsTerminal = isatty(outputFd) == 1;
   gStopRequested = 0;
   gTerminate = 0;
@@ -364,19 +495,45 @@ std::size_t PosixPlatform::readTerminal(std::span<char> buffer) {
 
 void PosixPlatform::writeOutput(std::string_view bytes) {
   while (!bytes.empty() && !outputGone_) {
-    const ssize_t count = write(outputFd_, bytes.data(), bytes.size());
+    const ssize_t count = write(writeFd_, bytes.data(), bytes.size());
     if (count > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(count));
-    } else if (count < 0 && errno == EINTR) {
-      if (gTerminate) return;  // a stuck terminal must not keep us from ending
-    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd output{outputFd_, POLLOUT, 0};
-      if (poll(&output, 1, -1) < 0 && errno == EINTR && gTerminate) return;
-      if ((output.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) markOutputGone();
+    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+      // Cut short by a signal (an output that blocks), or the terminal is not reading.
+      if (!waitForOutput()) return;
     } else {
       markOutputGone();  // EIO, EPIPE: nobody is reading any more
     }
   }
+}
+
+bool PosixPlatform::waitForOutput() {
+  for (;;) {
+    const std::optional<TimePoint> giveUp = closingDeadline();
+    const TimePoint start = now();
+    if (giveUp && start >= *giveUp) return false;
+    if (!writesWithoutWaiting_) return true;  // the write itself waits, and a signal cuts it short
+    std::optional<timespec> timeout;
+    if (giveUp) timeout = toTimespec(*giveUp - start);
+    std::array<pollfd, 2> watched{{{writeFd_, POLLOUT, 0}, {wakeRead_.get(), POLLIN, 0}}};
+    if (ppoll(watched.data(), watched.size(), timeout ? &*timeout : nullptr, nullptr) < 0)
+      continue;  // a signal: it may have begun the end of the run
+    if ((watched[1].revents & POLLIN) != 0) drainWakePipe();
+    if ((watched[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      markOutputGone();
+      return false;
+    }
+    if ((watched[0].revents & POLLOUT) != 0) return true;
+  }
+}
+
+std::optional<TimePoint> PosixPlatform::closingDeadline() {
+  if (!closingDeadline_) {
+    const bool ending = runEnding_ || gTerminate.load() != 0 || inputGone_ || goneUntaken_;
+    if (!ending) return std::nullopt;
+    closingDeadline_ = now() + kClosingWait;
+  }
+  return closingDeadline_;
 }
 
 TerminalSize PosixPlatform::terminalSize() {
@@ -395,6 +552,8 @@ PlatformEvents PosixPlatform::takeEvents() {
   PlatformEvents events;
   events.stopRequested = gStopRequested.exchange(0) != 0;
   events.terminate = (gTerminate.exchange(0) != 0) || goneUntaken_;
+  // From here on, what is left to write waits for a stalled terminal only so long.
+  if (events.terminate) runEnding_ = true;
   events.resized = gResized.exchange(0) != 0;
   events.resumed = gResumed.exchange(0) != 0;
   goneUntaken_ = false;
@@ -406,6 +565,7 @@ void PosixPlatform::enterRawMode() {
     sigprocmask(SIG_SETMASK, &maskFound_, nullptr);
     givenBack_ = false;
   }
+  gTerminal.givenBack = 0;
   if (isatty(inputFd_) != 1) return;
   if (!gTerminal.haveOriginal) {
     if (tcgetattr(inputFd_, &gTerminal.original) != 0) return;
@@ -423,6 +583,7 @@ void PosixPlatform::restoreTerminalModes() {
     sigprocmask(SIG_BLOCK, &ending, nullptr);
     givenBack_ = true;
   }
+  gTerminal.givenBack = 1;
   if (!gTerminal.haveOriginal) return;
   gTerminal.rawActive = 0;
   // TCSANOW, not TCSADRAIN: draining waits on a terminal that may have stopped
@@ -442,6 +603,17 @@ bool PosixPlatform::supportsTrueColour() {
   const char* colourTerm = std::getenv("COLORTERM");
   return colourTerm != nullptr &&
          (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
+}
+
+std::optional<Nanoseconds> PosixPlatform::escapeDelay() {
+  const char* value = std::getenv("MERISKAD_ESCDELAY");
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  int milliseconds = 0;
+  const char* end = value + std::strlen(value);
+  const auto [stop, error] = std::from_chars(value, end, milliseconds);
+  if (error != std::errc{} || stop != end || milliseconds < 0 || milliseconds > 10000)
+    return std::nullopt;
+  return std::chrono::milliseconds(milliseconds);
 }
 
 bool PosixPlatform::startSpeaker(int frequency) {

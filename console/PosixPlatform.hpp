@@ -30,6 +30,9 @@ class PosixPlatform final : public Platform {
   void sleepUntil(TimePoint deadline) override;
   void waitForInput(TimePoint deadline) override;
   std::size_t readInput(std::span<char> buffer) override;
+  // Waits for a terminal that stops reading as long as the run goes on, seeing signals
+  // meanwhile; once a signal ends the run (or the keyboard is gone), whatever is left to
+  // write waits for it about a second in all, and is then dropped.
   void writeOutput(std::string_view bytes) override;
   TerminalSize terminalSize() override;
   PlatformEvents takeEvents() override;
@@ -44,6 +47,9 @@ class PosixPlatform final : public Platform {
   [[noreturn]] void endProcess(int status);
 
   bool supportsTrueColour() override;
+  // MERISKAD_ESCDELAY, in milliseconds as ncurses' ESCDELAY is; nothing when unset or
+  // not a number from 0 to 10000.
+  std::optional<Nanoseconds> escapeDelay() override;
   bool startSpeaker(int frequency) override;
   void stopSpeaker() override;
 
@@ -55,6 +61,12 @@ class PosixPlatform final : public Platform {
   // when keys are there to read.
   bool waitUntil(TimePoint start, TimePoint deadline, bool watchKeys);
   void drainWakePipe();
+  // Waits until the output takes bytes again; false when the run is ending and the wait
+  // for its last bytes is over, or the output is gone.
+  bool waitForOutput();
+  // Once a signal or a lost keyboard ends the run: when the writing of its last bytes
+  // gives up on a terminal that does not read. Nothing before.
+  std::optional<TimePoint> closingDeadline();
   std::size_t readTerminal(std::span<char> buffer);
   void markInputGone();
   void markOutputGone();
@@ -68,6 +80,11 @@ class PosixPlatform final : public Platform {
   UniqueFd privateInput_;
   int readFd_;
   bool readsWithoutWaiting_;
+  // Output goes the same way: through a private non-blocking opening, so a terminal that
+  // stops reading is waited for with ppoll, where signals are seen.
+  UniqueFd privateOutput_;
+  int writeFd_;
+  bool writesWithoutWaiting_;
   UniqueFd wakeRead_;
   UniqueFd wakeWrite_;
   // When a look at the keyboard last found nothing to read; reset once keys come.
@@ -78,6 +95,8 @@ class PosixPlatform final : public Platform {
   bool outputGone_ = false;
   // Set when the input or output went away, cleared by takeEvents.
   bool goneUntaken_ = false;
+  bool runEnding_ = false;
+  std::optional<TimePoint> closingDeadline_;
   // The signal mask found at the start, put back when destroyed.
   sigset_t maskFound_{};
   bool givenBack_ = false;

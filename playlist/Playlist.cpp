@@ -111,7 +111,10 @@ std::vector<PlaylistEntry> entriesOrNothing(std::string_view name, bool recursiv
     if (fs::is_directory(fs::status(*path, error))) return folderEntries(*path, recursive);
     // Only a regular file is looked into: a pipe or a device is read once, as art.
     if (isRegularFile(*path) && ArtPack::inFile(*path).isPack()) return packEntries(*path);
-    return {{*path, std::nullopt, std::string(name)}};
+    // Shown by its own name: a shell's `*.ANS` hands over whole paths, whose folders would
+    // take row 25's room.
+    const std::string shown = fs::path(name).filename().string();
+    return {{*path, std::nullopt, shown.empty() ? std::string(name) : shown}};
   }
   if (std::optional<PlaylistEntry> member = packMemberNamed(name)) return {std::move(*member)};
   return {};

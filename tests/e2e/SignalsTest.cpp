@@ -10,7 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 #include "app/Viewer.hpp"
 #include "art/StatusBar.hpp"
@@ -241,6 +249,162 @@ TEST(SignalsTest, SignalsOnceTheTerminalIsGivenBackChangeNothing) {
     EXPECT_TRUE(showsGoodbye(*run)) << run->dump();
   }
 }
+
+// Lines that fill the screen and scroll: from row 25 on every line feed redraws the
+// whole screen, so the output soon outruns a terminal that has stopped reading.
+std::string floodArt() {
+  std::string art;
+  for (int line = 0; line < 2000; ++line)
+    art += std::string(79, static_cast<char>('A' + line % 26)) + "\r\n";
+  return art;
+}
+
+// Whether the program sits waiting to write: blocked in write(2), or in a ppoll with no
+// deadline, which during a replay is only the wait for the terminal to take output (the
+// pacing waits all have one).
+bool waitingToWrite(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string fds, count, timeout;
+  if (!(file >> number >> fds >> count >> timeout)) return false;
+  return number == SYS_write || (number == SYS_ppoll && timeout == "0x0");
+}
+
+// Stops reading the terminal until the program's output has filled it and the program
+// has been waiting to write for a while.
+::testing::AssertionResult stallUntilTheWriteWaits(ViewerSession& session) {
+  const pid_t program = session.pty().pid();
+  const auto giveUp = Clock::now() + 20s;
+  auto waitingSince = Clock::now();
+  bool waiting = false;
+  while (Clock::now() < giveUp) {
+    std::this_thread::sleep_for(10ms);
+    if (!waitingToWrite(program)) {
+      waiting = false;
+    } else if (!waiting) {
+      waiting = true;
+      waitingSince = Clock::now();
+    } else if (Clock::now() - waitingSince >= 300ms) {
+      return ::testing::AssertionSuccess();
+    }
+  }
+  return ::testing::AssertionFailure() << "the program never waited to write";
+}
+
+bool processGone(pid_t pid) {
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// One SIGTERM ends a run whose terminal stopped reading, within a second, though the
+// terminal never reads again.
+TEST(SignalsTest, OneSigtermEndsARunBlockedOnATerminalThatNeverReadsAgain) {
+  MERISKAD_REQUIRE_VIEWER();
+  Scenario run(floodArt(), ViewerClock::fast);
+  ASSERT_TRUE(run->passTitle()) << run->dump();
+  ASSERT_TRUE(stallUntilTheWriteWaits(*run));
+  const pid_t program = run->pty().pid();
+  const auto sent = Clock::now();
+  run->pty().signal(SIGTERM);
+  while (!processGone(program) && Clock::now() - sent < 5s)
+    std::this_thread::sleep_for(5ms);
+  const auto took = Clock::now() - sent;
+  EXPECT_LT(took, timeBound(1s)) << std::chrono::duration_cast<Milliseconds>(took).count() << " ms";
+  EXPECT_TRUE(run->waitExit(5s).has_value());
+}
+
+// When the terminal reads again within that second, the run's closing sequence is there:
+// pen reset, auto-wrap on, the cursor shown.
+TEST(SignalsTest, OneSigtermOnABlockedRunStillLeavesTheClosingSequence) {
+  MERISKAD_REQUIRE_VIEWER();
+  Scenario run(floodArt(), ViewerClock::fast);
+  ASSERT_TRUE(run->passTitle()) << run->dump();
+  ASSERT_TRUE(stallUntilTheWriteWaits(*run));
+  run->pty().signal(SIGTERM);
+  std::this_thread::sleep_for(300ms);
+  const auto exit = run->waitExit(5s);
+  EXPECT_FALSE(showsGoodbye(*run)) << run->dump();
+  expectTerminalGivenBack(*run, exit);
+}
+
+// Every signal that would end the process at once, sent in the end menu: the terminal
+// is given back as it was found, and the parent still sees the process die of it.
+class FatalSignalTest : public ::testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() {
+    const rlimit noCoreDump{0, 0};  // SIGABRT, SIGSEGV and the like dump core by default
+    setrlimit(RLIMIT_CORE, &noCoreDump);
+  }
+};
+
+std::string signalName(int signal) {
+  if (signal >= SIGRTMIN) return "RTMIN" + std::to_string(signal - SIGRTMIN);
+  return sigabbrev_np(signal);
+}
+
+TEST_P(FatalSignalTest, GivesTheTerminalBackAndEndsByTheSignal) {
+  MERISKAD_REQUIRE_VIEWER();
+  ViewerOptions options;
+  // A sanitizer would report the faults itself instead of letting them end the process.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  options.environment = {std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") +
+                         ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0"};
+  Scenario run("\x1b[3;3HDone\r\n", ViewerClock::fast, options);
+  ASSERT_TRUE(run.intoTheEndMenu());
+  const std::size_t before = run->pty().transcript().size();
+  run->pty().signal(GetParam());
+  const auto exit = run->waitExit(5s);
+  ASSERT_TRUE(exit.has_value()) << "still running";
+  EXPECT_EQ(exit->signal, GetParam()) << exit->describe();
+  PtyRunner& pty = run->pty();
+  EXPECT_EQ(pty.modesNow(), pty.modesAtStart())
+      << "now " << pty.modesNow().describe() << "\nwas " << pty.modesAtStart().describe();
+  EXPECT_NE(pty.transcript().find("\x1b[?25h", before), std::string::npos);
+  EXPECT_TRUE(run->screen().cursorVisible());
+  EXPECT_TRUE(run->screen().autoWrap());
+}
+
+INSTANTIATE_TEST_SUITE_P(, FatalSignalTest,
+                         ::testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                           SIGXFSZ, SIGIO, SIGPWR, SIGSYS, SIGSTKFLT, SIGABRT,
+                                           SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGRTMIN,
+                                           SIGRTMAX),
+                         [](const auto& test) { return signalName(test.param); });
+
+// An arrow key whose bytes come apart, as over ssh on a slow link, is still an arrow key
+// and not Escape, which would quit from the end menu.
+struct SplitArrow {
+  const char* label;
+  Milliseconds gap;
+  std::vector<std::string> environment;
+};
+void PrintTo(const SplitArrow& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class SplitArrowTest : public ::testing::TestWithParam<SplitArrow> {};
+
+TEST_P(SplitArrowTest, IsNoEscape) {
+  MERISKAD_REQUIRE_VIEWER();
+  ViewerOptions options;
+  options.environment = GetParam().environment;
+  Scenario run("\x1b[3;3HDone\r\n", ViewerClock::fastTitleOnly, options);
+  ASSERT_TRUE(run.intoTheEndMenu());
+  run->send("\x1b");
+  std::this_thread::sleep_for(GetParam().gap);
+  run->send("[A");
+  run->pty().pump(500ms);
+  EXPECT_TRUE(run->pty().running()) << "taken for Escape: " << run->dump();
+  EXPECT_TRUE(run->showsAt(25, 2, kEndMenuText)) << run->dump();
+  run->send("\x1b");  // a lone Escape still quits
+  ASSERT_TRUE(run->waitFor([&] { return showsGoodbye(*run); }, 3s)) << run->dump();
+  expectTerminalGivenBack(*run, run->waitExit(5s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SplitArrowTest,
+    ::testing::Values(SplitArrow{"Apart60Ms", 60ms, {}},
+                      SplitArrow{"Apart120MsWithEscdelay200", 120ms, {"MERISKAD_ESCDELAY=200"}}),
+    [](const auto& test) { return std::string(test.param.label); });
 
 TEST(SignalsTest, CtrlZGivesTheTerminalBackAndSigcontTakesItAgain) {
   MERISKAD_REQUIRE_VIEWER();

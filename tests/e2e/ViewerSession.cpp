@@ -35,6 +35,12 @@ ViewerSession::ViewerSession(const ViewerOptions& options)
                               std::string(testing::kFastUntilFirstKey));
   }
   if (options.trueColour) pty.environment.push_back("COLORTERM=truecolor");
+  for (const std::string& entry : options.environment) {
+    // An entry replaces one of the same name.
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(pty.environment, [&](const std::string& e) { return e.starts_with(name); });
+    pty.environment.push_back(entry);
+  }
   pty.workingDirectory = options.workingDirectory;
   pty.rows = options.rows;
   pty.columns = options.columns;

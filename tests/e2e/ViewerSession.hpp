@@ -53,7 +53,8 @@ struct ViewerOptions {
   ViewerClock clock = ViewerClock::fast;
   std::vector<std::string> arguments;
   std::string workingDirectory;
-  bool trueColour = false;  // COLORTERM=truecolor, else COLORTERM unset
+  bool trueColour = false;               // COLORTERM=truecolor, else COLORTERM unset
+  std::vector<std::string> environment;  // more NAME=value entries
   int rows = 25;
   int columns = 80;
   InputFrom input = InputFrom::terminal;

@@ -412,6 +412,12 @@ void PtyRunner::hangUp() {
   }
 }
 
+std::size_t PtyRunner::unreadBytes() const {
+  int count = 0;
+  if (ioctl(master_, FIONREAD, &count) != 0) fail("FIONREAD");
+  return static_cast<std::size_t>(count);
+}
+
 void PtyRunner::resize(int rows, int columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);

@@ -99,6 +99,9 @@ class PtyRunner {
   void hangUp();
 
   bool running() const { return !exit_.has_value(); }
+  // Bytes the program wrote that wait on the master unread (none are read but by the
+  // pumps): with no pump, the terminal has stopped reading.
+  std::size_t unreadBytes() const;
   bool stopped() const { return stopped_; }
   pid_t pid() const { return programPid_; }
   // User + system time the program has used so far: from its CPU clock while it runs,

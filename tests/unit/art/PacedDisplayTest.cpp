@@ -151,8 +151,8 @@ TEST_F(ReplayTest, LoadKeyLeavesThePartialPictureAndTheStreamOpen) {
 }
 
 TEST_F(ReplayTest, EscapeLeavesABlankScreenAndClosesTheStream) {
-  platform.typeAt(5ms, "\x1b");
-  EXPECT_EQ(replay("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), PassOutcome::quit);
+  platform.typeAt(5ms, "\x1b");  // a lone Escape: taken once its delay is over, at 105 ms
+  EXPECT_EQ(replay(std::string(60, 'A')), PassOutcome::quit);
   for (int r = 1; r <= 25; ++r)
     EXPECT_EQ(row(r), std::string(80, ' '));
   EXPECT_FALSE(console.streamOpen());

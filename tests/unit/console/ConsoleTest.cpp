@@ -179,7 +179,7 @@ TEST(ConsoleKeys, ALoneEscapeIsReportedOnceTheEscapeDelayHasPassed) {
   EXPECT_EQ(console.pollKey(), "");
   EXPECT_EQ(console.waitForKey(), "\x1b");
   EXPECT_GE(platform.elapsed(), KeyDecoder::kEscapeDelay);
-  EXPECT_LE(platform.elapsed(), 60ms);
+  EXPECT_LE(platform.elapsed(), KeyDecoder::kEscapeDelay + 20ms);
 }
 
 TEST(ConsoleStop, APendingStopWaitsForTheNextTextWrite) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -178,6 +179,32 @@ TEST(KeyDecoder, BracketArrivingAfterTheDelayIsTypedText) {
   decoder.feed("\x1b", kStart);
   decoder.feed("[A", kStart + KeyDecoder::kEscapeDelay);
   EXPECT_EQ(drain(decoder), (Keys{kEsc, key('['), key('A')}));
+}
+
+// An arrow key whose bytes come apart over a slow link, against the delay the decoder
+// was given (the default, or the user's MERISKAD_ESCDELAY).
+TEST(KeyDecoder, ASplitArrowIsOneKeyWithinTheDelayItWasGiven) {
+  struct SplitCase {
+    std::optional<milliseconds> delay;
+    milliseconds gap;
+    Keys keys;
+  };
+  const SplitCase cases[] = {
+      {std::nullopt, milliseconds(60), Keys{kUp}},  // ssh over a slow link
+      {std::nullopt, milliseconds(120), Keys{kEsc, key('['), key('A')}},
+      {milliseconds(200), milliseconds(120), Keys{kUp}},
+      {milliseconds(200), milliseconds(200), Keys{kEsc, key('['), key('A')}},
+      {milliseconds(0), milliseconds(1), Keys{kEsc, key('['), key('A')}},
+  };
+  for (const SplitCase& c : cases) {
+    KeyDecoder decoder = c.delay ? KeyDecoder(*c.delay) : KeyDecoder();
+    decoder.feed("\x1b", kStart);
+    decoder.expire(kStart + c.gap);
+    decoder.feed("[A", kStart + c.gap);
+    decoder.expire(kStart + c.gap + milliseconds(1000));
+    EXPECT_EQ(drain(decoder), c.keys)
+        << "delay " << (c.delay ? c.delay->count() : -1) << " ms, gap " << c.gap.count() << " ms";
+  }
 }
 
 TEST(KeyDecoder, DelayCountsFromTheLatestByte) {

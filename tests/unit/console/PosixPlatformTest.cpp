@@ -5,12 +5,15 @@
 #include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -261,9 +264,12 @@ std::string fillOutputBuffer(int terminal) {
   const UniqueFd filler(open(ttyname(terminal), O_WRONLY | O_NONBLOCK | O_NOCTTY));
   std::string written;
   const std::string chunk = letters(4096);
-  ssize_t n = 0;
-  while ((n = write(filler.get(), chunk.data(), chunk.size())) > 0)
-    written.append(chunk, 0, static_cast<std::size_t>(n));
+  // Smaller and smaller pieces, until not one more byte fits.
+  for (std::size_t size = chunk.size(); size > 0; size /= 2) {
+    ssize_t n = 0;
+    while ((n = write(filler.get(), chunk.data(), size)) > 0)
+      written.append(chunk, 0, static_cast<std::size_t>(n));
+  }
   return written;
 }
 
@@ -289,7 +295,9 @@ TEST(PosixPlatform, WriteGoesOnAfterASignalInterruptsIt) {
   EXPECT_FALSE(events.terminate);
 }
 
-TEST(PosixPlatform, StuckTerminalGivesWayToATerminateSignal) {
+// One signal ends the run on a terminal that stopped reading: the write in progress and
+// the run's last bytes after it wait for the terminal about a second in all, no more.
+TEST(PosixPlatform, StuckTerminalGivesWayToOneTerminateSignal) {
   Pty pty;
   PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   ASSERT_FALSE(fillOutputBuffer(pty.terminal.get()).empty());
@@ -297,8 +305,73 @@ TEST(PosixPlatform, StuckTerminalGivesWayToATerminateSignal) {
   const TimePoint start = platform.now();
   platform.writeOutput("never read");  // nobody reads the master
   sender.join();
-  EXPECT_LT(platform.now() - start, std::chrono::seconds(5));
   EXPECT_TRUE(platform.takeEvents().terminate);
+  platform.writeOutput("\x1b[0m\x1b[?7h\x1b[?25h");  // the end of the run: no second signal
+  const auto took = platform.now() - start;
+  EXPECT_GE(took, milliseconds(500)) << "gave up on the terminal without waiting for it";
+  EXPECT_LT(took, milliseconds(1500));
+}
+
+// When the terminal reads again within that second, everything is there, the run's last
+// bytes too.
+TEST(PosixPlatform, StuckTerminalThatReadsAgainSoonGetsTheLastBytes) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+  const std::string backlog = fillOutputBuffer(pty.terminal.get());
+  const std::string frame = letters(20000);
+  const std::string closing = "\x1b[0m\x1b[?7h\x1b[?25h";
+  std::string received;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    received = readSome(pty.master.get(), backlog.size() + frame.size() + closing.size());
+  });
+  std::thread sender = signalSoon(SIGTERM);
+  platform.writeOutput(frame);
+  sender.join();
+  EXPECT_TRUE(platform.takeEvents().terminate);
+  platform.writeOutput(closing);
+  reader.join();
+  EXPECT_TRUE(received == backlog + frame + closing) << received.size() << " bytes";
+}
+
+// Ctrl+C makes the terminal throw away what was typed. When that happens between the
+// wait that saw a key and the read of it, the read must find nothing, not wait for the
+// next key and take it for an ordinary one.
+TEST(PosixPlatform, AKeyThatCtrlCFlushesBeforeItIsReadLeavesNoReadWaiting) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+  platform.enterRawMode();
+  constexpr int kPairs = 400;
+  std::atomic<int> taken{-1};
+  std::atomic<int> stuck{0};
+  std::thread typist([&] {
+    for (int pair = 0; pair < kPairs; ++pair) {
+      if (write(pty.master.get(), "a", 1) != 1) return;
+      // Spread the Ctrl+C over the moments around the platform's look and read.
+      for (int spin = (pair * 7919) % 4000; spin > 0; --spin)
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+      if (write(pty.master.get(), "\x03", 1) != 1) return;
+      const auto giveUp = SteadyClock::now() + milliseconds(500);
+      while (taken.load() < pair && SteadyClock::now() < giveUp) {
+      }
+      if (taken.load() < pair) {
+        ++stuck;
+        // A read stuck waiting takes this as the next key.
+        if (write(pty.master.get(), "b", 1) != 1) return;
+        while (taken.load() < pair) {
+        }
+      }
+    }
+  });
+  std::array<char, 16> buffer{};
+  for (int pair = 0; pair < kPairs; ++pair) {
+    platform.waitForInput(platform.now() + milliseconds(2));
+    while (platform.readInput(buffer) > 0) {
+    }
+    taken.store(pair);
+  }
+  typist.join();
+  EXPECT_EQ(stuck.load(), 0);
 }
 
 TEST(PosixPlatform, WriteWaitsOutANonBlockingOutput) {
@@ -557,6 +630,33 @@ TEST(PosixPlatform, SignalsAfterTheTerminalIsGivenBackDoNotChangeTheExit) {
   EXPECT_EQ(WEXITSTATUS(status), 3);
 }
 
+// A fault of the program itself: the terminal is given back from the handler, and the
+// fault, coming again, ends the process as it would have. In a child, which dies of it.
+TEST(PosixPlatform, AFaultGivesTheTerminalBackAndStillEndsTheProcess) {
+  Pty pty;
+  const termios found = settingsOf(pty.terminal.get());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit noCoreDump{0, 0};
+    setrlimit(RLIMIT_CORE, &noCoreDump);
+    signal(SIGSEGV, SIG_DFL);  // the default a shell starts us with, not a sanitizer's
+    PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+    platform.enterRawMode();
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) _exit(2);
+    *static_cast<volatile char*>(page) = 1;
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  expectSameSettings(settingsOf(pty.terminal.get()), found);
+  const std::string giveBack = "\x1b[0m\x1b[?7h\x1b[?25h";
+  EXPECT_EQ(readSome(pty.master.get(), giveBack.size()), giveBack);
+}
+
 TEST(PosixPlatform, TrueColourComesFromColorterm) {
   const char* saved = std::getenv("COLORTERM");
   const std::optional<std::string> original =
@@ -572,6 +672,25 @@ TEST(PosixPlatform, TrueColourComesFromColorterm) {
   unsetenv("COLORTERM");
   EXPECT_FALSE(platform.supportsTrueColour());
   if (original) setenv("COLORTERM", original->c_str(), 1);
+}
+
+TEST(PosixPlatform, EscapeDelayComesFromMeriskadEscdelayInMilliseconds) {
+  const char* saved = std::getenv("MERISKAD_ESCDELAY");
+  const std::optional<std::string> original =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
+  Pty pty;
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+  const std::pair<const char*, std::optional<milliseconds>> cases[] = {
+      {"200", milliseconds(200)}, {"0", milliseconds(0)}, {"10000", milliseconds(10000)},
+      {"", std::nullopt},         {"-5", std::nullopt},   {"20000", std::nullopt},
+      {"12ms", std::nullopt},     {"abc", std::nullopt},  {"99999999999", std::nullopt}};
+  for (const auto& [value, expected] : cases) {
+    setenv("MERISKAD_ESCDELAY", value, 1);
+    EXPECT_EQ(platform.escapeDelay(), expected) << '"' << value << '"';
+  }
+  unsetenv("MERISKAD_ESCDELAY");
+  EXPECT_EQ(platform.escapeDelay(), std::nullopt);
+  if (original) setenv("MERISKAD_ESCDELAY", original->c_str(), 1);
 }
 
 TEST(PosixPlatform, NoSpeakerBehindAPseudoTerminal) {

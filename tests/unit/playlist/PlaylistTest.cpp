@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,10 +116,13 @@ TEST(CommandLinePlaylist, JoinedNameFirstThenEachWord) {
   const std::string b = dir.write("b.ans", "b\r\n");
   const std::string spaced = dir.write("my art.ans", "m\r\n");
   const std::string my = dir.path().string() + "/my";
-  EXPECT_EQ(namesOf(entriesFromWords(my + " art.ans", {my, "art.ans"}, false)),
-            std::vector<std::string>{spaced});
-  EXPECT_EQ(namesOf(entriesFromWords(a + " " + b, {a, b}, false)),
-            (std::vector<std::string>{a, b}));
+  const std::vector<PlaylistEntry> one = entriesFromWords(my + " art.ans", {my, "art.ans"}, false);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].path, spaced);
+  const std::vector<PlaylistEntry> two = entriesFromWords(a + " " + b, {a, b}, false);
+  // Each shown by its own name, the folders of the paths left out.
+  EXPECT_EQ(namesOf(two), (std::vector<std::string>{"a.ans", "b.ans"}));
+  EXPECT_EQ(two[1].path, b);
   EXPECT_THROW((void)entriesFromWords(a + " nothing.ans", {a, "nothing.ans"}, false), LoadFailure);
   EXPECT_THROW((void)entriesFromWords("nothing.ans", {"nothing.ans"}, false), LoadFailure);
 }
@@ -153,32 +157,51 @@ std::string readWhole(const fs::path& path) {
   return out.str();
 }
 
-// Corpus art packed by every kind of pack loads into exactly the records the file itself
-// does, SAUCE and all, so every replay and final screen is the same.
+const fs::path kCorpus = MERISKAD_CORPUS_DIR;
+const std::vector<std::string> kCorpusNames{"ko-alove.ans", "avg-alove.ans", "LO-LES4.ANS"};
+
+// Each member of `pack` loads into exactly the records its file does, SAUCE and all, so
+// every replay and final screen is the same.
+void expectTheFilesRecords(const std::string& pack, const std::string& kind) {
+  const std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
+  ASSERT_EQ(namesOf(entries), kCorpusNames) << kind;
+  for (std::size_t i = 0; i < kCorpusNames.size(); ++i) {
+    RecordTable fromPack, fromFile;
+    const ArtDetails packed = loadEntry(fromPack, entries[i]);
+    const ArtDetails alone = loadArtFile(fromFile, (kCorpus / kCorpusNames[i]).string());
+    EXPECT_EQ(fromPack.count(), fromFile.count()) << kind << " " << kCorpusNames[i];
+    EXPECT_EQ(fromPack.text(), fromFile.text()) << kind << " " << kCorpusNames[i];
+    EXPECT_EQ(packed.sauce.has_value(), alone.sauce.has_value()) << kCorpusNames[i];
+    EXPECT_EQ(packed.fileSize, alone.fileSize) << kind << " " << kCorpusNames[i];
+  }
+}
+
 TEST(PackPlaylist, CorpusArtLoadsFromAPackAsFromItsFile) {
-  const fs::path corpus = MERISKAD_CORPUS_DIR;
-  const std::vector<std::string> names{"ko-alove.ans", "avg-alove.ans", "LO-LES4.ANS"};
   std::vector<PackFile> files;
-  for (const std::string& name : names) {
-    if (!fs::exists(corpus / name)) GTEST_SKIP() << "no corpus here";
-    files.push_back({name, readWhole(corpus / name)});
+  for (const std::string& name : kCorpusNames) {
+    if (!fs::exists(kCorpus / name)) GTEST_SKIP() << "no corpus here";
+    files.push_back({name, readWhole(kCorpus / name)});
   }
   TempDirectory dir;
   for (const PackKind kind : {PackKind::zip, PackKind::sevenZip, PackKind::tarGz}) {
-    const std::string pack =
-        dir.write(std::string("pack.") + testing::describe(kind), buildPack(kind, files));
-    const std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
-    ASSERT_EQ(namesOf(entries), names) << testing::describe(kind);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      RecordTable fromPack, fromFile;
-      const ArtDetails packed = loadEntry(fromPack, entries[i]);
-      const ArtDetails alone = loadArtFile(fromFile, (corpus / names[i]).string());
-      EXPECT_EQ(fromPack.count(), fromFile.count()) << names[i];
-      EXPECT_EQ(fromPack.text(), fromFile.text()) << names[i];
-      EXPECT_EQ(packed.sauce.has_value(), alone.sauce.has_value()) << names[i];
-      EXPECT_EQ(packed.fileSize, alone.fileSize) << names[i];
-    }
+    const std::string name = std::string("pack.") + testing::describe(kind);
+    expectTheFilesRecords(dir.write(name, buildPack(kind, files)), name);
   }
+}
+
+// libarchive writes no lzh; the DOS scene's LHarc packs come from lha (jlha-utils).
+TEST(PackPlaylist, CorpusArtLoadsFromAnLzhPackAsFromItsFile) {
+  if (std::system("command -v lha >/dev/null 2>&1") != 0) GTEST_SKIP() << "no lha here";
+  TempDirectory dir;
+  for (const std::string& name : kCorpusNames) {
+    if (!fs::exists(kCorpus / name)) GTEST_SKIP() << "no corpus here";
+    fs::copy_file(kCorpus / name, dir.path() / name);
+  }
+  std::string command = "cd '" + dir.path().string() + "' && lha aq pack.lzh";
+  for (const std::string& name : kCorpusNames)
+    command += " " + name;
+  ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+  expectTheFilesRecords((dir.path() / "pack.lzh").string(), "lzh");
 }
 
 // A member that inflates past every limit loads as a file of its first bytes would: the
