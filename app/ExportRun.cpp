@@ -8,7 +8,9 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "app/CommandLine.hpp"
 #include "app/ExitStatus.hpp"
@@ -27,6 +29,7 @@
 #include "export/HeadlessPlatform.hpp"
 #include "export/PngWriter.hpp"
 #include "export/TextDump.hpp"
+#include "playlist/Playlist.hpp"
 
 namespace meriskad {
 namespace {
@@ -112,6 +115,41 @@ std::string utf8(std::string_view cp437) {
   return text;
 }
 
+// A folder that takes one output for each piece of a playlist, named after the piece:
+// its name's last part, as code page 437 shows it, so a member's name never becomes a
+// path of its own; a name met before gets a number.
+class OutputFolder {
+ public:
+  OutputFolder(const std::string& folder, std::string_view option, std::size_t pieces)
+      : folder_(folder) {
+    std::error_code error;
+    const bool named = !folder.empty() && folder.back() == '/';
+    if (named) std::filesystem::create_directories(folder_, error);
+    if (!std::filesystem::is_directory(folder_, error)) {
+      throw ExportFailure{std::to_string(pieces) + " pieces need a folder for " +
+                          std::string(option) + ", and '" + shown(folder) +
+                          "' is none (give one as " + std::string(option) + "=DIR/)"};
+    }
+  }
+
+  std::string place(std::string_view pieceName, std::string_view extension) {
+    std::string base(pieceName.substr(pieceName.find_last_of("/\\") + 1));
+    for (char& c : base) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7F) c = '_';
+    }
+    if (base.empty() || base == "." || base == "..") base = "art";
+    std::string file = utf8(base) + std::string(extension);
+    for (int n = 2; !taken_.insert(file).second; ++n)
+      file = utf8(base) + "." + std::to_string(n) + std::string(extension);
+    return (folder_ / file).string();
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::set<std::string> taken_;
+};
+
 AsciicastHeader castHeader(const ArtDetails* details) {
   AsciicastHeader header;
   header.timestamp = static_cast<std::int64_t>(std::time(nullptr));
@@ -132,17 +170,18 @@ bool trueColourFor(ColourChoice choice, const ExportSettings& settings) {
   return settings.trueColourByDefault;
 }
 
-void writePicture(const Options& options, const ArtPicture& art, const ArtDetails& details,
-                  const ExportSettings& settings, std::ostream& errors) {
-  const Cp437Glyphs glyphs = [&] {
-    try {
-      std::optional<std::filesystem::path> chosen;
-      if (options.fontFile) chosen = *options.fontFile;
-      return loadPictureGlyphs(chosen, settings.fontDirectory);
-    } catch (const FontFailure& failure) {
-      throw ExportFailure{"no font to draw the picture with: " + shown(failure.what())};
-    }
-  }();
+Cp437Glyphs pictureGlyphs(const Options& options, const ExportSettings& settings) {
+  try {
+    std::optional<std::filesystem::path> chosen;
+    if (options.fontFile) chosen = *options.fontFile;
+    return loadPictureGlyphs(chosen, settings.fontDirectory);
+  } catch (const FontFailure& failure) {
+    throw ExportFailure{"no font to draw the picture with: " + shown(failure.what())};
+  }
+}
+
+void writePicture(const std::string& path, const Cp437Glyphs& glyphs, const ArtPicture& art,
+                  const ArtDetails& details, std::ostream& errors) {
   const CellGrid rows = art.rows();
   std::array<bool, 256> used{};
   for (int row = 1; row <= rows.rows(); ++row)
@@ -153,7 +192,7 @@ void writePicture(const Options& options, const ArtPicture& art, const ArtDetail
 
   const bool nineDots =
       details.sauce && details.sauce->letterSpacing() == LetterSpacing::ninePixels;
-  OutputFile file(*options.pngFile);
+  OutputFile file(path);
   try {
     writePng(file.get(),
              CellPicture(rows, glyphs, nineDots ? CellSpacing::nineDots : CellSpacing::fontWidth));
@@ -175,9 +214,9 @@ void writeDump(const Options& options, const ArtPicture& art, const ExportSettin
 
 // The replay as the viewer runs it, less the title and the end menu, on a clock that
 // jumps over every wait: the recording keeps the pace, and the run takes no time.
-void recordReplay(const Options& options, const RecordTable& table, const ArtDetails& details,
-                  const ExportSettings& settings) {
-  CastFile file(*options.castFile);
+void recordReplay(const std::string& path, const Options& options, const RecordTable& table,
+                  const ArtDetails& details, const ExportSettings& settings) {
+  CastFile file(path);
   AsciicastWriter cast(file.stream(), castHeader(&details));
   HeadlessPlatform headless(trueColourFor(options.colours, settings));
   CastRecordingPlatform recorder(headless, cast);
@@ -217,24 +256,54 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
     errors << "meriskad: no file named\n";
     return kExitFailure;
   }
-  RecordTable table;
-  ArtDetails details;
+  std::vector<PlaylistEntry> entries;
   try {
-    details = loadArtFile(table, name);
+    entries = entriesFromWords(name, options.names, options.recursive);
   } catch (const LoadFailure&) {
     errors << "meriskad: cannot read '" << shown(name) << "'\n";
     return kExitFailure;
   }
+  // A folder, a pack or several names: one output for each piece, into folders.
+  std::error_code error;
+  const bool playlist =
+      entries.size() > 1 || entries.front().member || std::filesystem::is_directory(name, error);
   try {
-    const ArtPicture art(table, replayModesFor(details, iceColoursFor(options.ice)));
-    if (options.pngFile) writePicture(options, art, details, settings, errors);
-    if (options.dump) writeDump(options, art, settings, out);
-    if (options.castFile) recordReplay(options, table, details, settings);
+    std::optional<Cp437Glyphs> glyphs;
+    if (options.pngFile) glyphs = pictureGlyphs(options, settings);
+    std::optional<OutputFolder> pictures, recordings;
+    if (playlist && options.pngFile) pictures.emplace(*options.pngFile, "--png", entries.size());
+    if (playlist && options.castFile)
+      recordings.emplace(*options.castFile, "--cast", entries.size());
+
+    int failures = 0;
+    for (const PlaylistEntry& entry : entries) {
+      RecordTable table;
+      ArtDetails details;
+      try {
+        details = loadEntry(table, entry);
+      } catch (const LoadFailure&) {
+        errors << "meriskad: cannot read '" << shown(playlist ? entry.name : name) << "'\n";
+        ++failures;
+        continue;
+      }
+      const ArtPicture art(table, replayModesFor(details, iceColoursFor(options.ice)));
+      if (options.pngFile)
+        writePicture(pictures ? pictures->place(entry.name, ".png") : *options.pngFile, *glyphs,
+                     art, details, errors);
+      if (options.dump) {
+        if (playlist)
+          out << (&entry == &entries.front() ? "" : "\n") << "==> " << utf8(entry.name) << " <==\n";
+        writeDump(options, art, settings, out);
+      }
+      if (options.castFile)
+        recordReplay(recordings ? recordings->place(entry.name, ".cast") : *options.castFile,
+                     options, table, details, settings);
+    }
+    return failures == 0 ? kExitSuccess : kExitFailure;
   } catch (const ExportFailure& failure) {
     errors << "meriskad: " << failure.message << "\n";
     return kExitFailure;
   }
-  return kExitSuccess;
 }
 
 int runRecordedViewer(const Options& options, Platform& terminal, std::ostream& errors) {

@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.hpp"
 #include "tests/support/FontFixtures.hpp"
+#include "tests/support/PackBuilder.hpp"
 #include "tests/support/PngImage.hpp"
 #include "tests/support/SauceBuilder.hpp"
 #include "tests/support/TempFiles.hpp"
@@ -178,6 +179,78 @@ TEST(ExportRun, AnOutputThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(result.status, 1) << option;
     EXPECT_NE(result.errors.find(reason), std::string::npos) << option << ": " << result.errors;
   }
+}
+
+// Folders and packs: one output for each piece, named after it, into a folder.
+TEST(ExportRun, AFolderGivesOnePictureAndOneRecordingForEachPiece) {
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  std::filesystem::create_directory(dir.path() / "art");
+  dir.write("art/b.ans", "\x1b[Hbee");
+  dir.write("art/a.ANS", "\x1b[Hay\r\nay");
+  dir.write("art/notes.doc", "not art");
+  const std::string out = (dir.path() / "out").string() + "/";  // made when it is missing
+  const Outcome result =
+      run({"--png=" + out, "--cast=" + out, (dir.path() / "art").string()}, fonts);
+  ASSERT_EQ(result.status, 0) << result.errors;
+  std::vector<std::string> written;
+  for (const auto& file : std::filesystem::directory_iterator(out))
+    written.push_back(file.path().filename().string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"a.ANS.cast", "a.ANS.png", "b.ans.cast", "b.ans.png"}));
+  const auto a = testing::PngImage::read(out + "a.ANS.png");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->height(), 2 * 16);
+  EXPECT_EQ(testing::PngImage::read(out + "b.ans.png")->height(), 16);
+}
+
+TEST(ExportRun, AFolderDumpsEachPieceUnderItsName) {
+  TempDirectory dir;
+  std::filesystem::create_directory(dir.path() / "art");
+  dir.write("art/one.ans", "first");
+  dir.write("art/two.asc", "second");
+  const Outcome result = run({"--dump", "--plain", (dir.path() / "art").string()});
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.out, "==> one.ans <==\nfirst\n\n==> two.asc <==\nsecond\n");
+}
+
+TEST(ExportRun, APacksMembersNeverBecomePathsOfTheirOwn) {
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  std::string pack = testing::buildPack(testing::PackKind::zip,
+                                        {{"x.ans", "one"},
+                                         {"sub/x.ans", "two"},           // the same name: numbered
+                                         {"../../escape.ans", "three"},  // its last part only
+                                         {"bell\x07\x1b[31m.ans", "four"},  // controls as _
+                                         {"\x84rger.ans", "five"},  // code page 437 as UTF-8
+                                         {"bad.ans", std::string(5000, 'b')}});
+  const std::size_t at = pack.find("bad.ans") + 40;
+  for (std::size_t i = at; i < at + 8; ++i)
+    pack[i] = static_cast<char>(~pack[i]);
+  const std::string out = (dir.path() / "out").string() + "/";
+  const Outcome result = run({"--png", out, dir.write("pack.zip", pack)}, fonts);
+  EXPECT_EQ(result.status, 1);  // the damaged member, reported; the others written
+  EXPECT_EQ(result.errors, "meriskad: cannot read 'bad.ans'\n");
+  std::vector<std::string> written;
+  for (const auto& file : std::filesystem::directory_iterator(out))
+    written.push_back(file.path().filename().string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"bell__[31m.ans.png", "escape.ans.png",
+                                               "x.ans.2.png", "x.ans.png", "ärger.ans.png"}));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "escape.ans.png"));
+}
+
+TEST(ExportRun, SeveralPiecesNeedAFolder) {
+  TempDirectory dir;
+  const std::string a = dir.write("a.ans", "a");
+  const std::string b = dir.write("b.ans", "b");
+  const std::string file = (dir.path() / "one.png").string();
+  const Outcome result = run({"--png", file, a, b}, stripeFont(dir));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.errors.find("2 pieces need a folder for --png"), std::string::npos)
+      << result.errors;
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace
