@@ -31,6 +31,7 @@ ArtDetails loadAfterPrompt(Console& console, const std::function<ArtDetails()>& 
   console.moveCursor(24, 3);
   console.writeText(std::string(40, ' '));
   console.closeAllStreams();
+  console.dropScrolledOffRows();
   ArtDetails details = load();
   console.moveCursor(1, 1);
   console.setColour(0, 0);

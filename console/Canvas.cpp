@@ -43,6 +43,12 @@ void Canvas::clear(Cell blank) {
   findScreenRows();
 }
 
+void Canvas::dropScrolledOff() {
+  rows_.erase(rows_.begin(), rows_.begin() + scrolledOff());
+  rows_.shrink_to_fit();
+  findScreenRows();
+}
+
 void Canvas::reset(int columns, Cell blank) {
   columns_ = std::clamp(columns, kScreenColumns, kMaxColumns);
   clear(blank);

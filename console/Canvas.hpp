@@ -53,6 +53,8 @@ class Canvas {
   void fillScreen(Position from, Position to, Cell blank);
   // An erased display: 25 blank rows and nothing above them, as a fresh picture starts.
   void clear(Cell blank);
+  // Only the screen's rows are kept: the memory of a tall picture is given back.
+  void dropScrolledOff();
   // A fresh picture `columns` wide (80 to kMaxColumns).
   void reset(int columns, Cell blank);
 

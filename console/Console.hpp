@@ -77,6 +77,10 @@ class Console {
   void showBox(CellBox box);
   void hideBox();
 
+  // The canvas's rows above the screen are only for looking around a finished picture: a
+  // load drops them first, so that a tall picture and two tables never share the memory.
+  void dropScrolledOffRows() { canvas_.dropScrolledOff(); }
+
   // While one lives, changes reach the terminal only at its end, in one frame: for art
   // drawn at once.
   class HeldFrames {

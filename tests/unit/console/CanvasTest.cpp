@@ -68,6 +68,20 @@ TEST_F(CanvasTest, AnEraseDisplayStartsAFreshPictureAndOtherErasesActOnTheScreen
     EXPECT_EQ(canvas.row(row)[40], (Cell{' ', 7, 1, false})) << row;
 }
 
+TEST_F(CanvasTest, DroppingWhatScrolledOffKeepsTheScreenAndDrawingGoesOn) {
+  device.write(numberedLines(1, 300));
+  canvas.dropScrolledOff();
+  ASSERT_EQ(canvas.rows(), kScreenRows);
+  EXPECT_EQ(textOf(canvas.row(1)), "line 276");
+  device.write("\r\nnext");
+  EXPECT_EQ(canvas.rows(), kScreenRows + 1);
+  EXPECT_EQ(textOf(canvas.screenRow(kScreenRows)), "next");
+  for (int row = 1; row <= kScreenRows; ++row)
+    EXPECT_TRUE(
+        std::equal(cells.row(row).begin(), cells.row(row).end(), canvas.screenRow(row).begin()))
+        << row;
+}
+
 TEST_F(CanvasTest, PastItsBoundTheOldestRowsGoFirst) {
   constexpr int kLines = Canvas::kMaxRows + 123;
   device.write(numberedLines(1, kLines));
