@@ -1,6 +1,7 @@
 #pragma once
-// What a person sees of a cell. A blank shows only its background and a steady full
-// block only its foreground, so the renderer need not send the colour nobody can see.
+// What a person sees of a cell. A blank shows only its background, so the renderer need
+// not send its foreground. A full block keeps both: terminals with line spacing, and fonts
+// whose block falls short of the cell, show its background between the rows.
 
 #include <cstdint>
 
@@ -10,10 +11,6 @@ namespace meriskad {
 
 constexpr bool showsBackgroundOnly(const Cell& cell) {
   return cell.glyph == 0x00 || cell.glyph == 0x20 || cell.glyph == 0xFF;
-}
-
-constexpr bool showsForegroundOnly(const Cell& cell) {
-  return cell.glyph == 0xDB && !cell.blink;
 }
 
 // NUL is drawn as a space; every other byte is a glyph of its own (a no-break space
@@ -27,7 +24,6 @@ constexpr bool looksTheSame(const Cell& a, const Cell& b) {
   if (a == b) return true;
   if (!sameGlyphOnScreen(a, b)) return false;
   if (showsBackgroundOnly(a)) return a.background == b.background;
-  if (showsForegroundOnly(a) && showsForegroundOnly(b)) return a.foreground == b.foreground;
   return false;
 }
 

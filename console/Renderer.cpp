@@ -228,9 +228,9 @@ void appendSgr(TerminalPen from, const TerminalPen& to, ColourMode mode, Sink& o
   if (!first) out.push_back('m');
 }
 
-// The pen that draws `cell` with its colours set the `reverse` way round. A colour the
-// cell does not show (the glyph's of a blank, the background of a steady full block)
-// stays as the pen has it, so drawing the cell changes nothing that is not seen.
+// The pen that draws `cell` with its colours set the `reverse` way round. The glyph's
+// colour and the blink of a blank are not seen: they stay as the pen has them, so
+// drawing the cell changes nothing that is not seen.
 TerminalPen penFor(const Cell& cell, const TerminalPen& pen, int reverse) {
   TerminalPen next = pen;
   next.reverse = reverse;
@@ -238,14 +238,13 @@ TerminalPen penFor(const Cell& cell, const TerminalPen& pen, int reverse) {
   int& groundColour = reverse != 0 ? next.foreground : next.background;
   const bool glyphShows = !showsBackgroundOnly(cell);
   if (glyphShows || glyphColour == TerminalPen::kUnknown) glyphColour = cell.foreground & 15;
-  if (!showsForegroundOnly(cell) || groundColour == TerminalPen::kUnknown)
-    groundColour = cell.background & 15;
+  groundColour = cell.background & 15;
   if (glyphShows || next.blink == TerminalPen::kUnknown) next.blink = cell.blink ? 1 : 0;
   return next;
 }
 
 // Reverse video may stand in for setting both colours when they only trade places (or
-// one of them is not seen): SGR 7 is one byte where a 24-bit colour is up to 19. In 16
+// the glyph's is not seen): SGR 7 is one byte where a 24-bit colour is up to 19. In 16
 // colours the saving is small and the Linux console mixes reverse with its bold, so
 // there the colours are always set the usual way round.
 enum class Reverse { allowed, never };

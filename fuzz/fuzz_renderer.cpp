@@ -79,11 +79,10 @@ void checkShows(const VtermScreen& term, const ScreenCells& model, ColourMode mo
       const TermColour fg = term.cellForeground(row, column);
       const TermColour bg = term.cellBackground(row, column);
       check(term.cellText(row, column) == cp437ToUtf8(cell.glyph), "wrong glyph on the terminal");
-      // Only what shows counts: a blank's foreground and a steady full block's background don't.
+      // Only what shows counts: a blank's foreground and blink don't.
       check(showsBackgroundOnly(cell) || (fg.kind == kind && fg.pcColour() == cell.foreground),
             "wrong foreground");
-      check(showsForegroundOnly(cell) || (bg.kind == kind && bg.pcColour() == cell.background),
-            "wrong background");
+      check(bg.kind == kind && bg.pcColour() == cell.background, "wrong background");
       check(showsBackgroundOnly(cell) || term.cellBlink(row, column) == cell.blink, "wrong blink");
       check(!term.cellBold(row, column), "bold on the terminal");
     }

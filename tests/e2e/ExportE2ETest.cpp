@@ -158,6 +158,24 @@ TEST(ExportE2E, CastWithoutTerminalTakesNoTimeAndKeepsThePace) {
   EXPECT_LT(run.took.count(), last / 5);
 }
 
+TEST(ExportE2E, AFolderGivesOneOutputForEachPiece) {
+  MERISKAD_REQUIRE_VIEWER();
+  if (!fs::exists("/usr/share/consolefonts/Uni2-VGA16.psf.gz")) GTEST_SKIP() << "no fonts";
+  testing::TempDirectory dir;
+  fs::create_directory(dir.path() / "pack");
+  dir.write("pack/one.ans", "\x1b[44mone");
+  dir.write("pack/two.nfo", "two");
+  dir.write("pack/file_id.doc", "not art");
+  const std::string out = (dir.path() / "pictures").string() + "/";
+  const Finished run = runWithoutTerminal(
+      dir, {"--dump", "--plain", "--png=" + out, (dir.path() / "pack").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.out, "==> one.ans <==\none\n\n==> two.nfo <==\ntwo\n");
+  EXPECT_TRUE(testing::PngImage::read(out + "one.ans.png"));
+  EXPECT_TRUE(testing::PngImage::read(out + "two.nfo.png"));
+  EXPECT_FALSE(fs::exists(out + "file_id.doc.png"));
+}
+
 TEST(ExportE2E, CastWithATerminalRecordsWhatTheTerminalShowed) {
   MERISKAD_REQUIRE_VIEWER();
   testing::TempDirectory dir;

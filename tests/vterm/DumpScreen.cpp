@@ -35,8 +35,7 @@ namespace meriskad::test {
         same = same &&
                (showsBackgroundOnly(cell) ||
                 (fg.kind == wanted && fg.pcColour() == cell.foreground)) &&
-               (showsForegroundOnly(cell) ||
-                (bg.kind == wanted && bg.pcColour() == cell.background)) &&
+               bg.kind == wanted && bg.pcColour() == cell.background &&
                (showsBackgroundOnly(cell) || term.cellBlink(row, column) == cell.blink) &&
                !term.cellBold(row, column);
       } else {

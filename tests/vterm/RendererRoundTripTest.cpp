@@ -30,13 +30,17 @@ int pick(std::mt19937& rng, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(rng);
 }
 
+// Full blocks as often as shaded art has them: they must keep their background too.
+std::uint8_t randomGlyph(std::mt19937& rng) {
+  return static_cast<std::uint8_t>(pick(rng, 0, 7) == 0 ? 0xDB : pick(rng, 0, 255));
+}
+
 // Bright backgrounds (iCE colours) now and then, and blink without them.
 Cell randomCell(std::mt19937& rng) {
   const bool blink = pick(rng, 0, 7) == 0;
   const int background = pick(rng, 0, 7) + (!blink && pick(rng, 0, 3) == 0 ? 8 : 0);
-  return Cell{static_cast<std::uint8_t>(pick(rng, 0, 255)),
-              static_cast<std::uint8_t>(pick(rng, 0, 15)), static_cast<std::uint8_t>(background),
-              blink};
+  return Cell{randomGlyph(rng), static_cast<std::uint8_t>(pick(rng, 0, 15)),
+              static_cast<std::uint8_t>(background), blink};
 }
 
 Position randomPosition(std::mt19937& rng) {
@@ -52,7 +56,7 @@ void randomEdit(ScreenCells& model, std::mt19937& rng) {
     Cell pen = randomCell(rng);
     Position at = randomPosition(rng);
     for (int n = pick(rng, 1, 120); n > 0 && at.row <= kScreenRows; --n) {
-      pen.glyph = static_cast<std::uint8_t>(pick(rng, 0, 255));
+      pen.glyph = randomGlyph(rng);
       model.at(at) = pen;
       if (++at.column > kScreenColumns) at = {at.row + 1, 1};
     }
@@ -78,11 +82,10 @@ testing::AssertionResult showsModel(const VtermScreen& term, const ScreenCells& 
       const Cell& cell = model.at(row, column);
       const TermColour fg = term.cellForeground(row, column);
       const TermColour bg = term.cellBackground(row, column);
-      // Only what shows counts: a blank's foreground and a steady full block's background don't.
+      // Only what shows counts: a blank's foreground and blink don't.
       const bool foregroundRight =
           showsBackgroundOnly(cell) || (fg.kind == wantedKind && fg.pcColour() == cell.foreground);
-      const bool backgroundRight =
-          showsForegroundOnly(cell) || (bg.kind == wantedKind && bg.pcColour() == cell.background);
+      const bool backgroundRight = bg.kind == wantedKind && bg.pcColour() == cell.background;
       const bool blinkRight =
           showsBackgroundOnly(cell) || term.cellBlink(row, column) == cell.blink;
       const bool same = term.cellText(row, column) == cp437ToUtf8(cell.glyph) && foregroundRight &&

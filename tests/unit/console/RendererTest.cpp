@@ -108,6 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
                     PenCase{glyph('X', 9, 1), ColourMode::trueColour,
                             kEsc + "38;2;85;85;255;48;2;0;0;170m"}));
 
+// Terminals with line spacing show a full block's background between the rows: it is sent
+// like any other cell's, and a change of it alone is drawn.
+TEST(Renderer, FullBlocksKeepTheirOwnBackground) {
+  Primed primed;
+  primed.change({6, 1}, glyph('A', 7, 1));
+  EXPECT_EQ(primed.change({6, 2}, glyph('\xDB', 14, 0)), kEsc + "93;40m█");
+  EXPECT_EQ(primed.change({6, 2}, glyph('\xDB', 14, 4)), "\b" + kEsc + "41m█");
+  // A blank still takes whatever foreground the pen has.
+  EXPECT_EQ(primed.change({6, 3}, glyph(' ', 2, 4)), " ");
+}
+
 TEST(Renderer, PenCarriesOverUntilItChanges) {
   Primed primed;
   primed.screen.at(4, 1) = glyph('A', 4);
@@ -120,15 +131,14 @@ TEST(Renderer, PenCarriesOverUntilItChanges) {
 }
 
 // A 24-bit colour is up to 19 bytes: where the two colours only trade places, or the one
-// that changes is the one a blank or a full block does not show, SGR 7 or 27 does it.
+// that changes is the glyph's of a blank, which is not seen, SGR 7 or 27 does it.
 TEST(Renderer, TrueColourTradesColoursWithReverseVideo) {
   Primed primed(ColourMode::trueColour);
   EXPECT_EQ(primed.change({2, 2}, glyph('A', 1, 4)),
             kEsc + "2;2H" + kEsc + "38;2;0;0;170;48;2;170;0;0mA");
   EXPECT_EQ(primed.change({2, 3}, glyph('B', 4, 1)), kEsc + "7mB");
   EXPECT_EQ(primed.change({2, 4}, glyph(' ', 7, 4)), kEsc + "27m ");
-  EXPECT_EQ(primed.change({2, 5}, glyph('\xDB', 1, 0)), "█");  // its background is not seen
-  EXPECT_EQ(primed.change({2, 6}, glyph('C', 2, 4)), kEsc + "38;2;0;170;0mC");
+  EXPECT_EQ(primed.change({2, 5}, glyph('C', 2, 4)), kEsc + "38;2;0;170;0mC");
   // Sixteen colours keep to the usual way round.
   Primed sixteen;
   sixteen.change({2, 2}, glyph('A', 1, 4));
