@@ -153,6 +153,8 @@ void showStatusBar(Console& console) {
 
 void clearForGoodbye(Console& console) {
   console.streamWriteLine("\x1b[0m\x1b[2J");
+  // The closing notice is in the PC's own colours, whatever palette the art brought.
+  console.setColours(ColourTable{});
   console.closeAllStreams();
   console.setColour(7, 0, 0);
   console.clearScreen();

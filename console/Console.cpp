@@ -102,6 +102,13 @@ void Console::streamWrite(std::string_view bytes) {
   serviceTones();
 }
 
+void Console::streamDrawCell(Cell cell) {
+  if (!streamOpen_) throw ConsoleFailure{"console stream not open"};
+  device_.drawCell(cell);
+  present();
+  serviceTones();
+}
+
 void Console::streamWriteLine(std::string_view bytes) {
   streamWrite(bytes);
   streamWrite("\r\n");

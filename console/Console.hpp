@@ -58,8 +58,12 @@ class Console {
   void openConsoleStream();
   void streamWrite(std::string_view bytes);
   void streamWriteLine(std::string_view bytes);
+  // A picture's cell at the stream's cursor, as ConsoleDevice::drawCell draws it.
+  void streamDrawCell(Cell cell);
   void closeConsoleStream();
   void closeAllStreams();
+  // What the colour numbers of the cells stand for on the terminal, from now on.
+  void setColours(const ColourTable& colours) { renderer_.setColours(colours); }
   // How the console device reads the stream from now on: iCE colours, the line-end rule.
   void setStreamModes(DeviceModes modes) { device_.setModes(modes); }
   [[nodiscard]] bool streamOpen() const { return streamOpen_; }

@@ -101,8 +101,8 @@ int shownBackground(const TerminalPen& pen) {
 }
 
 bool penDraws(const TerminalPen& pen, const Cell& cell) {
-  return shownForeground(pen) == (cell.foreground & 15) &&
-         shownBackground(pen) == (cell.background & 15) && pen.blink == (cell.blink ? 1 : 0);
+  return shownForeground(pen) == cell.foreground && shownBackground(pen) == cell.background &&
+         pen.blink == (cell.blink ? 1 : 0);
 }
 
 // Moving right over cells that already show the current pen can cost less
@@ -166,9 +166,10 @@ struct CountingSink {
 };
 
 template <typename Sink>
-void appendColour(Sink& out, int colour, bool background, ColourMode mode) {
+void appendColour(Sink& out, int colour, bool background, ColourMode mode,
+                  const ColourTable& colours) {
   if (mode == ColourMode::trueColour) {
-    const Rgb rgb = kVgaPalette[static_cast<std::size_t>(colour)];
+    const Rgb rgb = colours.rgb(colour);
     out.append(background ? "48;2;" : "38;2;");
     appendNumber(out, rgb.r);
     out.push_back(';');
@@ -184,7 +185,7 @@ void appendColour(Sink& out, int colour, bool background, ColourMode mode) {
   appendNumber(out, base + ansi);
 }
 
-// After SGR 0: the terminal's default colours, which are nobody's PC colour.
+// After SGR 0: the terminal's default colours, which are nobody's colour of ours.
 constexpr TerminalPen kResetPen{TerminalPen::kUnknown, TerminalPen::kUnknown, 0, 0};
 
 // One SGR for every attribute that differs between the pens, and only those: a reset
@@ -192,8 +193,8 @@ constexpr TerminalPen kResetPen{TerminalPen::kUnknown, TerminalPen::kUnknown, 0,
 // default. Nothing when none differs. With `resetFirst` the SGR starts with 0 and
 // `from` is taken to be the reset pen.
 template <typename Sink>
-void appendSgr(TerminalPen from, const TerminalPen& to, ColourMode mode, Sink& out,
-               bool resetFirst = false) {
+void appendSgr(TerminalPen from, const TerminalPen& to, ColourMode mode, const ColourTable& colours,
+               Sink& out, bool resetFirst = false) {
   bool first = true;
   const auto separate = [&] {
     out.append(first ? kCsi : ";");
@@ -219,11 +220,11 @@ void appendSgr(TerminalPen from, const TerminalPen& to, ColourMode mode, Sink& o
       out.append("22");
     }
     separate();
-    appendColour(out, to.foreground, false, mode);
+    appendColour(out, to.foreground, false, mode, colours);
   }
   if (from.background != to.background) {
     separate();
-    appendColour(out, to.background, true, mode);
+    appendColour(out, to.background, true, mode, colours);
   }
   if (!first) out.push_back('m');
 }
@@ -237,8 +238,8 @@ TerminalPen penFor(const Cell& cell, const TerminalPen& pen, int reverse) {
   int& glyphColour = reverse != 0 ? next.background : next.foreground;
   int& groundColour = reverse != 0 ? next.foreground : next.background;
   const bool glyphShows = !showsBackgroundOnly(cell);
-  if (glyphShows || glyphColour == TerminalPen::kUnknown) glyphColour = cell.foreground & 15;
-  groundColour = cell.background & 15;
+  if (glyphShows || glyphColour == TerminalPen::kUnknown) glyphColour = cell.foreground;
+  groundColour = cell.background;
   if (glyphShows || next.blink == TerminalPen::kUnknown) next.blink = cell.blink ? 1 : 0;
   return next;
 }
@@ -249,18 +250,18 @@ TerminalPen penFor(const Cell& cell, const TerminalPen& pen, int reverse) {
 // there the colours are always set the usual way round.
 enum class Reverse { allowed, never };
 
-void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode, Reverse reverse,
-                     std::string& out) {
+void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode,
+                     const ColourTable& colours, Reverse reverse, std::string& out) {
   if (penDraws(pen, cell)) return;
   TerminalPen best = penFor(cell, pen, 0);
   if (reverse == Reverse::allowed && mode == ColourMode::trueColour) {
     const TerminalPen reversed = penFor(cell, pen, 1);
     CountingSink usual, swapped;
-    appendSgr(pen, best, mode, usual);
-    appendSgr(pen, reversed, mode, swapped);
+    appendSgr(pen, best, mode, colours, usual);
+    appendSgr(pen, reversed, mode, colours, swapped);
     if (swapped.size < usual.size) best = reversed;
   }
-  appendSgr(pen, best, mode, out);
+  appendSgr(pen, best, mode, colours, out);
   pen = best;
 }
 
@@ -271,6 +272,18 @@ Renderer::Renderer(ColourMode mode, TerminalSize size) : mode_(mode), size_(size
 void Renderer::resize(TerminalSize size) {
   size_ = size;
   valid_ = false;
+}
+
+const ScreenCells& Renderer::nearestVga(const ScreenCells& cells) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      Cell cell = cells.at(row, column);
+      cell.foreground = colours_.nearestVga(cell.foreground);
+      cell.background = colours_.nearestVga(cell.background);
+      nearest_.at(row, column) = cell;
+    }
+  }
+  return nearest_;
 }
 
 void Renderer::invalidate() {
@@ -285,8 +298,16 @@ int Renderer::visibleColumns() const {
   return std::clamp(size_.columns, 0, kScreenColumns);
 }
 
-void Renderer::render(const ScreenCells& next, Position cursor, bool cursorVisible,
+void Renderer::setColours(const ColourTable& colours) {
+  if (colours == colours_) return;
+  colours_ = colours;
+  toNearestVga_ = mode_ == ColourMode::sixteen && !colours_.isVga();
+  invalidate();
+}
+
+void Renderer::render(const ScreenCells& wanted, Position cursor, bool cursorVisible,
                       std::string& out) {
+  const ScreenCells& next = toNearestVga_ ? nearestVga(wanted) : wanted;
   // Hide first, so that the cursor does not run along the cells being drawn.
   if (!cursorVisible && cursorShown_ != 0) {
     out.append(kCsi).append("?25l");
@@ -348,7 +369,7 @@ bool Renderer::eraseIfBlankRow(int row, const ScreenCells& next, std::string& ou
   if (toDraw < kWorthErasing) return false;
   moveCursor({row, 1}, next, out);
   // ECH blanks in the background set, which reverse video would not show: no reverse.
-  appendPenChange(first, pen_, mode_, Reverse::never, out);
+  appendPenChange(first, pen_, mode_, colours_, Reverse::never, out);
   // ECH: blanks in the current background, the cursor unmoved, nothing beyond column 80.
   out.append(csiCount(columns, 'X').view());
   return true;
@@ -409,8 +430,7 @@ void Renderer::scrollRegion(int bottom, int count, std::string& out) {
   // past the picture, where they should be blank in the terminal's own colours: a reset
   // first. Within the picture the new rows are drawn afresh whatever colours the
   // terminal blanks them in, so on a terminal no wider than it the pen is kept.
-  const bool pastThePicture = size_.columns > kScreenColumns;
-  if (pastThePicture) {
+  if (size_.columns > kScreenColumns) {
     out.append(kCsi).append("0m");
     pen_ = kResetPen;
   }
@@ -430,7 +450,7 @@ void Renderer::scrollRegion(int bottom, int count, std::string& out) {
 
 void Renderer::drawCell(Position at, const Cell& cell, const ScreenCells& next, std::string& out) {
   moveCursor(at, next, out);
-  appendPenChange(cell, pen_, mode_, Reverse::allowed, out);
+  appendPenChange(cell, pen_, mode_, colours_, Reverse::allowed, out);
   out.append(cp437ToUtf8(cell.glyph));
   // With auto-wrap off some terminals stay on the last column and some do not.
   cursor_ = at.column == size_.columns ? kUnknownPosition : Position{at.row, at.column + 1};
@@ -463,13 +483,13 @@ void Renderer::appendPlainText(std::span<const Cell> cells, std::string& out) co
   // Every colour as the cell has it, seen or not: the text stays on the terminal after
   // we leave, where a copy or a later program may take its colours.
   const auto exactly = [](const Cell& cell) {
-    return TerminalPen{cell.foreground & 15, cell.background & 15, cell.blink ? 1 : 0, 0};
+    return TerminalPen{cell.foreground, cell.background, cell.blink ? 1 : 0, 0};
   };
   // Reset first: the shell may have left bold, underline or reverse on.
   TerminalPen pen = exactly(cells.front());
-  appendSgr(kResetPen, pen, mode_, out, true);
+  appendSgr(kResetPen, pen, mode_, colours_, out, true);
   for (const Cell& cell : cells) {
-    appendSgr(pen, exactly(cell), mode_, out);
+    appendSgr(pen, exactly(cell), mode_, colours_, out);
     pen = exactly(cell);
     out.append(cp437ToUtf8(cell.glyph));
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/ColourTable.hpp"
 #include "console/ScreenCells.hpp"
 #include "console/TerminalSize.hpp"
 
@@ -60,6 +61,9 @@ class Renderer {
   void resize(TerminalSize size);
   // What the terminal shows is unknown: the next render clears it and repaints.
   void invalidate();
+  // What the cells' colour numbers stand for from the next render on: as 24-bit colour
+  // exactly, on a terminal of 16 as the nearest of them. A new table repaints everything.
+  void setColours(const ColourTable& colours);
 
   // Appends to `out` the bytes that make the terminal show `next`, with the terminal cursor at
   // `cursor` when `cursorVisible` (hidden otherwise), and remembers `next` as shown.
@@ -79,6 +83,7 @@ class Renderer {
  private:
   static constexpr Position kUnknownPosition{0, 0};
 
+  const ScreenCells& nearestVga(const ScreenCells& cells);
   void repaint(const ScreenCells& next, std::string& out);
   void drawChangedRows(const ScreenCells& next, std::string& out);
   bool eraseIfBlankRow(int row, const ScreenCells& next, std::string& out);
@@ -91,6 +96,11 @@ class Renderer {
   int visibleColumns() const;
 
   ColourMode mode_;
+  ColourTable colours_;
+  // The table is not the VGA's and the terminal has 16 colours: each frame's numbers are
+  // turned into the nearest of those first. Off, the plain path pays nothing for tables.
+  bool toNearestVga_ = false;
+  ScreenCells nearest_;
   TerminalSize size_;
   ScreenCells shown_;
   bool valid_ = false;
