@@ -48,7 +48,7 @@ KeyAction actOnKey(Console& console, KeyString key, PaceValue& pace) {
 }
 
 // The replay stands still until Space lets it go on, Enter finishes it or Escape quits;
-// every other key waits with it, unread by the replay.
+// every other key is read and ignored meanwhile.
 KeyAction pauseReplay(Console& console) {
   console.showOverlayLine(25, 2, kPausedText, 1, 3);
   for (;;) {

@@ -40,10 +40,12 @@ class PosixPlatform final : public Platform {
   void enterRawMode() override;
   void restoreTerminalModes() override;
 
-  // Gives the terminal back if that is not done yet and ends the process with
-  // `status`. A SIGHUP, SIGTERM, SIGINT or SIGQUIT that arrives once the terminal is
-  // given back (by this or by restoreTerminalModes) changes nothing: they are held
-  // from then on, until enterRawMode takes the terminal again.
+  // Gives the terminal back if that is not done yet and ends the process: by the SIGTERM,
+  // SIGHUP or SIGQUIT that ended the run, as its default would have (but for the SIGHUP
+  // of a terminal that closed), or else with `status`. A SIGHUP, SIGTERM, SIGINT or
+  // SIGQUIT that arrives once the terminal is given back (by this or by
+  // restoreTerminalModes) changes nothing: they are held from then on, until
+  // enterRawMode takes the terminal again.
   [[noreturn]] void endProcess(int status);
 
   bool supportsTrueColour() override;
@@ -68,6 +70,7 @@ class PosixPlatform final : public Platform {
   // gives up on a terminal that does not read. Nothing before.
   std::optional<TimePoint> closingDeadline();
   std::size_t readTerminal(std::span<char> buffer);
+  bool terminalHungUp();
   void markInputGone();
   void markOutputGone();
   bool eventWaiting() const;
@@ -100,6 +103,8 @@ class PosixPlatform final : public Platform {
   // The signal mask found at the start, put back when destroyed.
   sigset_t maskFound_{};
   bool givenBack_ = false;
+  // The signal that ended the run, taken when the terminal was given back; 0 if none did.
+  int endedBy_ = 0;
   bool speakerProbed_ = false;
   std::optional<int> speakerFd_;
 };

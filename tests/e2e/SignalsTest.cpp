@@ -153,9 +153,17 @@ void PrintTo(const EndingSignal& c, std::ostream* os) {
   *os << c.label;
 }
 
-class EndingSignalTest : public ::testing::TestWithParam<EndingSignal> {};
+class EndingSignalTest : public ::testing::TestWithParam<EndingSignal> {
+ protected:
+  static void SetUpTestSuite() {
+    const rlimit noCoreDump{0, 0};  // SIGQUIT dumps core by default
+    setrlimit(RLIMIT_CORE, &noCoreDump);
+  }
+};
 
-TEST_P(EndingSignalTest, EndsTheReplayAtOnceWithStatusZero) {
+// The terminal is given back first; then the process ends by the signal, so that a shell
+// or script sees it (128 + its number).
+TEST_P(EndingSignalTest, EndsTheReplayAtOnceAndThenTheProcessByTheSignal) {
   MERISKAD_REQUIRE_VIEWER();
   Scenario run(longArt(), ViewerClock::fastTitleOnly);
   ASSERT_TRUE(run.intoTheReplay());
@@ -164,7 +172,7 @@ TEST_P(EndingSignalTest, EndsTheReplayAtOnceWithStatusZero) {
   const auto exit = run->waitExit(5s);
   EXPECT_LT(Clock::now() - sent, timeBound(1s));
   EXPECT_FALSE(showsGoodbye(*run)) << run->dump();
-  expectTerminalGivenBack(*run, exit);
+  expectTerminalGivenBackAndEndedBy(*run, exit, GetParam().signal);
 }
 
 INSTANTIATE_TEST_SUITE_P(, EndingSignalTest,
@@ -189,7 +197,7 @@ TEST(SignalsTest, SighupInTheEndMenuEndsWithin100MsWithoutSpinning) {
   const auto took = Clock::now() - sent;
   EXPECT_LT(took, timeBound(100ms))
       << std::chrono::duration_cast<Milliseconds>(took).count() << " ms";
-  expectTerminalGivenBack(*run, run->waitExit(2s));
+  expectTerminalGivenBackAndEndedBy(*run, run->waitExit(2s), SIGHUP);
 }
 
 // The hang-up reaches the program twice, as the keyboard going away and as the SIGHUP
@@ -323,7 +331,7 @@ TEST(SignalsTest, OneSigtermOnABlockedRunStillLeavesTheClosingSequence) {
   std::this_thread::sleep_for(300ms);
   const auto exit = run->waitExit(5s);
   EXPECT_FALSE(showsGoodbye(*run)) << run->dump();
-  expectTerminalGivenBack(*run, exit);
+  expectTerminalGivenBackAndEndedBy(*run, exit, SIGTERM);
 }
 
 // Every signal that would end the process at once, sent in the end menu: the terminal

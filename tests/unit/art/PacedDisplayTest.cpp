@@ -237,7 +237,7 @@ TEST_F(ReplayTest, EnterDrawsTheRestAtOnceAsAReplayToItsEndWould) {
 }
 
 TEST_F(ReplayTest, SpacePausesWithANoticeOverRow25AndOnlyItsKeysAct) {
-  platform.typeAt(5ms, " ");           // read after the second character
+  platform.typeAt(5ms, " ");           // read after the third character
   platform.typeAt(1s, "+-Aal\x1b[A");  // ignored while paused
   platform.typeAt(2s, " ");            // goes on
   EXPECT_EQ(replay("ABCDEF\x1b[25;1HGHIJ"), PassOutcome::completed);
@@ -252,6 +252,16 @@ TEST_F(ReplayTest, SpacePausesWithANoticeOverRow25AndOnlyItsKeysAct) {
     longWaits += to - from > 100ms ? 1U : 0U;
   EXPECT_LE(longWaits, 3U);
   EXPECT_LE(platform.sleeps().size(), 40U);
+}
+
+TEST_F(ReplayTest, CtrlCWhilePausedEndsTheRunWithTheNextKeyTyped) {
+  platform.typeAt(5ms, " ");
+  platform.signalAt(1s, SimulatedPlatform::Signal::interrupt);
+  platform.typeAt(3s, "x");  // ignored while paused, but it carries out the stop
+  EXPECT_THROW((void)replay("ABCDEF"), ProgramEnded);
+  EXPECT_GE(platform.elapsed(), 3s);
+  EXPECT_EQ(platform.modesRestored(), 1);
+  EXPECT_EQ(row(2).substr(0, 4), "ABC ");  // the Space was read after the third character
 }
 
 TEST_F(ReplayTest, WhilePausedTheNoticeCoversRow25AndTheArtUnderItStays) {
