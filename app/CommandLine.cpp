@@ -442,9 +442,9 @@ something; otherwise each word is a name, and together they are a playlist.
 
 Keys while the art is replayed:
   +  faster     -  slower     A  start again     L  load another file
-  Esc  quit     Ctrl+C  stop at once     Ctrl+Z  suspend
+  Esc  quit     ? or F1  key help     Ctrl+C  stop at once     Ctrl+Z  suspend
 At the end menu: A again, L load another file, I the file's SAUCE record,
-Esc quit; in a playlist also N next, P previous.
+Esc quit, ? or F1 its line again; in a playlist also N next, P previous.
 
 Exit status: 0 when the run ends as asked, 1 when no file could be shown,
 2 for a command line it cannot use.

@@ -52,7 +52,13 @@ class Viewer {
       request_ = LoadRequest{options.format, options.width};
       playlist_ = Playlist(entriesFromWords(fileName, options.names, recursive_), loop_);
       loadCurrent();
-      if (options.showTitle) playTitle(console_);
+      // `?` and F1 at the title's prompt show the replay's keys before it starts.
+      if (options.showTitle)
+        playTitle(console_, [this](const KeyString& key) {
+          if (!asksForKeyHelp(key)) return false;
+          showStatusBar(console_);
+          return true;
+        });
       pace_ = options.paceSteps ? PaceValue::withSteps(*options.paceSteps)
                                 : PaceValue(PaceValue::kStart);
       console_.clearScreen();

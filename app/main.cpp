@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/CommandLine.hpp"
+#include "app/ExitStatus.hpp"
 #include "app/ExportRun.hpp"
 #include "app/InfoCommand.hpp"
 #include "app/Viewer.hpp"
@@ -17,6 +18,12 @@ int main(int argc, char** argv) {
       return meriskad::runExports(
           options, std::cout, std::cerr,
           {meriskad::kConsoleFontDirectory, meriskad::colourTermSaysTrueColour()});
+    }
+    // The keys come from standard input: without a terminal there, nobody could stop
+    // the replay or leave the end menu.
+    if (isatty(STDIN_FILENO) != 1) {
+      std::cerr << "meriskad: standard input is not a terminal\n";
+      return meriskad::kExitUsageError;
     }
     meriskad::PosixPlatform platform;
     platform.endProcess(options.castFile ? meriskad::runRecordedViewer(options, platform, std::cerr)

@@ -22,7 +22,7 @@ std::string readLine(Console& console, std::string_view prompt) {
   console.setCursorVisible(true);
   std::string held;
   for (;;) {
-    const KeyString key = console.waitForKey(Console::PendingStop::atOnce);
+    const KeyString key = console.waitForKey();
     if (key.isOrdinary() && key.character() >= 32 && key.character() <= 126) {
       if (held.size() < kLongestEntry) {
         held.push_back(key.character());

@@ -43,6 +43,9 @@ KeyAction actOnKey(Console& console, KeyString key, PaceValue& pace) {
     return KeyAction::pause;
   } else if (key == keys::kEnter) {
     return KeyAction::finish;
+  } else if (asksForKeyHelp(key)) {
+    // Written like the redraw after an erase: the art goes on drawing over it.
+    showStatusBar(console);
   }
   return KeyAction::pace;
 }

@@ -511,4 +511,16 @@ std::string Renderer::leaveSequence(Position cursor) const {
   return bytes;
 }
 
+std::string Renderer::leaveBelowSequence(int lastRow) const {
+  std::string bytes;
+  bytes.append(kCsi).append("0m").append(kCsi).append("?7h").append(kCsi).append("?25h");
+  const int row = std::clamp(lastRow, 0, std::max(size_.rows, 1));
+  if (row == 0) return bytes.append(absoluteMove({1, 1}).view());
+  // LF from the row itself: on the terminal's last row it scrolls up one, in the
+  // terminal's own colours after the reset, instead of leaving the prompt on the art.
+  bytes.append(absoluteMove({row, 1}).view());
+  bytes.push_back('\n');
+  return bytes;
+}
+
 }  // namespace meriskad

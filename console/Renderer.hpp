@@ -77,6 +77,9 @@ class Renderer {
   std::string enterSequence() const;
   // SGR reset, auto-wrap on, cursor visible, cursor at `cursor` (clipped to the terminal).
   std::string leaveSequence(Position cursor) const;
+  // The same with the cursor at column 1 of the row below row `lastRow` of the picture
+  // (row 1 for 0), the terminal scrolled a row when there is none below.
+  std::string leaveBelowSequence(int lastRow) const;
 
   static constexpr std::string_view bell = "\a";
 
