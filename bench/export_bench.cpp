@@ -110,11 +110,7 @@ class PerFileReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<mb::CorpusFile> files = mb::loadCorpus();
-  if (files.empty()) {
-    std::fprintf(stderr, "no corpus at %s\n", MERISKAD_CORPUS_DIR);
-    return 1;
-  }
+  const std::vector<mb::CorpusFile> files = mb::requireCorpus();
   static const Cp437Glyphs glyphs = [] {
     try {
       return loadPictureGlyphs(std::nullopt);

@@ -85,11 +85,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<mb::CorpusFile> files = mb::loadCorpus();
-  if (files.empty()) {
-    std::fprintf(stderr, "no corpus at %s\n", MERISKAD_CORPUS_DIR);
-    return 1;
-  }
+  const std::vector<mb::CorpusFile> files = mb::requireCorpus();
   // Kept alive for the whole run: the registered benchmarks refer to them.
   static std::vector<std::pair<std::string, std::string>> inputs;
   for (const mb::CorpusFile& file : files) {

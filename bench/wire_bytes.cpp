@@ -114,11 +114,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main() {
-  const std::vector<mb::CorpusFile> corpus = mb::loadCorpus();
-  if (corpus.empty()) {
-    std::fprintf(stderr, "no corpus at %s\n", MERISKAD_CORPUS_DIR);
-    return 1;
-  }
+  const std::vector<mb::CorpusFile> corpus = mb::requireCorpus();
   // A record that draws nothing: what remains is what every pass costs before the art.
   const std::size_t startBytes = replayWhole(splitIntoRecords("\x1b"), false).bytes;
   std::printf("%-44s %8s %8s %7s %7s %7s %7s %6s %6s %7s %7s\n", "file", "art B", "wire B",
