@@ -396,7 +396,7 @@ Options:
                       (default 8, about 250 characters a second)
       --baud=RATE     the pace nearest to a modem of RATE baud: 300, 1200, 2400,
                       9600, 14400, 19200, 28800, 38400, 57600 or 115200
-      --colors=WHEN   auto (24-bit when COLORTERM says so), 16 or truecolor
+      --colors=WHEN   auto (24-bit when COLORTERM or terminfo says so), 16 or truecolor
       --ice           show blinking as bright backgrounds (iCE colours)
       --no-ice        show blinking as blinking, whatever the file says
       --info          print the file's SAUCE record instead of viewing it

@@ -6,6 +6,7 @@
 #include "app/ExportRun.hpp"
 #include "app/InfoCommand.hpp"
 #include "app/Viewer.hpp"
+#include "console/LocaleCharset.hpp"
 #include "console/PosixPlatform.hpp"
 
 int main(int argc, char** argv) {
@@ -16,8 +17,10 @@ int main(int argc, char** argv) {
     if (meriskad::onlyExports(options, terminalAttached)) {
       return meriskad::runExports(
           options, std::cout, std::cerr,
-          {meriskad::kConsoleFontDirectory, meriskad::colourTermSaysTrueColour()});
+          {meriskad::kConsoleFontDirectory, meriskad::terminalSaysTrueColour()});
     }
+    // The terminal gets UTF-8 whatever the locale says; a different one is named once.
+    if (!meriskad::localeIsUtf8()) std::cerr << meriskad::kLocaleNotUtf8Notice << std::endl;
     meriskad::PosixPlatform platform;
     platform.endProcess(options.castFile ? meriskad::runRecordedViewer(options, platform, std::cerr)
                                          : meriskad::runViewer(options, platform));
