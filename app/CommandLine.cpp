@@ -124,6 +124,24 @@ Result refuseIce(CommandLine& line, std::string_view) {
   return std::nullopt;
 }
 
+Result setFormat(CommandLine& line, std::string_view value) {
+  const std::optional<ArtFormat> format = formatNamed(value);
+  if (!format) return invalidValue(value, "format", std::string(formatNames()));
+  line.options.format = format;
+  return std::nullopt;
+}
+
+// The widest row a picture of the most cells can have, ten rows high.
+constexpr int kMostColumns = static_cast<int>(kMaxImageCells / 10);
+
+Result setWidth(CommandLine& line, std::string_view value) {
+  const std::optional<int> width = wholeNumber(value);
+  if (!width || *width < 1 || *width > kMostColumns)
+    return invalidValue(value, "width", "1 to " + std::to_string(kMostColumns) + " columns");
+  line.options.width = *width;
+  return std::nullopt;
+}
+
 Result askForInfo(CommandLine& line, std::string_view) {
   line.options.showInfo = true;
   return std::nullopt;
@@ -189,6 +207,8 @@ constexpr std::array kOptionRules{
     OptionRule{"colors", 0, Takes::value, "WHEN", setColours},
     OptionRule{"ice", 0, Takes::nothing, "", forceIce},
     OptionRule{"no-ice", 0, Takes::nothing, "", refuseIce},
+    OptionRule{"format", 0, Takes::value, "NAME", setFormat},
+    OptionRule{"width", 0, Takes::value, "N", setWidth},
     OptionRule{"info", 0, Takes::nothing, "", askForInfo},
     OptionRule{"slideshow", 0, Takes::optionalValue, "SECONDS", startSlideshow},
     OptionRule{"loop", 0, Takes::nothing, "", loopPlaylist},
@@ -399,6 +419,10 @@ Options:
       --colors=WHEN   auto (24-bit when COLORTERM or terminfo says so), 16 or truecolor
       --ice           show blinking as bright backgrounds (iCE colours)
       --no-ice        show blinking as blinking, whatever the file says
+      --format=NAME   read the file as NAME: ansi, pcboard, avatar, utf8, bin,
+                      xbin, adf, idf or tnd, whatever it says of itself
+      --width=N       columns a row of BIN and TundraDraw art (BIN: 160 when
+                      its SAUCE record does not say)
       --info          print the file's SAUCE record instead of viewing it
       --slideshow[=SECONDS]
                       move on by itself SECONDS (default 5) after each replay,
@@ -418,9 +442,9 @@ something; otherwise each word is a name, and together they are a playlist.
 
 Keys while the art is replayed:
   +  faster     -  slower     A  start again     L  load another file
-  Esc  quit     Ctrl+C  stop at once     Ctrl+Z  suspend
+  Esc  quit     ? or F1  key help     Ctrl+C  stop at once     Ctrl+Z  suspend
 At the end menu: A again, L load another file, I the file's SAUCE record,
-Esc quit; in a playlist also N next, P previous.
+Esc quit, ? or F1 its line again; in a playlist also N next, P previous.
 
 Exit status: 0 when the run ends as asked, 1 when no file could be shown,
 2 for a command line it cannot use.

@@ -228,7 +228,9 @@ void recordReplay(const std::string& path, const Options& options, const RecordT
       options.paceSteps ? PaceValue::withSteps(*options.paceSteps) : PaceValue(PaceValue::kStart);
   console.clearScreen();
   showStatusBar(console);
-  (void)replayArt(console, table, pace, replayModesFor(details, iceColoursFor(options.ice)));
+  const DeviceModes modes = replayModesFor(details, iceColoursFor(options.ice));
+  (void)(details.picture ? replayPicture(console, *details.picture, pace, modes)
+                         : replayArt(console, table, pace, modes));
   try {
     console.endProgram();  // gives the player's terminal back its pen, wrap and cursor
   } catch (const ProgramEnded&) {
@@ -285,13 +287,15 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
       RecordTable table;
       ArtDetails details;
       try {
-        details = loadEntry(table, entry);
+        details = loadEntry(table, entry, {}, LoadRequest{options.format, options.width});
       } catch (const LoadFailure&) {
         errors << "meriskad: cannot read '" << shown(playlist ? entry.name : name) << "'\n";
         ++failures;
         continue;
       }
-      const ArtPicture art(table, replayModesFor(details, iceColoursFor(options.ice)));
+      const DeviceModes modes = replayModesFor(details, iceColoursFor(options.ice));
+      const ArtPicture art =
+          details.picture ? ArtPicture(*details.picture, modes) : ArtPicture(table, modes);
       if (options.pngFile)
         writePicture(pictures ? pictures->place(entry.name, ".png") : *options.pngFile, *glyphs,
                      art, details, errors);

@@ -20,10 +20,17 @@ int printArtInfo(const Options& options, std::ostream& out, std::ostream& err) {
   }
   ArtDetails details;
   try {
-    details = inspectArtFile(name);
+    // A load tells the format too; a file that does not load (empty, or not what its
+    // format says) still has its record told.
+    RecordTable table;
+    details = loadArtFile(table, name, {}, LoadRequest{options.format, options.width});
   } catch (const LoadFailure&) {
-    err << "meriskad: cannot read " << printableFileName(name) << "\n";
-    return kExitFailure;
+    try {
+      details = inspectArtFile(name);
+    } catch (const LoadFailure&) {
+      err << "meriskad: cannot read " << printableFileName(name) << "\n";
+      return kExitFailure;
+    }
   }
   out << infoText(describeArt(details, iceColoursFor(options.ice))) << std::flush;
   return out ? kExitSuccess : kExitFailure;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/ArtFormat.hpp"
+
 namespace meriskad {
 
 // --colors: how colours go to the terminal.
@@ -32,6 +34,10 @@ struct Options {
   std::optional<int> paceSteps{};
   ColourChoice colours = ColourChoice::automatic;
   IceMode ice = IceMode::automatic;
+  // --format: the art's format, whatever the file says of itself; none: as it says.
+  std::optional<ArtFormat> format{};
+  // --width: columns a row of BIN and TundraDraw art; 0: as the file says.
+  int width = 0;
   // --info: print the file's SAUCE fields instead of viewing it.
   bool showInfo = false;
   // --dump: the whole picture as text on standard output; --plain: without colours.

@@ -48,9 +48,17 @@ class Viewer {
     errorMode_ = ErrorMode::fatalLoadError;
     ice_ = iceColoursFor(options.ice);
     guarded([&] {
+      // --format and --width speak of the files named with them, not of those loaded later.
+      request_ = LoadRequest{options.format, options.width};
       playlist_ = Playlist(entriesFromWords(fileName, options.names, recursive_), loop_);
       loadCurrent();
-      if (options.showTitle) playTitle(console_);
+      // `?` and F1 at the title's prompt show the replay's keys before it starts.
+      if (options.showTitle)
+        playTitle(console_, [this](const KeyString& key) {
+          if (!asksForKeyHelp(key)) return false;
+          showStatusBar(console_);
+          return true;
+        });
       pace_ = options.paceSteps ? PaceValue::withSteps(*options.paceSteps)
                                 : PaceValue(PaceValue::kStart);
       console_.clearScreen();
@@ -77,7 +85,11 @@ class Viewer {
       case Step::replay:
         break;
     }
-    switch (replayArt(console_, table_, pace_, replayModesFor(details_, ice_))) {
+    const DeviceModes modes = replayModesFor(details_, ice_);
+    const PassOutcome outcome = details_.picture
+                                    ? replayPicture(console_, *details_.picture, pace_, modes)
+                                    : replayArt(console_, table_, pace_, modes);
+    switch (outcome) {
       case PassOutcome::loadFile:
         return Step::prompt;
       case PassOutcome::quit:
@@ -127,7 +139,8 @@ class Viewer {
   }
 
   void loadCurrent() {
-    details_ = loadEntry(table_, playlist_.current(), [this] { return console_.serviceSignals(); });
+    details_ = loadEntry(
+        table_, playlist_.current(), [this] { return console_.serviceSignals(); }, request_);
     shown_ = playlist_.position();
     failuresInARow_ = 0;
   }
@@ -199,6 +212,7 @@ class Viewer {
   // What the load of the art in table_ learnt of its file: a failed load changes neither.
   ArtDetails details_;
   IceColours ice_ = IceColours::asRecorded;
+  LoadRequest request_;
   PaceValue pace_;
   Playlist playlist_;
   std::size_t shown_ = 0;  // the playlist's entry whose art the table holds

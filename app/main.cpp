@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/CommandLine.hpp"
+#include "app/ExitStatus.hpp"
 #include "app/ExportRun.hpp"
 #include "app/InfoCommand.hpp"
 #include "app/Viewer.hpp"
@@ -18,6 +19,12 @@ int main(int argc, char** argv) {
       return meriskad::runExports(
           options, std::cout, std::cerr,
           {meriskad::kConsoleFontDirectory, meriskad::terminalSaysTrueColour()});
+    }
+    // The keys come from standard input: without a terminal there, nobody could stop
+    // the replay or leave the end menu.
+    if (isatty(STDIN_FILENO) != 1) {
+      std::cerr << "meriskad: standard input is not a terminal\n";
+      return meriskad::kExitUsageError;
     }
     // The terminal gets UTF-8 whatever the locale says; a different one is named once.
     if (!meriskad::localeIsUtf8()) std::cerr << meriskad::kLocaleNotUtf8Notice << std::endl;

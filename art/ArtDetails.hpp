@@ -2,11 +2,15 @@
 // What a load learns about an art file beside its records, and the choices that decide
 // how it is replayed.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "art/Sauce.hpp"
+#include "formats/ArtFormat.hpp"
+#include "formats/TextImage.hpp"
 
 namespace meriskad {
 
@@ -21,6 +25,12 @@ struct ArtDetails {
   std::uint64_t fileSize = 0;  // as the file system says; the bytes read for a pipe
   std::optional<SauceRecord> sauce;
   LineEnds lineEnds = LineEnds::dos;
+  ArtFormat format = ArtFormat::ansi;
+  // UTF-8 art: the characters code page 437 has no glyph for, drawn as "?".
+  std::size_t unmappedCharacters = 0;
+  // An image format's picture, whose cells the replay shows in place of the records
+  // (the table is then empty); none for the stream formats.
+  std::shared_ptr<const TextImage> picture;
 };
 
 // Where iCE colours come from: the art's SAUCE record, or the command line's say.

@@ -30,7 +30,7 @@ ArtFileReader::ArtFileReader(UniqueFd file, Interrupted interrupted)
 }
 
 ArtFileReader::ArtFileReader(BytesTag, std::string_view data) noexcept
-    : window_(data.substr(0, data.find(kEndOfFileMark))), sourceDone_(true) {}
+    : window_(data.substr(0, data.find(kEndOfFileMark))), memory_(data), sourceDone_(true) {}
 
 ArtFileReader ArtFileReader::overBytes(std::string_view data) {
   return ArtFileReader(BytesTag{}, data);
@@ -42,6 +42,7 @@ ArtFileReader::ArtFileReader(ArtFileReader&& other) noexcept
       interrupted_(std::move(other.interrupted_)),
       buffer_(std::move(other.buffer_)),
       window_(std::exchange(other.window_, {})),
+      memory_(std::exchange(other.memory_, {})),
       sourceDone_(std::exchange(other.sourceDone_, true)),
       unread_(other.unread_),
       bytesRead_(other.bytesRead_) {}
@@ -50,6 +51,24 @@ void ArtFileReader::limitTo(std::uint64_t bytes) {
   unread_ = bytes;
   // Bytes in memory are all there already: cut them to the limit at once.
   if (!file_ && window_.size() > bytes) window_ = window_.substr(0, bytes);
+  if (memory_.size() > bytes) memory_ = memory_.substr(0, bytes);
+}
+
+std::string ArtFileReader::readAllBytes(std::size_t most) {
+  if (!file_) {
+    if (memory_.size() > most) throw LoadFailure{};
+    return std::string(memory_);
+  }
+  std::string bytes;
+  for (;;) {
+    const std::size_t held = bytes.size();
+    // One byte more than allowed tells a file that is too large from one that just fits.
+    bytes.resize(std::min(held + kChunkSize, most + 1));
+    const std::size_t got = readSome(bytes.data() + held, bytes.size() - held);
+    bytes.resize(held + got);
+    if (bytes.size() > most) throw LoadFailure{};
+    if (got == 0) return bytes;
+  }
 }
 
 std::string_view ArtFileReader::readRecord() {

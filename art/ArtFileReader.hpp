@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,11 @@ class ArtFileReader {
   // LoadFailure when nothing is left or the file cannot be read.
   std::string_view readRecord();
 
+  // Every byte up to the limit, byte 26 included, for the formats that are not text: in
+  // place of records, before any other read. Throws LoadFailure past `most` bytes or when
+  // the file cannot be read.
+  std::string readAllBytes(std::size_t most);
+
   // True when the next byte is 26 or there is none. Consumes nothing; it may read
   // ahead into the buffer and so can throw LoadFailure on a read error.
   bool atEndOfFile();
@@ -64,6 +70,7 @@ class ArtFileReader {
   Interrupted interrupted_;
   std::vector<char> buffer_;
   std::string_view window_;  // the bytes read but not yet handed out
+  std::string_view memory_;  // over bytes in memory: all of them, byte 26 and what follows too
   bool sourceDone_ = false;  // no more bytes will come: end of file or byte 26 seen
   std::uint64_t unread_ = std::numeric_limits<std::uint64_t>::max();  // before the limit
   std::uint64_t bytesRead_ = 0;

@@ -1,9 +1,11 @@
 #include "art/ArtInfo.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 
+#include "console/Canvas.hpp"
 #include "console/Cp437.hpp"
 
 namespace meriskad {
@@ -151,12 +153,46 @@ std::string printableFileName(std::string_view name) {
   return printable;
 }
 
+namespace {
+
+// What the art's format holds, for every format but ANSI: the picture's size and what came
+// with it, or the characters UTF-8 art has that code page 437 has no glyph for.
+void addFormatFields(const ArtDetails& details, std::vector<InfoField>& fields) {
+  static constexpr std::array<std::string_view, 9> kFormatNames = {
+      "ANSI", "PCBoard", "Avatar/0", "UTF-8 ANSI", "BIN",
+      "XBin", "ArtWorx", "iCE Draw", "TundraDraw"};
+  if (details.format == ArtFormat::ansi) return;
+  std::string format(kFormatNames[static_cast<std::size_t>(details.format)]);
+  if (const TextImage* picture = details.picture.get()) {
+    format +=
+        ", " + std::to_string(picture->width) + "x" + std::to_string(picture->height) + " cells";
+    if (picture->width > Canvas::kMaxColumns)
+      format += " (the first " + std::to_string(Canvas::kMaxColumns) + " columns shown)";
+    if (picture->palette.size() > 16) {
+      format += ", " + std::to_string(picture->palette.size() - 16) + " colours of its own";
+    } else if (!std::equal(picture->palette.begin(), picture->palette.end(), kVgaPalette.begin())) {
+      format += ", a palette of its own";
+    }
+    if (picture->font)
+      format += ", a font of its own (8x" + std::to_string(picture->font->height) + ", not used)";
+    if (picture->fiveTwelveCharacters) format += ", 512 characters (shown as 256)";
+  }
+  fields.push_back({"Format", format});
+  if (details.format == ArtFormat::utf8Ansi)
+    fields.push_back(
+        {"Characters without a glyph", std::to_string(details.unmappedCharacters) +
+                                           (details.unmappedCharacters ? ", drawn as ?" : "")});
+}
+
+}  // namespace
+
 std::vector<InfoField> describeArt(const ArtDetails& details, IceColours ice) {
   std::vector<InfoField> fields = {
       {"File", printableFileName(details.fileName)},
       {"File size",
        std::to_string(details.fileSize) + (details.fileSize == 1 ? " byte" : " bytes")},
   };
+  addFormatFields(details, fields);
   if (!details.sauce) {
     fields.push_back({"SAUCE", std::string(kNoSauceRecord)});
     if (ice != IceColours::asRecorded) fields.push_back({"iCE colours", iceText(false, ice)});

@@ -13,6 +13,7 @@
 
 #include "art/ArtFileReader.hpp"
 #include "art/CaseInsensitivePath.hpp"
+#include "formats/FormatError.hpp"
 
 namespace meriskad {
 namespace {
@@ -69,6 +70,20 @@ std::string readTail(int fileDescriptor, std::uint64_t fileSize,
   return tail;
 }
 
+// The first bytes of a regular file, where the image formats' headers are, read with pread
+// so the reading position stays at the start.
+std::string readHead(int fileDescriptor, const ArtFileReader::Interrupted& interrupted) {
+  std::string head(16, '\0');
+  for (;;) {
+    const ssize_t got = ::pread(fileDescriptor, head.data(), head.size(), 0);
+    if (got >= 0) {
+      head.resize(static_cast<std::size_t>(got));
+      return head;
+    }
+    if (errno != EINTR || (interrupted && interrupted())) throw LoadFailure{};
+  }
+}
+
 // Opens the file and learns what its end says; the reader stops before the SAUCE
 // record. Pipes and devices cannot be read from the end: their art ends at byte 26.
 ArtFileReader openArt(std::string_view name, const ArtFileReader::Interrupted& interrupted,
@@ -101,6 +116,73 @@ RecordTable readAllRecords(ArtFileReader& reader, std::size_t mostBytes) {
   return table;
 }
 
+// The format the request, the record or the name gives; else what the header at the start
+// of the bytes shows (`head`, the first bytes of a regular file or of data in memory;
+// nothing for a pipe, whose bytes can be read only once); nothing when only the text can
+// tell (UTF-8 or PCBoard, or ANSI).
+std::optional<ArtFormat> formatBeforeReading(const LoadRequest& request, const ArtDetails& details,
+                                             const std::optional<std::string>& head) {
+  if (request.format) return request.format;
+  FormatClues clues{{}, {}, details.fileName};
+  if (details.sauce) {
+    clues.sauceDataType = details.sauce->dataType;
+    clues.sauceFileType = details.sauce->fileType;
+  }
+  if (const std::optional<ArtFormat> format = formatFromClues(clues)) return format;
+  if (!head) return std::nullopt;
+  const ArtFormat shown = formatFromContent(*head);
+  if (isImageFormat(shown)) return shown;
+  return std::nullopt;
+}
+
+void loadPicture(ArtFileReader& reader, ArtFormat format, const LoadRequest& request,
+                 ArtDetails& details) {
+  const std::string bytes = reader.readAllBytes(kMostImageBytes);
+  ImageSettings settings;
+  settings.width = request.width;
+  if (settings.width == 0 && details.sauce) settings.width = details.sauce->width().value_or(0);
+  try {
+    details.picture = std::make_shared<const TextImage>(readImage(format, bytes, settings));
+  } catch (const FormatError&) {
+    throw LoadFailure{};
+  }
+  if (details.fileSize == 0) details.fileSize = reader.bytesRead();
+}
+
+// The load of a file or of data in memory once its details are known: the picture of an
+// image format, or the records, translated for the stream formats other than ANSI.
+// `mostBytes` is the most text the records can come to.
+ArtDetails loadFrom(ArtFileReader& reader, ArtDetails details, RecordTable& table,
+                    const LoadRequest& request, const std::optional<std::string>& head,
+                    std::size_t mostBytes) {
+  const std::optional<ArtFormat> format = formatBeforeReading(request, details, head);
+  if (format && isImageFormat(*format)) {
+    details.format = *format;
+    loadPicture(reader, *format, request, details);
+    RecordTable none;
+    table.swap(none);
+    return details;
+  }
+  if (reader.atEndOfFile()) throw LoadFailure{};
+  // The table is filled beside the one it replaces, which stays as it was should the
+  // load fail.
+  RecordTable loaded = readAllRecords(reader, mostBytes);
+  if (details.fileSize == 0) details.fileSize = reader.bytesRead();
+  details.format = format.value_or(formatFromContent(loaded.text()));
+  // Only the header at the start tells an image format, and that has been looked at.
+  if (isImageFormat(details.format)) details.format = ArtFormat::ansi;
+  if (details.format != ArtFormat::ansi) {
+    const TranslatedStream translated =
+        translateStream(details.format, loaded.text(), kMostTextBytes);
+    details.unmappedCharacters = translated.unmappedCharacters;
+    ArtFileReader overTranslation = ArtFileReader::overBytes(translated.bytes);
+    loaded = readAllRecords(overTranslation, translated.bytes.size());
+  }
+  details.lineEnds = lineEndsOf(loaded.text());
+  table.swap(loaded);
+  return details;
+}
+
 }  // namespace
 
 LineEnds lineEndsOf(std::string_view art) noexcept {
@@ -110,29 +192,25 @@ LineEnds lineEndsOf(std::string_view art) noexcept {
 }
 
 ArtDetails loadArtFile(RecordTable& table, std::string_view name,
-                       const ArtFileReader::Interrupted& interrupted) {
+                       const ArtFileReader::Interrupted& interrupted, const LoadRequest& request) {
   try {
     ArtDetails details;
     ArtFileReader reader = openArt(name, interrupted, details);
-    if (reader.atEndOfFile()) throw LoadFailure{};
     // A regular file holds no more text than its size; a pipe or a device, up to the caps.
-    // The table is filled beside the one it replaces, which stays as it was should the
-    // load fail.
     const std::size_t mostBytes =
         details.fileSize > 0
             ? static_cast<std::size_t>(std::min<std::uint64_t>(details.fileSize, kMostTextBytes))
             : kMostTextBytes;
-    RecordTable loaded = readAllRecords(reader, mostBytes);
-    if (details.fileSize == 0) details.fileSize = reader.bytesRead();
-    details.lineEnds = lineEndsOf(loaded.text());
-    table.swap(loaded);
-    return details;
+    std::optional<std::string> head;
+    if (details.fileSize > 0) head = readHead(reader.fileDescriptor(), interrupted);
+    return loadFrom(reader, std::move(details), table, request, head, mostBytes);
   } catch (const std::bad_alloc&) {
     throw LoadFailure{};
   }
 }
 
-ArtDetails loadArtData(RecordTable& table, std::string_view name, std::string_view data) {
+ArtDetails loadArtData(RecordTable& table, std::string_view name, std::string_view data,
+                       const LoadRequest& request) {
   try {
     ArtDetails details;
     details.fileName = std::string(name);
@@ -141,11 +219,8 @@ ArtDetails loadArtData(RecordTable& table, std::string_view name, std::string_vi
     details.sauce = scan.record;
     ArtFileReader reader = ArtFileReader::overBytes(data);
     reader.limitTo(scan.artEnd);
-    if (reader.atEndOfFile()) throw LoadFailure{};
-    RecordTable loaded = readAllRecords(reader, std::min(data.size(), kMostTextBytes));
-    details.lineEnds = lineEndsOf(loaded.text());
-    table.swap(loaded);
-    return details;
+    return loadFrom(reader, std::move(details), table, request, std::string(data.substr(0, 16)),
+                    std::min(data.size(), kMostTextBytes));
   } catch (const std::bad_alloc&) {
     throw LoadFailure{};
   }

@@ -12,6 +12,17 @@
 
 namespace meriskad {
 
+// What the command line says of the art beside its name: --format and --width, which
+// take the place of what the file says of itself.
+struct LoadRequest {
+  std::optional<ArtFormat> format;
+  int width = 0;  // BIN and TundraDraw: columns a row; 0 as the file says
+};
+
+// The most bytes an image format's file may hold: a picture of the most cells there are,
+// a font and a palette, with room to spare.
+inline constexpr std::size_t kMostImageBytes = 4 * 1024 * 1024;
+
 // Which line-end rule the art's bytes call for.
 LineEnds lineEndsOf(std::string_view art) noexcept;
 
@@ -24,12 +35,14 @@ LineEnds lineEndsOf(std::string_view art) noexcept;
 // `interrupted` is asked whenever a signal cuts the open or a read short; true abandons
 // the load as a failure (see ArtFileReader).
 ArtDetails loadArtFile(RecordTable& table, std::string_view name,
-                       const ArtFileReader::Interrupted& interrupted = {});
+                       const ArtFileReader::Interrupted& interrupted = {},
+                       const LoadRequest& request = {});
 
 // Loads art that is already in memory (a pack's member) by the same rules as a file of
 // those bytes: SAUCE read from their end, the same failures and limits. `name` is only
 // kept in the details.
-ArtDetails loadArtData(RecordTable& table, std::string_view name, std::string_view data);
+ArtDetails loadArtData(RecordTable& table, std::string_view name, std::string_view data,
+                       const LoadRequest& request = {});
 
 // The details of the named file without loading it: an empty file is fine here. Throws
 // LoadFailure when it cannot be opened or read.

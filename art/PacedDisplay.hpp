@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "art/ArtDetails.hpp"
+#include "console/ColourTable.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/Time.hpp"
 
@@ -36,6 +37,8 @@ class PacingClock {
   TimePoint deadline_{};
 };
 
+struct TextImage;
+
 // How the console reads this art: iCE colours as its record or the command line says,
 // the line-end rule its bytes call for, and its width when its record makes it wider than 80.
 DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
@@ -44,13 +47,23 @@ DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
 [[nodiscard]] PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace,
                                     DeviceModes modes = {});
 
+// Replays a picture of an image format: its cells in reading order, one cell a character,
+// with the keys and the pace of replayArt.
+[[nodiscard]] PassOutcome replayPicture(Console& console, const TextImage& picture, PaceValue& pace,
+                                        DeviceModes modes = {});
+
 // What every pass sends the console device first, before a CR LF: the pen reset, the display
 // erased.
 inline constexpr std::string_view kReplayStart = "\x1b[0m\x1b[2J";
 
+// A picture's cell as the console shows it: with iCE colours the blink bit brightens the
+// background, without them a bright background is the blink bit over a dark one.
+[[nodiscard]] Cell withBlinkRule(Cell cell, bool iceColours);
+
 // The start of every pass: a black screen, the stream opened, the console reset and erased,
-// and the console's modes set for the art.
-void startReplayPass(Console& console, DeviceModes modes = {});
+// and the console's modes and colours set for the art.
+void startReplayPass(Console& console, DeviceModes modes = {},
+                     const ColourTable& colours = ColourTable{});
 
 // The redraw rule: after writing position p (1-based) of a record, the two
 // characters before it are "2" and "J".

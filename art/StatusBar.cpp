@@ -151,8 +151,14 @@ void showStatusBar(Console& console) {
   console.moveCursor(1, 1);
 }
 
+bool asksForKeyHelp(const KeyString& key) {
+  return key == KeyString('?') || key == keys::kF1;
+}
+
 void clearForGoodbye(Console& console) {
   console.streamWriteLine("\x1b[0m\x1b[2J");
+  // The closing notice is in the PC's own colours, whatever palette the art brought.
+  console.setColours(ColourTable{});
   console.closeAllStreams();
   console.setColour(7, 0, 0);
   console.clearScreen();
@@ -180,6 +186,10 @@ std::string EndMenu::line() const {
 }
 
 std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
+  if (asksForKeyHelp(key)) {
+    drawKeyHelp(console_, line());
+    return std::nullopt;
+  }
   const std::optional<MenuAction> action = menuActionFor(key);
   if (!action || !available(*action, place_)) return std::nullopt;
   if (*action == MenuAction::info) {

@@ -54,6 +54,9 @@ static_assert(kStatusBarText.size() == 77 && kEndMenuText.size() == 77 &&
 [[nodiscard]] std::string playlistMenuLine(const PlaylistPlace& place);
 
 void showStatusBar(Console& console);
+// `?` and F1: the keys' help on row 25 whenever it is wanted, art that never erases the
+// screen (and so never brings the status bar back) included.
+[[nodiscard]] bool asksForKeyHelp(const KeyString& key);
 // Draws the end menu and takes keys until one of its choices. `info` is what I (or i)
 // shows in a box over the picture; without it those keys are ignored. `place` is where
 // the art stands in a playlist, for N and P; with `moveOnAt`, the wait gives up then with

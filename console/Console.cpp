@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "console/CellAppearance.hpp"
 #include "console/Platform.hpp"
 
 namespace meriskad {
@@ -97,7 +98,18 @@ void Console::openConsoleStream() {
 
 void Console::streamWrite(std::string_view bytes) {
   if (!streamOpen_) throw ConsoleFailure{"console stream not open"};
+  // Like DOS's check for Ctrl+Break on console output: a stop is carried out before the
+  // next write, so a replay, which writes a character at a time, stops within one.
+  serviceEvents();
+  carryOutPendingStop();
   device_.write(bytes);
+  present();
+  serviceTones();
+}
+
+void Console::streamDrawCell(Cell cell) {
+  if (!streamOpen_) throw ConsoleFailure{"console stream not open"};
+  device_.drawCell(cell);
   present();
   serviceTones();
 }
@@ -143,21 +155,18 @@ void Console::readKeyboard() {
 
 KeyString Console::pollKey() {
   serviceEvents();
+  carryOutPendingStop();
   readKeyboard();
   if (!keys_.hasKey()) return {};
-  carryOutPendingStop();
   return keys_.take().value_or(KeyString{});
 }
 
-KeyString Console::waitForKey(PendingStop pendingStop) {
+KeyString Console::waitForKey() {
   for (;;) {
     serviceEvents();
-    if (pendingStop == PendingStop::atOnce) carryOutPendingStop();
+    carryOutPendingStop();
     readKeyboard();
-    if (keys_.hasKey()) {
-      carryOutPendingStop();
-      return keys_.take().value_or(KeyString{});
-    }
+    if (keys_.hasKey()) return keys_.take().value_or(KeyString{});
     platform_.waitForInput(earliestWake(TimePoint::max()));
   }
 }
@@ -165,6 +174,7 @@ KeyString Console::waitForKey(PendingStop pendingStop) {
 bool Console::waitForKeyUntil(TimePoint deadline) {
   for (;;) {
     serviceEvents();
+    carryOutPendingStop();
     readKeyboard();
     if (keys_.hasKey()) return true;
     if (platform_.now() >= deadline) return false;
@@ -225,7 +235,7 @@ void Console::serviceTones() {
 
 void Console::serviceEvents() {
   const PlatformEvents events = platform_.takeEvents();
-  if (events.terminate) finish(false);
+  if (events.terminate) finish(false, Leave::belowPicture);
   if (events.stopRequested) stopPending_ = true;
   if (events.resized) renderer_.resize(platform_.terminalSize());
   if (events.resumed && fullScreen_) {
@@ -246,7 +256,7 @@ void Console::carryOutPendingStop() {
   readKeyboard();
   keys_.clear();
   if (!ended_) endedByStop_ = true;
-  finish(true);
+  finish(true, Leave::belowPicture);
 }
 
 void Console::showCanvasRows(int top, int firstColumn) {
@@ -326,10 +336,24 @@ void Console::present() {
 }
 
 void Console::endProgram() {
-  finish(true);
+  finish(true, Leave::atCursor);
 }
 
-void Console::finish(bool waitForTones) {
+// The last row of what the terminal shows that holds anything but the terminal's own
+// blanks; 0 when none does.
+int Console::lastRowInUse() const {
+  const ScreenCells& shown = shownScreen();
+  for (int row = kScreenRows; row >= 1; --row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = shown.at(row, column);
+      if (!showsBackgroundOnly(cell) || cell.glyph == 0xFF || (cell.background & 15) != 0)
+        return row;
+    }
+  }
+  return 0;
+}
+
+void Console::finish(bool waitForTones, Leave leave) {
   if (ended_) throw ProgramEnded{};
   ended_ = true;
   if (waitForTones) {
@@ -345,7 +369,8 @@ void Console::finish(bool waitForTones) {
   if (fullScreen_) {
     composeFrame();
     renderer_.render(shownScreen(), text_.cursor(), false, output_);
-    output_ += renderer_.leaveSequence(text_.cursor());
+    output_ += leave == Leave::atCursor ? renderer_.leaveSequence(text_.cursor())
+                                        : renderer_.leaveBelowSequence(lastRowInUse());
   }
   if (!output_.empty()) platform_.writeOutput(output_);
   output_.clear();

@@ -58,8 +58,12 @@ class Console {
   void openConsoleStream();
   void streamWrite(std::string_view bytes);
   void streamWriteLine(std::string_view bytes);
+  // A picture's cell at the stream's cursor, as ConsoleDevice::drawCell draws it.
+  void streamDrawCell(Cell cell);
   void closeConsoleStream();
   void closeAllStreams();
+  // What the colour numbers of the cells stand for on the terminal, from now on.
+  void setColours(const ColourTable& colours) { renderer_.setColours(colours); }
   // How the console device reads the stream from now on: iCE colours, the line-end rule.
   void setStreamModes(DeviceModes modes) { device_.setModes(modes); }
   [[nodiscard]] bool streamOpen() const { return streamOpen_; }
@@ -100,11 +104,10 @@ class Console {
   };
 
   // Keyboard: pollKey never waits. waitForKey blocks on the keyboard with no time
-  // limit; a pending stop is carried out by the key that ends the wait, as pollKey
-  // does, or at once for the line editor.
-  enum class PendingStop { atNextKey, atOnce };
+  // limit. A pending Ctrl+C stop is carried out by every poll and every wait, at once:
+  // the keys typed with it are dropped.
   [[nodiscard]] KeyString pollKey();
-  [[nodiscard]] KeyString waitForKey(PendingStop pendingStop = PendingStop::atNextKey);
+  [[nodiscard]] KeyString waitForKey();
   // Waits for a key until `deadline` without taking it; true when one is waiting.
   bool waitForKeyUntil(TimePoint deadline);
 
@@ -150,7 +153,12 @@ class Console {
   void serviceTones();
   void sleepPlatformUntil(TimePoint deadline);
   TimePoint earliestWake(TimePoint deadline) const;
-  [[noreturn]] void finish(bool waitForTones);
+  // Where a run leaves the terminal's cursor: where the program put it (the goodbye
+  // lines), or on the row below the picture, so that the shell's prompt after a stop
+  // or a signal never lands on the art.
+  enum class Leave { atCursor, belowPicture };
+  [[noreturn]] void finish(bool waitForTones, Leave leave);
+  int lastRowInUse() const;
 
   Platform& platform_;
   ScreenCells cells_;

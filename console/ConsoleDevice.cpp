@@ -192,6 +192,12 @@ void ConsoleDevice::csiDispatch(const CsiSequence& sequence) {
   }
 }
 
+void ConsoleDevice::drawCell(Cell cell) {
+  if (cursor_.column <= kScreenColumns) cells_.at(cursor_) = cell;
+  if (canvas_) canvas_->screenRow(cursor_.row)[static_cast<std::size_t>(cursor_.column - 1)] = cell;
+  if (cursor_.column < columns()) ++cursor_.column;
+}
+
 void ConsoleDevice::carriageReturn() {
   cursor_.column = 1;
 }

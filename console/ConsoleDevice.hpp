@@ -50,6 +50,9 @@ class ConsoleDevice final : private AnsiHandler {
   void setBellHandler(std::function<void()> onBell);
   // Interprets the bytes; a sequence split over several calls acts as if sent in one.
   void write(std::string_view bytes);
+  // One cell of a picture, in its own glyph and colours, at the cursor; the cursor then
+  // moves right, and stays in the art's last column rather than wrapping. The pen is unchanged.
+  void drawCell(Cell cell);
   // Always inside rows 1-25 and columns 1 to columns() (80 unless the art is wider).
   Position cursor() const { return cursor_; }
   // Clamped to the screen; the line editor's echo moves the cursor this way.

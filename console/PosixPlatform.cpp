@@ -49,6 +49,8 @@ SignalFlag gStopRequested{0};
 SignalFlag gTerminate{0};
 SignalFlag gResized{0};
 SignalFlag gResumed{0};
+// The first SIGTERM, SIGHUP or SIGQUIT of the run: the process ends by it.
+SignalFlag gEndingSignal{0};
 // The write end of the wake pipe: every handler puts a byte in it, so a wait that
 // began just before the signal still ends at once (the self-pipe trick). The
 // signals are never blocked, so a blocking call anywhere (a load's read) is still
@@ -124,7 +126,9 @@ void raiseFlag(SignalFlag& flag) {
 void onStopRequest(int) {
   raiseFlag(gStopRequested);
 }
-void onTerminate(int) {
+void onTerminate(int signal) {
+  int none = 0;
+  gEndingSignal.compare_exchange_strong(none, signal);
   raiseFlag(gTerminate);
 }
 void onResize(int) {
@@ -175,7 +179,7 @@ enum class Role {
   resize,
   resume,
   ignore,  // SIGPIPE: a vanished reader shows up as EPIPE instead
-  fatal,   // would end the process at once: give the terminal back, then end so
+  fatal,   // would end the process at once: give the terminal back, then let it
 };
 
 Role roleOf(int signal) {
@@ -374,6 +378,7 @@ PosixPlatform::PosixPlatform(int inputFd, int outputFd)
   gTerminate = 0;
   gResized = 0;
   gResumed = 0;
+  gEndingSignal = 0;
   gWakeFd = wakeWrite_.get();
   sigprocmask(SIG_SETMASK, nullptr, &maskFound_);
   installHandlers();
@@ -567,6 +572,7 @@ void PosixPlatform::enterRawMode() {
   if (givenBack_) {
     sigprocmask(SIG_SETMASK, &maskFound_, nullptr);
     givenBack_ = false;
+    endedBy_ = 0;
   }
   gTerminal.givenBack = 0;
   if (isatty(inputFd_) != 1) return;
@@ -585,6 +591,7 @@ void PosixPlatform::restoreTerminalModes() {
     const sigset_t ending = endingSignals();
     sigprocmask(SIG_BLOCK, &ending, nullptr);
     givenBack_ = true;
+    endedBy_ = gEndingSignal.load();
   }
   gTerminal.givenBack = 1;
   if (!gTerminal.haveOriginal) return;
@@ -597,9 +604,30 @@ void PosixPlatform::restoreTerminalModes() {
 void PosixPlatform::endProcess(int status) {
   restoreTerminalModes();
   stopSpeaker();
+  if (endedBy_ != 0 && !(endedBy_ == SIGHUP && terminalHungUp())) {
+    // As its default would have ended the process, now that the terminal is back: the
+    // parent sees the signal (a shell reports it, 128 + its number).
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(endedBy_, &byDefault, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, endedBy_);
+    raise(endedBy_);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  }
   // Not back through main: this object's destructor would put the default handlers
   // back while the process is still ending.
   std::exit(status);
+}
+
+// The SIGHUP of a terminal that has closed is the closing itself, which ends a run as a
+// keyboard at its end does: with the run's status, whichever of the two came first.
+bool PosixPlatform::terminalHungUp() {
+  if (inputGone_ || outputGone_) return true;
+  pollfd input{readFd_, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 bool PosixPlatform::supportsTrueColour() {

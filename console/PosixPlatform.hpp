@@ -3,8 +3,9 @@
 // keyboard and the deadlines, signals as flags with a wake pipe, CLOCK_MONOTONIC,
 // and the console's speaker ioctl. No threads. A paced character costs one write
 // and one ppoll: the wait for its deadline also watches the keyboard and the signals.
-// Signal handlers are process-wide, so only one instance may exist at a time; it
-// installs them when constructed and puts back the previous dispositions when
+// Every signal that would end the process (a crash's too) first gives the terminal back
+// from its handler. Signal handlers are process-wide, so only one instance may exist at
+// a time; it installs them when constructed and puts back the previous dispositions when
 // destroyed.
 
 #include <signal.h>
@@ -40,10 +41,12 @@ class PosixPlatform final : public Platform {
   void enterRawMode() override;
   void restoreTerminalModes() override;
 
-  // Gives the terminal back if that is not done yet and ends the process with
-  // `status`. A SIGHUP, SIGTERM, SIGINT or SIGQUIT that arrives once the terminal is
-  // given back (by this or by restoreTerminalModes) changes nothing: they are held
-  // from then on, until enterRawMode takes the terminal again.
+  // Gives the terminal back if that is not done yet and ends the process: by the SIGTERM,
+  // SIGHUP or SIGQUIT that ended the run, as its default would have (but for the SIGHUP
+  // of a terminal that closed), or else with `status`. A SIGHUP, SIGTERM, SIGINT or
+  // SIGQUIT that arrives once the terminal is given back (by this or by
+  // restoreTerminalModes) changes nothing: they are held from then on, until
+  // enterRawMode takes the terminal again.
   [[noreturn]] void endProcess(int status);
 
   // COLORTERM (truecolor or 24bit), or the terminal's terminfo entry.
@@ -72,6 +75,7 @@ class PosixPlatform final : public Platform {
   // gives up on a terminal that does not read. Nothing before.
   std::optional<TimePoint> closingDeadline();
   std::size_t readTerminal(std::span<char> buffer);
+  bool terminalHungUp();
   void markInputGone();
   void markOutputGone();
   bool eventWaiting() const;
@@ -105,6 +109,8 @@ class PosixPlatform final : public Platform {
   sigset_t maskFound_{};
   bool givenBack_ = false;
   TerminalAbilities abilities_;
+  // The signal that ended the run, taken when the terminal was given back; 0 if none did.
+  int endedBy_ = 0;
   bool speakerProbed_ = false;
   std::optional<int> speakerFd_;
 };

@@ -91,7 +91,7 @@ const ShortBytes& shorter(const ShortBytes& a, const ShortBytes& b) {
 }
 
 bool penDraws(const TerminalPen& pen, const Cell& cell) {
-  return pen.foreground == (cell.foreground & 15) && pen.background == (cell.background & 15) &&
+  return pen.foreground == cell.foreground && pen.background == cell.background &&
          pen.blink == (cell.blink ? 1 : 0);
 }
 
@@ -148,9 +148,10 @@ ShortBytes relativeMove(Position from, Position to, const TerminalPen& pen,
   return shorter(direct, viaReturn);
 }
 
-void appendColour(std::string& out, int colour, bool background, ColourMode mode) {
+void appendColour(std::string& out, int colour, bool background, ColourMode mode,
+                  const ColourTable& colours) {
   if (mode == ColourMode::trueColour) {
-    const Rgb rgb = kVgaPalette[static_cast<std::size_t>(colour)];
+    const Rgb rgb = colours.rgb(colour);
     out.append(background ? "48;2;" : "38;2;");
     appendNumber(out, rgb.r);
     out.push_back(';');
@@ -168,10 +169,10 @@ void appendColour(std::string& out, int colour, bool background, ColourMode mode
 
 // SGR for the attributes that differ, and only those: a reset first would force both
 // colours out again, since after it the pen is the terminal's default.
-void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode, bool resetFirst,
-                     std::string& out) {
-  const int foreground = cell.foreground & 15;
-  const int background = cell.background & 15;
+void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode,
+                     const ColourTable& colours, bool resetFirst, std::string& out) {
+  const int foreground = cell.foreground;
+  const int background = cell.background;
   const int blink = cell.blink ? 1 : 0;
   if (!resetFirst && penDraws(pen, cell)) return;
   if (resetFirst) pen = TerminalPen{TerminalPen::kUnknown, TerminalPen::kUnknown, 0};
@@ -196,11 +197,11 @@ void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode, bool r
       out.append("22");
     }
     separate();
-    appendColour(out, foreground, false, mode);
+    appendColour(out, foreground, false, mode, colours);
   }
   if (pen.background != background) {
     separate();
-    appendColour(out, background, true, mode);
+    appendColour(out, background, true, mode, colours);
   }
   out.push_back('m');
   pen = TerminalPen{foreground, background, blink};
@@ -227,6 +228,18 @@ void Renderer::resize(TerminalSize size) {
   valid_ = false;
 }
 
+const ScreenCells& Renderer::nearestVga(const ScreenCells& cells) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      Cell cell = cells.at(row, column);
+      cell.foreground = colours_.nearestVga(cell.foreground);
+      cell.background = colours_.nearestVga(cell.background);
+      nearest_.at(row, column) = cell;
+    }
+  }
+  return nearest_;
+}
+
 void Renderer::invalidate() {
   valid_ = false;
   cursorShown_ = TerminalPen::kUnknown;
@@ -239,8 +252,16 @@ int Renderer::visibleColumns() const {
   return std::clamp(size_.columns, 0, kScreenColumns);
 }
 
-void Renderer::render(const ScreenCells& next, Position cursor, bool cursorVisible,
+void Renderer::setColours(const ColourTable& colours) {
+  if (colours == colours_) return;
+  colours_ = colours;
+  toNearestVga_ = mode_ == ColourMode::sixteen && !colours_.isVga();
+  invalidate();
+}
+
+void Renderer::render(const ScreenCells& wanted, Position cursor, bool cursorVisible,
                       std::string& out) {
+  const ScreenCells& next = toNearestVga_ ? nearestVga(wanted) : wanted;
   // Hide first, so that the cursor does not run along the cells being drawn.
   if (!cursorVisible && cursorShown_ != 0) {
     out.append(kCsi).append("?25l");
@@ -304,7 +325,7 @@ bool Renderer::eraseIfBlankRow(int row, const ScreenCells& next, std::string& ou
   }
   if (toDraw < kWorthErasing) return false;
   moveCursor({row, 1}, next, out);
-  appendPenChange(withInvisibleColourFromPen(first, pen_), pen_, mode_, false, out);
+  appendPenChange(withInvisibleColourFromPen(first, pen_), pen_, mode_, colours_, false, out);
   // ECH: blanks in the current background, the cursor unmoved, nothing beyond column 80.
   out.append(csiCount(columns, 'X').view());
   return true;
@@ -380,7 +401,7 @@ void Renderer::scrollRegion(int bottom, int count, std::string& out) {
 
 void Renderer::drawCell(Position at, const Cell& cell, const ScreenCells& next, std::string& out) {
   moveCursor(at, next, out);
-  appendPenChange(withInvisibleColourFromPen(cell, pen_), pen_, mode_, false, out);
+  appendPenChange(withInvisibleColourFromPen(cell, pen_), pen_, mode_, colours_, false, out);
   out.append(cp437ToUtf8(cell.glyph));
   // With auto-wrap off some terminals stay on the last column and some do not.
   cursor_ = at.column == size_.columns ? kUnknownPosition : Position{at.row, at.column + 1};
@@ -414,7 +435,7 @@ void Renderer::appendPlainText(std::span<const Cell> cells, std::string& out) co
   bool first = true;
   for (const Cell& cell : cells) {
     // Reset first: the shell may have left bold, underline or reverse on.
-    appendPenChange(cell, pen, mode_, first, out);
+    appendPenChange(cell, pen, mode_, colours_, first, out);
     first = false;
     out.append(cp437ToUtf8(cell.glyph));
   }
@@ -433,6 +454,18 @@ std::string Renderer::leaveSequence(Position cursor) const {
   const Position clipped{std::clamp(cursor.row, 1, std::max(size_.rows, 1)),
                          std::clamp(cursor.column, 1, std::max(size_.columns, 1))};
   bytes.append(absoluteMove(clipped).view());
+  return bytes;
+}
+
+std::string Renderer::leaveBelowSequence(int lastRow) const {
+  std::string bytes;
+  bytes.append(kCsi).append("0m").append(kCsi).append("?7h").append(kCsi).append("?25h");
+  const int row = std::clamp(lastRow, 0, std::max(size_.rows, 1));
+  if (row == 0) return bytes.append(absoluteMove({1, 1}).view());
+  // LF from the row itself: on the terminal's last row it scrolls up one, in the
+  // terminal's own colours after the reset, instead of leaving the prompt on the art.
+  bytes.append(absoluteMove({row, 1}).view());
+  bytes.push_back('\n');
   return bytes;
 }
 

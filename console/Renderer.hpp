@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/ColourTable.hpp"
 #include "console/ScreenCells.hpp"
 #include "console/TerminalAbilities.hpp"
 #include "console/TerminalSize.hpp"
@@ -61,6 +62,9 @@ class Renderer {
   void resize(TerminalSize size);
   // What the terminal shows is unknown: the next render clears it and repaints.
   void invalidate();
+  // What the cells' colour numbers stand for from the next render on: as 24-bit colour
+  // exactly, on a terminal of 16 as the nearest of them. A new table repaints everything.
+  void setColours(const ColourTable& colours);
 
   // Appends to `out` the bytes that make the terminal show `next`, with the terminal cursor at
   // `cursor` when `cursorVisible` (hidden otherwise), and remembers `next` as shown.
@@ -74,12 +78,16 @@ class Renderer {
   std::string enterSequence() const;
   // SGR reset, auto-wrap on, cursor visible, cursor at `cursor` (clipped to the terminal).
   std::string leaveSequence(Position cursor) const;
+  // The same with the cursor at column 1 of the row below row `lastRow` of the picture
+  // (row 1 for 0), the terminal scrolled a row when there is none below.
+  std::string leaveBelowSequence(int lastRow) const;
 
   static constexpr std::string_view bell = "\a";
 
  private:
   static constexpr Position kUnknownPosition{0, 0};
 
+  const ScreenCells& nearestVga(const ScreenCells& cells);
   void repaint(const ScreenCells& next, std::string& out);
   void drawChangedRows(const ScreenCells& next, std::string& out);
   bool eraseIfBlankRow(int row, const ScreenCells& next, std::string& out);
@@ -92,6 +100,11 @@ class Renderer {
   int visibleColumns() const;
 
   ColourMode mode_;
+  ColourTable colours_;
+  // The table is not the VGA's and the terminal has 16 colours: each frame's numbers are
+  // turned into the nearest of those first. Off, the plain path pays nothing for tables.
+  bool toNearestVga_ = false;
+  ScreenCells nearest_;
   TerminalSize size_;
   TerminalAbilities abilities_;
   ScreenCells shown_;

@@ -4,6 +4,7 @@
 
 #include "art/PacedDisplay.hpp"
 #include "console/CellAppearance.hpp"
+#include "console/ColourTable.hpp"
 #include "console/ConsoleDevice.hpp"
 
 namespace meriskad {
@@ -31,6 +32,24 @@ ArtPicture::ArtPicture(const RecordTable& table, DeviceModes modes) {
     for (std::size_t p = 0; p < record.size(); ++p) {
       device.write(record.substr(p, 1));
       reachedTopRow_ = reachedTopRow_ || (canvas_.scrolledOff() == 0 && device.cursor().row == 1);
+    }
+  }
+}
+
+ArtPicture::ArtPicture(const TextImage& picture, DeviceModes modes) : reachedTopRow_(true) {
+  ScreenCells screen;
+  ConsoleDevice device(screen, &canvas_);
+  device.setModes(modes);
+  device.write(kReplayStart);
+  const ColourTable colours(picture.palette);
+  const int columns = std::min(picture.width, device.columns());
+  for (int row = 0; row < picture.height; ++row) {
+    if (row > 0) device.write("\r\n");
+    for (int column = 0; column < columns; ++column) {
+      Cell cell = withBlinkRule(picture.at(row, column), modes.iceColours);
+      cell.foreground = colours.nearestVga(cell.foreground);
+      cell.background = colours.nearestVga(cell.background);
+      device.drawCell(cell);
     }
   }
 }

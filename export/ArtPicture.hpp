@@ -6,6 +6,7 @@
 #include "console/Canvas.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "export/CellGrid.hpp"
+#include "formats/TextImage.hpp"
 
 namespace meriskad {
 
@@ -13,6 +14,9 @@ class ArtPicture {
  public:
   // Draws `table` as the viewer's replay does in `modes`, character by character, at once.
   explicit ArtPicture(const RecordTable& table, DeviceModes modes = {});
+  // Draws a picture of an image format as the picture replay does, its colours the nearest
+  // of the VGA's 16 (the exports draw in those).
+  explicit ArtPicture(const TextImage& picture, DeviceModes modes = {});
 
   // The canvas exactly as a replay to its end leaves it.
   const Canvas& canvas() const { return canvas_; }

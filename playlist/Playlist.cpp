@@ -162,11 +162,11 @@ std::vector<PlaylistEntry> entriesFromWords(std::string_view joined,
 }
 
 ArtDetails loadEntry(RecordTable& table, const PlaylistEntry& entry,
-                     const ArtFileReader::Interrupted& interrupted) {
-  if (!entry.member) return loadArtFile(table, entry.path, interrupted);
+                     const ArtFileReader::Interrupted& interrupted, const LoadRequest& request) {
+  if (!entry.member) return loadArtFile(table, entry.path, interrupted, request);
   try {
     const std::string data = ArtPack::inFile(entry.path).read(*entry.member, kMaxMemberBytes);
-    return loadArtData(table, entry.name, data);
+    return loadArtData(table, entry.name, data, request);
   } catch (const PackFailure&) {
     throw LoadFailure{};
   } catch (const std::bad_alloc&) {

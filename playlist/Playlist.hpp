@@ -45,8 +45,10 @@ struct PlaylistEntry {
                                                           bool recursive);
 
 // Loads the entry into table under a file's limits; a damaged member is a LoadFailure.
+// `request` is --format and --width, for the entries the command line named.
 ArtDetails loadEntry(RecordTable& table, const PlaylistEntry& entry,
-                     const ArtFileReader::Interrupted& interrupted = {});
+                     const ArtFileReader::Interrupted& interrupted = {},
+                     const LoadRequest& request = {});
 
 class Playlist {
  public:

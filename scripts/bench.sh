@@ -9,8 +9,8 @@ build=${1:-$root/build/bench}
 quick=${2:-}
 tools=$build/bench
 viewer=$build/meriskad
-for tool in interpreter_bench finish_bench export_bench char_path wire_bytes pace_pty peak_memory \
-  load_bench; do
+for tool in interpreter_bench finish_bench export_bench char_path palette_path wire_bytes pace_pty \
+  peak_memory load_bench; do
   [ -x "$tools/$tool" ] || { echo "missing $tools/$tool: build with the bench preset" >&2; exit 1; }
 done
 command -v pv >/dev/null || { echo "pv is not installed (apt-get install pv)" >&2; exit 1; }
@@ -34,6 +34,9 @@ echo "== 1b. Enter during a replay: the rest of the art at once, then the end me
 echo
 echo "== 2. per-character path: one byte in, the diff, the bytes out (ns)"
 "$tools/char_path" | tail -n 1
+echo
+echo "== 2b. what a palette costs on that path, and a picture's cells (ns)"
+"$tools/palette_path"
 echo
 echo "== 3. bytes on the wire over a whole replay (x = the art's own bytes)"
 "$tools/wire_bytes"

@@ -41,17 +41,21 @@ void showNotice(Console& console) {
 // The limit is a count of polls, each standing for a millisecond's wait for a key. The
 // count is kept as one wait of the whole length, which a key ends at once: the prompt
 // neither spins the processor nor delays the key that ends it.
-void waitForAnyKey(Console& console) {
-  if (console.waitForKeyUntil(console.now() + kKeyWaitPolls * kPollLength))
-    static_cast<void>(console.pollKey());  // the key that ends the wait is consumed
+void waitForAnyKey(Console& console, const KeyHelp& keyHelp) {
+  const TimePoint deadline = console.now() + kKeyWaitPolls * kPollLength;
+  while (console.waitForKeyUntil(deadline)) {
+    // The key that ends the wait is consumed.
+    const KeyString key = console.pollKey();
+    if (!keyHelp || !keyHelp(key)) return;
+  }
 }
 
 }  // namespace
 
-void playTitle(Console& console) {
+void playTitle(Console& console, const KeyHelp& keyHelp) {
   playAnimation(console);
   showNotice(console);
-  waitForAnyKey(console);
+  waitForAnyKey(console, keyHelp);
 }
 
 }  // namespace meriskad

@@ -55,6 +55,8 @@ expect "16 auto truecolor" meriskad --colors ""
 expect "16 auto truecolor" meriskad --colors = ""
 expect "truecolor" meriskad --colors = t
 expect "9600" meriskad --baud 96
+expect "xbin" meriskad --format = x
+expect "--format=" meriskad --form
 expect "4 40 41" meriskad --pace = 4
 expect "" meriskad --pace=3 --help ""
 expect "--slideshow --slideshow=" meriskad --sl

@@ -231,5 +231,28 @@ TEST(ExportE2E, CastWithATerminalRecordsWhatTheTerminalShowed) {
     EXPECT_EQ(replayed.rowText(row), session.screen().rowText(row)) << row;
 }
 
+// Viewing needs the keyboard: without a terminal on standard input the run says so and
+// ends before it draws anything; what needs no terminal still works.
+TEST(ExportE2E, ViewingWithoutATerminalIsAUsageErrorAndAnswersStillWork) {
+  MERISKAD_REQUIRE_VIEWER();
+  testing::TempDirectory dir;
+  const std::string art = dir.write("a.ans", "art\r\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{art}, std::vector<std::string>{"--no-title", art},
+        std::vector<std::string>{}}) {
+    const Finished run = runWithoutTerminal(dir, arguments, std::chrono::seconds(5));
+    EXPECT_EQ(run.status, 2) << arguments.size();
+    EXPECT_EQ(run.errors, "meriskad: standard input is not a terminal\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(runWithoutTerminal(dir, {"--version"}).status, 0);
+  const Finished info = runWithoutTerminal(dir, {"--info", art});
+  EXPECT_EQ(info.status, 0);
+  EXPECT_NE(info.out, "");
+  const Finished dump = runWithoutTerminal(dir, {"--dump", art});
+  EXPECT_EQ(dump.status, 0);
+  EXPECT_NE(dump.out.find("art"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace meriskad::e2e

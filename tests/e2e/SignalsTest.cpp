@@ -81,51 +81,45 @@ bool showsGoodbye(const ViewerSession& s) {
   return s.showsAt(1, 1, "Any comments");
 }
 
-TEST(SignalsTest, CtrlCDuringTheTitleEndsItWhereTheNoticeWouldCome) {
+TEST(SignalsTest, CtrlCDuringTheTitleEndsItAtItsNextStep) {
   MERISKAD_REQUIRE_VIEWER();
   Scenario run("art\r\n", ViewerClock::real);
-  const auto start = Clock::now();
   ASSERT_TRUE(run->waitForText(16, 15, "A:\\>", 10s)) << run->dump();
+  const auto sent = Clock::now();
   run->send("\x03");
-  const auto exit = run->waitExit(20s);
-  // The stop waits through the animation: the picture is finished, the notice never shown.
-  EXPECT_TRUE(run->showsAt(10, 20, "M E R I S K A D")) << run->dump();
+  const auto exit = run->waitExit(10s);
+  // The animation stops at its next write, long before its seven seconds are up.
+  EXPECT_LT(Clock::now() - sent, timeBound(3s));
   EXPECT_EQ(run->pty().transcript().find("you're"), std::string::npos);
-  EXPECT_TRUE(run->rowBlank(25)) << run->dump();
-  EXPECT_GT(Clock::now() - start, 7s);
+  EXPECT_FALSE(run->showsAt(10, 20, "M E R I S K A D")) << run->dump();
   expectTerminalGivenBack(*run, exit);
 }
 
-TEST(SignalsTest, CtrlCDuringAReplayIsCarriedOutAtTheNextKey) {
+TEST(SignalsTest, CtrlCDuringAReplayStopsItAtOnceAndLeavesThePromptBelowIt) {
   MERISKAD_REQUIRE_VIEWER();
   Scenario run(longArt(), ViewerClock::fastTitleOnly);
   ASSERT_TRUE(run.intoTheReplay());
+  const auto sent = Clock::now();
   run->send("\x03");
-  // The replay goes on while the stop waits for a key.
-  ASSERT_TRUE(run->waitForText(4, 1, std::string(70, 'C'), 5s)) << run->dump();
-  EXPECT_TRUE(run->pty().running());
-  // No status bar during art that never erases the screen.
-  EXPECT_TRUE(run->rowBlank(25)) << run->dump();
-  run->send("x");
   const auto exit = run->waitExit(2s);
+  EXPECT_LT(Clock::now() - sent, timeBound(1s));
   EXPECT_FALSE(showsGoodbye(*run)) << run->dump();
   EXPECT_NE(run->textAt(4, 1, 1), " ") << "the picture stays: " << run->dump();
+  // The art's last row is 4: the shell's prompt comes on row 5, not over the picture.
+  EXPECT_EQ(run->screen().cursor(), (Position{5, 1})) << run->dump();
   expectTerminalGivenBack(*run, exit);
 }
 
-TEST(SignalsTest, CtrlCInTheEndMenuIsCarriedOutAtTheNextKey) {
+TEST(SignalsTest, CtrlCInTheEndMenuEndsTheRunAtOnce) {
   MERISKAD_REQUIRE_VIEWER();
   Scenario run("\x1b[3;3HDone\r\n", ViewerClock::fast);
   ASSERT_TRUE(run.intoTheEndMenu());
   run->send("\x03");
-  run->pty().pump(500ms);
-  // The menu's wait finds no key, so the stop stays pending.
-  EXPECT_TRUE(run->pty().running()) << "the stop was carried out without a key";
-  // The key that carries the stop out is discarded: "a" does not replay.
-  run->send("a");
   const auto exit = run->waitExit(2s);
-  EXPECT_TRUE(run->showsAt(25, 2, kEndMenuText)) << run->dump();
-  EXPECT_TRUE(run->showsAt(3, 3, "Done")) << run->dump();
+  // The menu on the terminal's last row: the terminal scrolls a row for the prompt.
+  EXPECT_TRUE(run->showsAt(24, 2, kEndMenuText)) << run->dump();
+  EXPECT_TRUE(run->showsAt(2, 3, "Done")) << run->dump();
+  EXPECT_EQ(run->screen().cursor(), (Position{25, 1})) << run->dump();
   expectTerminalGivenBack(*run, exit);
 }
 
@@ -153,9 +147,17 @@ void PrintTo(const EndingSignal& c, std::ostream* os) {
   *os << c.label;
 }
 
-class EndingSignalTest : public ::testing::TestWithParam<EndingSignal> {};
+class EndingSignalTest : public ::testing::TestWithParam<EndingSignal> {
+ protected:
+  static void SetUpTestSuite() {
+    const rlimit noCoreDump{0, 0};  // SIGQUIT dumps core by default
+    setrlimit(RLIMIT_CORE, &noCoreDump);
+  }
+};
 
-TEST_P(EndingSignalTest, EndsTheReplayAtOnceWithStatusZero) {
+// The terminal is given back first; then the process ends by the signal, so that a shell
+// or script sees it (128 + its number).
+TEST_P(EndingSignalTest, EndsTheReplayAtOnceAndThenTheProcessByTheSignal) {
   MERISKAD_REQUIRE_VIEWER();
   Scenario run(longArt(), ViewerClock::fastTitleOnly);
   ASSERT_TRUE(run.intoTheReplay());
@@ -164,7 +166,7 @@ TEST_P(EndingSignalTest, EndsTheReplayAtOnceWithStatusZero) {
   const auto exit = run->waitExit(5s);
   EXPECT_LT(Clock::now() - sent, timeBound(1s));
   EXPECT_FALSE(showsGoodbye(*run)) << run->dump();
-  expectTerminalGivenBack(*run, exit);
+  expectTerminalGivenBackAndEndedBy(*run, exit, GetParam().signal);
 }
 
 INSTANTIATE_TEST_SUITE_P(, EndingSignalTest,
@@ -189,7 +191,7 @@ TEST(SignalsTest, SighupInTheEndMenuEndsWithin100MsWithoutSpinning) {
   const auto took = Clock::now() - sent;
   EXPECT_LT(took, timeBound(100ms))
       << std::chrono::duration_cast<Milliseconds>(took).count() << " ms";
-  expectTerminalGivenBack(*run, run->waitExit(2s));
+  expectTerminalGivenBackAndEndedBy(*run, run->waitExit(2s), SIGHUP);
 }
 
 // The hang-up reaches the program twice, as the keyboard going away and as the SIGHUP
@@ -323,7 +325,7 @@ TEST(SignalsTest, OneSigtermOnABlockedRunStillLeavesTheClosingSequence) {
   std::this_thread::sleep_for(300ms);
   const auto exit = run->waitExit(5s);
   EXPECT_FALSE(showsGoodbye(*run)) << run->dump();
-  expectTerminalGivenBack(*run, exit);
+  expectTerminalGivenBackAndEndedBy(*run, exit, SIGTERM);
 }
 
 // Every signal that would end the process at once, sent in the end menu: the terminal
@@ -470,21 +472,16 @@ TEST(SignalsTest, ResizeClipsThePictureAndRepaintsWithoutScrolling) {
   expectTerminalGivenBack(*run, run->waitExit(5s));
 }
 
-TEST(SignalsTest, InputAtEndOfFileEndsTheRunWithoutSpinning) {
+// Keys from /dev/null could never come: the run says so and ends before it draws.
+TEST(SignalsTest, InputThatIsNotATerminalEndsTheRunBeforeAnythingIsDrawn) {
   MERISKAD_REQUIRE_VIEWER();
   ViewerOptions options;
   options.input = InputFrom::devNull;
-  // The real program: a title played before the end would take it well over the bound.
   Scenario run(longArt(), ViewerClock::real, options);
-  const auto start = Clock::now();
-  const auto exit = run->waitExit(25s);
+  const auto exit = run->waitExit(5s);
   ASSERT_TRUE(exit.has_value()) << run->dump();
-  // No keys can ever come, so there is nothing to wait for: not even the title.
-  EXPECT_LT(Clock::now() - start, timeBound(3s))
-      << "ended after " << std::chrono::duration_cast<Milliseconds>(Clock::now() - start).count()
-      << " ms";
-  EXPECT_LT(exit->cpuTime, timeBound(500ms)) << exit->describe();
-  expectTerminalGivenBack(*run, exit);
+  EXPECT_EQ(run->pty().transcript(), "meriskad: standard input is not a terminal\r\n");
+  expectTerminalGivenBack(*run, exit, 2);
 }
 
 TEST(SignalsTest, OutputToAPipeStillRunsAndEscapeEndsIt) {

@@ -123,10 +123,9 @@ bool looksLike(const SeenCell& cell, std::string_view glyph, int foreground, int
   return ::testing::AssertionSuccess();
 }
 
-void expectTerminalGivenBack(ViewerSession& session, const std::optional<ChildExit>& exit,
-                             int status) {
-  ASSERT_TRUE(exit.has_value()) << "still running\n" << session.dump();
-  EXPECT_TRUE(exit->exitedWith(status)) << exit->describe();
+namespace {
+
+void expectTerminalAsFound(ViewerSession& session) {
   PtyRunner& pty = session.pty();
   EXPECT_EQ(pty.modesNow(), pty.modesAtStart())
       << "now " << pty.modesNow().describe() << "\nwas " << pty.modesAtStart().describe();
@@ -142,6 +141,22 @@ void expectTerminalGivenBack(ViewerSession& session, const std::optional<ChildEx
   EXPECT_EQ(background.kind, test::TermColour::Kind::terminalDefault) << "background not reset";
   EXPECT_FALSE(screen.cellBlink(cursor.row, cursor.column));
   EXPECT_FALSE(screen.cellBold(cursor.row, cursor.column));
+}
+
+}  // namespace
+
+void expectTerminalGivenBack(ViewerSession& session, const std::optional<ChildExit>& exit,
+                             int status) {
+  ASSERT_TRUE(exit.has_value()) << "still running\n" << session.dump();
+  EXPECT_TRUE(exit->exitedWith(status)) << exit->describe();
+  expectTerminalAsFound(session);
+}
+
+void expectTerminalGivenBackAndEndedBy(ViewerSession& session, const std::optional<ChildExit>& exit,
+                                       int signal) {
+  ASSERT_TRUE(exit.has_value()) << "still running\n" << session.dump();
+  EXPECT_EQ(exit->signal, signal) << exit->describe();
+  expectTerminalAsFound(session);
 }
 
 }  // namespace meriskad::e2e

@@ -130,5 +130,9 @@ bool looksLike(const SeenCell& cell, std::string_view glyph, int foreground, int
 // colours). Writes one probe character at the cursor, so call it last.
 void expectTerminalGivenBack(ViewerSession& session, const std::optional<ChildExit>& exit,
                              int status = 0);
+// The same for a run that a signal ended: the terminal is given back, then the process
+// ends by that signal, as its parent sees.
+void expectTerminalGivenBackAndEndedBy(ViewerSession& session, const std::optional<ChildExit>& exit,
+                                       int signal);
 
 }  // namespace meriskad::e2e

@@ -107,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         view("TheLastIceCounts", {"--ice", "--no-ice", "a.ans"},
              withArt([](Options& o) { o.ice = IceMode::off; })),
         view("Info", {"--info", "a.ans"}, withArt([](Options& o) { o.showInfo = true; })),
+        view("FormatAndWidth", {"--format=BIN", "--width", "80", "a.ans"}, withArt([](Options& o) {
+               o.format = ArtFormat::binaryText;
+               o.width = 80;
+             })),
         // An optional value only ever joined with '=': the next word stays a name.
         view("SlideshowAtItsDefault", {"--slideshow", "a.ans"},
              withArt([](Options& o) { o.slideshow = std::chrono::seconds(5); })),
@@ -173,6 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid value '256' for '--colors' (auto, 16 or truecolor)"),
         refused("ColoursCaseMatters", {"--colors=TrueColor"},
                 "invalid value 'TrueColor' for '--colors' (auto, 16 or truecolor)"),
+        refused("FormatUnknown", {"--format=gif", "a"},
+                "invalid value 'gif' for '--format' (ansi, pcboard, avatar, utf8, bin, xbin, adf, "
+                "idf, tnd)"),
+        refused("WidthZero", {"--width=0", "a"},
+                "invalid value '0' for '--width' (1 to 100000 columns)"),
+        refused("WidthTooWide", {"--width=100001", "a"},
+                "invalid value '100001' for '--width' (1 to 100000 columns)"),
         // Escape bytes and other non-ASCII bytes are shown, never sent to the terminal.
         refused("EscapeBytesShownAsText", {"--\x1b[2J"}, "unknown option '--\\x1b[2J'"),
         refused("HighBytesShownAsText", {"--caf\xc3\xa9"}, "unknown option '--caf\\xc3\\xa9'"),

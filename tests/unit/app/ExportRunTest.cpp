@@ -181,6 +181,22 @@ TEST(ExportRun, AnOutputThatCannotBeWrittenIsAFailure) {
   }
 }
 
+// A picture of an image format is dumped as its replay leaves it: the XBin's cells, not
+// its header's bytes read as text.
+TEST(ExportRun, APictureDumpsItsCells) {
+  TempDirectory dir;
+  std::string xbin = "XBIN\x1a";
+  xbin += std::string("\x02\x00\x01\x00\x10\x00", 6);
+  xbin += "O\x0eK\x0e";
+  const std::string name = dir.write("ok.xb", xbin);
+  const Outcome plain = run({"--dump", "--plain", name});
+  EXPECT_EQ(plain.status, 0) << plain.errors;
+  EXPECT_EQ(plain.out, "OK\n");
+  const Outcome asBin =
+      run({"--dump", "--plain", "--format=bin", "--width=2", dir.write("ok.dat", "O\x0eK\x0e")});
+  EXPECT_EQ(asBin.out, "OK\n");
+}
+
 // Folders and packs: one output for each piece, named after it, into a folder.
 TEST(ExportRun, AFolderGivesOnePictureAndOneRecordingForEachPiece) {
   TempDirectory dir;

@@ -72,6 +72,21 @@ TEST_F(ViewerFlowTest, TitleThenReplayThenEndMenuThenGoodbye) {
   EXPECT_GT(platform.elapsed(), 10s);
 }
 
+// `?` at the title's prompt shows the replay's keys there and the prompt waits on; at the
+// end menu it draws the menu's line again and the menu stays.
+TEST_F(ViewerFlowTest, KeyHelpAtTheTitlesPromptAndAtTheEndMenu) {
+  const std::string name = art("\x1b[3;3Hplain\r\n");
+  std::string atTitle, atEndMenu;
+  platform.typeWhenIdle("?");
+  platform.lookThenTypeWhenIdle([&] { atTitle = row(25); }, " ");
+  platform.typeWhenIdle("\x1bOP");
+  platform.lookThenTypeWhenIdle([&] { atEndMenu = row(25); }, "\x1b");
+  EXPECT_EQ(run(name), kExitSuccess);
+  EXPECT_EQ(atTitle.substr(1, 77), kStatusBarText);
+  EXPECT_EQ(atEndMenu.substr(1, 77), kEndMenuText);
+  EXPECT_EQ(row(1).substr(0, 28), "Any comments or suggestions?");
+}
+
 TEST_F(ViewerFlowTest, TheFirstReplayRunsAtTheStartPace) {
   const std::string name = art(std::string(100, 'x'));
   platform.typeWhenIdle(" ");
@@ -128,14 +143,41 @@ TEST_F(ViewerFlowTest, ThePaceKeysLeaveCarriesOverToTheNextReplay) {
   EXPECT_EQ(other, 0);
 }
 
-TEST_F(ViewerFlowTest, CtrlCDuringTheTitleEndsTheRunWhenTheNoticeIsDue) {
+TEST_F(ViewerFlowTest, CtrlCDuringTheTitleEndsTheRunAtItsNextStep) {
   const std::string name = art("art\r\n");
   platform.signalAt(1s, SimulatedPlatform::Signal::interrupt);
-  EXPECT_EQ(run(name), 0);
-  // The animation ran to its end (7.9 s of pauses), the notice never appeared.
-  EXPECT_GT(platform.elapsed(), 7s);
+  EXPECT_EQ(run(name), kExitSuccess);
+  // The animation's pauses last 7.9 s; it stopped at the first step after the signal.
+  EXPECT_LT(platform.elapsed(), 3s);
   EXPECT_EQ(row(25), std::string(80, ' '));
   EXPECT_EQ(platform.modesRestored(), 1);
+}
+
+// Every glyph of the art goes out in a write of its own: the ones whose write came after
+// the Ctrl+C are what the stop let through.
+TEST_F(ViewerFlowTest, CtrlCDuringAReplayStopsItWithinOneCharacter) {
+  const std::string name = art(std::string(1500, 'x'));
+  Options options;
+  options.names = {name};
+  options.showTitle = false;
+  for (const Nanoseconds when : {Nanoseconds(50ms), Nanoseconds(50ms) + kPacingStep / 2}) {
+    SimulatedPlatform p;
+    Console c(p);
+    p.signalAt(when, SimulatedPlatform::Signal::interrupt);
+    EXPECT_EQ(runViewer(options, c), kExitSuccess);
+    int before = 0, after = 0;
+    const std::string& out = p.output();
+    for (std::size_t at = out.find('x'); at != std::string::npos; at = out.find('x', at + 1))
+      (*p.whenWritten("x", at) <= when ? before : after) += 1;
+    EXPECT_GT(before, 10);
+    EXPECT_LE(after, 1);
+    int onScreen = 0;
+    for (int r = 1; r <= kScreenRows; ++r) {
+      const std::string text = c.screen().rowText(r);
+      onScreen += static_cast<int>(std::count(text.begin(), text.end(), 'x'));
+    }
+    EXPECT_EQ(onScreen, before + after);
+  }
 }
 
 // The pacing sleeps of a run: the waits after each character, told from the title's

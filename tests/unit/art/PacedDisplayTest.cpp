@@ -236,8 +236,30 @@ TEST_F(ReplayTest, EnterDrawsTheRestAtOnceAsAReplayToItsEndWould) {
   EXPECT_EQ(replayWithKeys(art, {{paced.took, "\r"}}).outcome, PassOutcome::completed);
 }
 
+// Art that never erases the screen never brings the status bar back: `?` and F1 draw it,
+// and the art goes on where its own cursor and colours were, over the bar where it goes.
+TEST_F(ReplayTest, QuestionMarkAndF1DrawTheStatusBarAndTheArtGoesOn) {
+  std::string art = "\x1b[1;33;44mheader";
+  for (int n = 0; n < 8; ++n)
+    art += "\x1b[5;1H" + std::string(60, static_cast<char>('a' + n));
+  art += "\x1b[25;70HXY";
+  const Replayed plain = replayWithKeys(art, {});
+  EXPECT_EQ(plain.screen.rowText(25), std::string(69, ' ') + "XY" + std::string(9, ' '));
+  for (const std::string key : {"?", "\x1bOP", "\x1b[11~"}) {
+    const Replayed helped = replayWithKeys(art, {{100ms, key}});
+    EXPECT_EQ(helped.outcome, PassOutcome::completed);
+    for (int r = 1; r < kScreenRows; ++r)
+      EXPECT_EQ(helped.screen.rowText(r), plain.screen.rowText(r)) << r;
+    std::string bar = " " + std::string(kStatusBarText) + "  ";
+    bar.replace(69, 2, "XY");
+    EXPECT_EQ(helped.screen.rowText(25), bar);
+    EXPECT_TRUE(helped.screen.at(25, 70) == plain.screen.at(25, 70));  // in the art's colours
+    EXPECT_EQ(helped.screen.at(25, 2).background, 3);
+  }
+}
+
 TEST_F(ReplayTest, SpacePausesWithANoticeOverRow25AndOnlyItsKeysAct) {
-  platform.typeAt(5ms, " ");           // read after the second character
+  platform.typeAt(5ms, " ");           // read after the third character
   platform.typeAt(1s, "+-Aal\x1b[A");  // ignored while paused
   platform.typeAt(2s, " ");            // goes on
   EXPECT_EQ(replay("ABCDEF\x1b[25;1HGHIJ"), PassOutcome::completed);
@@ -252,6 +274,16 @@ TEST_F(ReplayTest, SpacePausesWithANoticeOverRow25AndOnlyItsKeysAct) {
     longWaits += to - from > 100ms ? 1U : 0U;
   EXPECT_LE(longWaits, 3U);
   EXPECT_LE(platform.sleeps().size(), 40U);
+}
+
+TEST_F(ReplayTest, CtrlCWhilePausedEndsTheRunAtOnce) {
+  platform.typeAt(5ms, " ");
+  platform.signalAt(1s, SimulatedPlatform::Signal::interrupt);
+  platform.typeAt(3s, "x");
+  EXPECT_THROW((void)replay("ABCDEF"), ProgramEnded);
+  EXPECT_EQ(platform.elapsed(), 1s);
+  EXPECT_EQ(platform.modesRestored(), 1);
+  EXPECT_EQ(row(2).substr(0, 4), "ABC ");  // the Space was read after the third character
 }
 
 TEST_F(ReplayTest, WhilePausedTheNoticeCoversRow25AndTheArtUnderItStays) {

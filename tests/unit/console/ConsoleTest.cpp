@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/vterm/TerminalVocabulary.hpp"
+#include "tests/vterm/VtermScreen.hpp"
 
 namespace meriskad {
 namespace {
@@ -195,46 +199,88 @@ TEST(ConsoleKeys, ALoneEscapeIsReportedOnceTheEscapeDelayHasPassed) {
   EXPECT_LE(platform.elapsed(), KeyDecoder::kEscapeDelay + 20ms);
 }
 
-TEST(ConsoleStop, APendingStopWaitsForTheNextTextWrite) {
+TEST(ConsoleStop, AStopIsCarriedOutBeforeTheNextCharacterWritten) {
   SimulatedPlatform platform;
-  platform.signalAt(0ms, SimulatedPlatform::Signal::interrupt);
+  platform.signalAt(1s, SimulatedPlatform::Signal::interrupt);
   Console console(platform);
   console.clearScreen();
   console.openConsoleStream();
-  console.streamWrite("abc");        // stream writes leave it pending
-  console.pauseSeconds(0.3s);        // and so do pauses
-  EXPECT_EQ(console.pollKey(), "");  // and a poll that finds no key
+  console.streamWrite("ab");
+  console.pauseSeconds(2s);  // a pause alone leaves it pending
   EXPECT_TRUE(console.stopPending());
-  EXPECT_THROW(console.writeText("x"), ProgramEnded);
-  EXPECT_EQ(console.screen().at(1, 1).glyph, 'a');  // the text was never written over the art
+  EXPECT_THROW(console.streamWrite("c"), ProgramEnded);
+  EXPECT_EQ(console.screen().rowText(1).substr(0, 3), "ab ");
+  EXPECT_TRUE(console.endedByStop());
   EXPECT_EQ(platform.modesRestored(), 1);
 }
 
-TEST(ConsoleStop, APollThatFindsAKeyCarriesOutTheStopAndDiscardsTheKeys) {
-  SimulatedPlatform platform;
-  platform.signalAt(0ms, SimulatedPlatform::Signal::interrupt);
-  platform.typeAt(1ms, "ab");
-  Console console(platform);
-  EXPECT_EQ(console.pollKey(), "");
-  console.pauseSeconds(0.3s);
-  EXPECT_THROW((void)console.pollKey(), ProgramEnded);
+// Every way of looking at the keyboard carries out a stop at once, a key typed or not.
+TEST(ConsoleStop, EveryKeyPollAndWaitCarriesOutAStopAtOnce) {
+  const std::vector<std::pair<const char*, std::function<void(Console&)>>> looks = {
+      {"poll", [](Console& c) { c.pauseSeconds(3s), (void)c.pollKey(); }},
+      {"wait", [](Console& c) { (void)c.waitForKey(); }},
+      {"wait until", [](Console& c) { c.waitForKeyUntil(c.now() + 10s); }},
+  };
+  for (const auto& [name, look] : looks) {
+    SimulatedPlatform platform;
+    platform.signalAt(2s, SimulatedPlatform::Signal::interrupt);
+    platform.typeAt(5s, "a");
+    Console console(platform);
+    EXPECT_THROW(look(console), ProgramEnded) << name;
+    EXPECT_LT(platform.elapsed(), 4s) << name;
+    EXPECT_TRUE(console.endedByStop()) << name;
+  }
 }
 
-TEST(ConsoleStop, TheLineEditorsWaitCarriesOutAStopAtOnce) {
-  SimulatedPlatform platform;
-  platform.signalAt(2s, SimulatedPlatform::Signal::interrupt);
-  Console console(platform);
-  EXPECT_THROW((void)console.waitForKey(Console::PendingStop::atOnce), ProgramEnded);
-  EXPECT_EQ(platform.elapsed(), 2s);
+// After a stop or a signal the shell's prompt comes on the row below the picture: the
+// terminal's cursor at column 1 there, scrolled up a row when the picture reaches the bottom.
+TEST(ConsoleStop, TheRunLeavesTheCursorBelowThePicture) {
+  struct Case {
+    const char* name;
+    int lastRow;  // 0: nothing drawn
+    SimulatedPlatform::Signal signal;
+    Position cursor;
+    int scrolled;
+  };
+  for (const Case& c : {Case{"stop", 10, SimulatedPlatform::Signal::interrupt, {11, 1}, 0},
+                        Case{"terminate", 10, SimulatedPlatform::Signal::terminate, {11, 1}, 0},
+                        Case{"bottom row", 25, SimulatedPlatform::Signal::interrupt, {25, 1}, 1},
+                        Case{"empty", 0, SimulatedPlatform::Signal::interrupt, {1, 1}, 0}}) {
+    SimulatedPlatform platform;
+    platform.signalAt(1s, c.signal);
+    Console console(platform);
+    console.clearScreen();
+    if (c.lastRow > 0) {
+      // A blank in a colour counts as drawn; black blanks after it do not.
+      console.setColour(7, 1);
+      console.moveCursor(c.lastRow, 40);
+      console.writeText(" ");
+      console.setColour(7, 0);
+      console.writeText("   ");
+    }
+    console.moveCursor(3, 3);
+    EXPECT_THROW((void)console.waitForKey(), ProgramEnded) << c.name;
+    test::VtermScreen terminal;
+    terminal.feed(platform.output());
+    EXPECT_EQ(terminal.cursor(), c.cursor) << c.name;
+    EXPECT_EQ(terminal.scrolledRows(), c.scrolled) << c.name;
+    if (c.lastRow > 0) {
+      EXPECT_EQ(terminal.cellBackground(c.lastRow - c.scrolled, 40).pcColour(), 1) << c.name;
+    }
+  }
 }
 
-TEST(ConsoleStop, OtherKeyWaitsCarryOutAStopWithTheNextKey) {
+TEST(ConsoleEnd, EndProgramLeavesTheCursorWhereTheProgramPutIt) {
   SimulatedPlatform platform;
-  platform.signalAt(2s, SimulatedPlatform::Signal::interrupt);
-  platform.typeAt(5s, "a");
   Console console(platform);
-  EXPECT_THROW((void)console.waitForKey(), ProgramEnded);
-  EXPECT_EQ(platform.elapsed(), 5s);
+  console.clearScreen();
+  console.moveCursor(20, 1);
+  console.writeText("art");
+  console.moveCursor(8, 1);
+  EXPECT_THROW(console.endProgram(), ProgramEnded);
+  test::VtermScreen terminal;
+  terminal.feed(platform.output());
+  EXPECT_EQ(terminal.cursor(), (Position{8, 1}));
 }
 
 TEST(ConsoleEnd, TerminateEndsTheRunAtOnceFromAnySleep) {

@@ -258,17 +258,23 @@ TEST(PosixPlatform, WritesAllOfALargeBufferThroughTheTerminal) {
   EXPECT_FALSE(platform.takeEvents().terminate);
 }
 
-// Fills the terminal's output buffer through a second, non-blocking opening of
-// it, so the next blocking write cannot move a byte until someone reads.
-std::string fillOutputBuffer(int terminal) {
-  const UniqueFd filler(open(ttyname(terminal), O_WRONLY | O_NONBLOCK | O_NOCTTY));
+// Fills the buffer of a terminal (or pipe) through a second, non-blocking opening of
+// it, so the next write cannot move a byte until someone reads.
+std::string fillOutputBuffer(int output) {
+  const std::string path = "/proc/self/fd/" + std::to_string(output);
+  const UniqueFd filler(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY));
   std::string written;
   const std::string chunk = letters(4096);
-  // Smaller and smaller pieces, until not one more byte fits.
-  for (std::size_t size = chunk.size(); size > 0; size /= 2) {
-    ssize_t n = 0;
-    while ((n = write(filler.get(), chunk.data(), size)) > 0)
-      written.append(chunk, 0, static_cast<std::size_t>(n));
+  // Smaller and smaller pieces, until not one more byte fits; again after a pause, as
+  // the kernel moves bytes along the pty's buffers a moment later and frees room.
+  for (std::size_t before = std::string::npos; written.size() != before;) {
+    before = written.size();
+    std::this_thread::sleep_for(milliseconds(20));
+    for (std::size_t size = chunk.size(); size > 0; size /= 2) {
+      ssize_t n = 0;
+      while ((n = write(filler.get(), chunk.data(), size)) > 0)
+        written.append(chunk, 0, static_cast<std::size_t>(n));
+    }
   }
   return written;
 }
@@ -296,20 +302,25 @@ TEST(PosixPlatform, WriteGoesOnAfterASignalInterruptsIt) {
 }
 
 // One signal ends the run on a terminal that stopped reading: the write in progress and
-// the run's last bytes after it wait for the terminal about a second in all, no more.
-TEST(PosixPlatform, StuckTerminalGivesWayToOneTerminateSignal) {
-  Pty pty;
-  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
-  ASSERT_FALSE(fillOutputBuffer(pty.terminal.get()).empty());
-  std::thread sender = signalSoon(SIGTERM);
-  const TimePoint start = platform.now();
-  platform.writeOutput("never read");  // nobody reads the master
-  sender.join();
-  EXPECT_TRUE(platform.takeEvents().terminate);
-  platform.writeOutput("\x1b[0m\x1b[?7h\x1b[?25h");  // the end of the run: no second signal
-  const auto took = platform.now() - start;
-  EXPECT_GE(took, milliseconds(500)) << "gave up on the terminal without waiting for it";
-  EXPECT_LT(took, milliseconds(1500));
+// the run's last bytes after it wait for the terminal about a second in all, no more. The
+// same for a pipe nobody reads (`meriskad art | slow-reader`).
+TEST(PosixPlatform, StuckOutputGivesWayToOneTerminateSignal) {
+  for (const bool toAPipe : {false, true}) {
+    Pty pty;
+    Pipe pipe;
+    const int output = toAPipe ? pipe.writeEnd.get() : pty.terminal.get();
+    PosixPlatform platform(pty.terminal.get(), output);
+    ASSERT_FALSE(fillOutputBuffer(output).empty());
+    std::thread sender = signalSoon(SIGTERM);
+    const TimePoint start = platform.now();
+    platform.writeOutput("never read");  // nobody reads the master or the pipe
+    sender.join();
+    EXPECT_TRUE(platform.takeEvents().terminate);
+    platform.writeOutput("\x1b[0m\x1b[?7h\x1b[?25h");  // the end of the run: no second signal
+    const auto took = platform.now() - start;
+    EXPECT_GE(took, milliseconds(500)) << "gave up without waiting, pipe " << toAPipe;
+    EXPECT_LT(took, milliseconds(1500)) << "pipe " << toAPipe;
+  }
 }
 
 // When the terminal reads again within that second, everything is there, the run's last
@@ -608,26 +619,80 @@ TEST(PosixPlatform, SuspendHandsTheTerminalBackAndResumeTakesItAgain) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "not resumed, or raw mode not taken back";
 }
 
-// The process ends as the run ended: a signal that would end a run, arriving once the
-// terminal is given back, is held until the process is gone. In a child, which ends.
-TEST(PosixPlatform, SignalsAfterTheTerminalIsGivenBackDoNotChangeTheExit) {
-  Pty pty;
+// How a child that ran a platform on a terminal of its own ended.
+struct ChildEnd {
+  int status = -1;  // when it exited
+  int signal = 0;   // when a signal ended it
+};
+
+template <typename Run>
+ChildEnd endOfChild(Run run) {
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return {};
   if (child == 0) {
+    const rlimit noCoreDump{0, 0};  // SIGQUIT dumps core by default
+    setrlimit(RLIMIT_CORE, &noCoreDump);
     for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT})
       ::signal(signal, SIG_DFL);  // whatever the test runner was started with
+    run();
+    _exit(99);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return {};
+  if (WIFSIGNALED(status)) return {-1, WTERMSIG(status)};
+  return {WEXITSTATUS(status), 0};
+}
+
+// A run that a signal ended ends the process by that signal once the terminal is back, as
+// its default would have; Ctrl+C is a stop asked for, and the run's status stands.
+TEST(PosixPlatform, TheProcessEndsByTheSignalThatEndedTheRun) {
+  const std::pair<int, ChildEnd> cases[] = {
+      {SIGTERM, {-1, SIGTERM}}, {SIGHUP, {-1, SIGHUP}}, {SIGQUIT, {-1, SIGQUIT}}, {SIGINT, {5, 0}}};
+  for (const auto& [signal, expected] : cases) {
+    const ChildEnd end = endOfChild([signal = signal] {
+      Pty pty;
+      PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+      platform.enterRawMode();
+      raise(signal);
+      if (!anyEvent(platform.takeEvents())) _exit(98);
+      platform.restoreTerminalModes();
+      platform.endProcess(5);
+    });
+    EXPECT_EQ(end.status, expected.status) << sigabbrev_np(signal);
+    EXPECT_EQ(end.signal, expected.signal) << sigabbrev_np(signal);
+  }
+}
+
+// The SIGHUP of a terminal that closed is the closing itself, which ends the run as a
+// keyboard at its end does: with the run's status, whichever of the two came first.
+TEST(PosixPlatform, TheSighupOfAClosedTerminalLeavesTheRunsStatus) {
+  const ChildEnd end = endOfChild([] {
+    Pty pty;
+    PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+    platform.enterRawMode();
+    pty.master.reset();
+    raise(SIGHUP);
+    platform.restoreTerminalModes();
+    platform.endProcess(5);
+  });
+  EXPECT_EQ(end.status, 5);
+  EXPECT_EQ(end.signal, 0);
+}
+
+// From the moment the terminal is given back, the run has ended as it ended: a signal that
+// would end a run, arriving then, is held until the process is gone.
+TEST(PosixPlatform, SignalsAfterTheTerminalIsGivenBackDoNotChangeTheEnd) {
+  const ChildEnd end = endOfChild([] {
+    Pty pty;
     PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
     platform.enterRawMode();
     platform.restoreTerminalModes();
     for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT})
       raise(signal);
     platform.endProcess(3);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by " << sigabbrev_np(WTERMSIG(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  });
+  EXPECT_EQ(end.status, 3);
+  EXPECT_EQ(end.signal, 0);
 }
 
 // A fault of the program itself: the terminal is given back from the handler, and the

@@ -11,6 +11,7 @@
 #include "art/PaceValue.hpp"
 #include "art/PacedDisplay.hpp"
 #include "console/Console.hpp"
+#include "tests/support/SauceBuilder.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 
 namespace meriskad {
@@ -66,6 +67,33 @@ TEST(ArtPicture, TallArtKeepsEveryRowThatScrolledOff) {
   ASSERT_EQ(picture.rows(), 60);
   EXPECT_EQ(rowText(picture, 1), "line 1");
   EXPECT_EQ(rowText(picture, 60), "line 60");
+}
+
+// Art that its record says is wider than the screen keeps its width in the picture, as
+// the replay's canvas does.
+TEST(ArtPicture, WideArtKeepsItsWidth) {
+  testing::SauceFields wide;
+  wide.width = 160;
+  const std::string bytes = std::string(100, 'A') + "\r\n" + std::string(150, 'B') + "\r\n\x1a" +
+                            testing::sauceBlock(wide);
+  const RecordTable table = splitIntoRecords(bytes);
+  ArtDetails details;
+  details.sauce = findSauce(bytes).record;
+  const DeviceModes modes = replayModesFor(details, IceColours::asRecorded);
+  const ArtPicture art(table, modes);
+  const CellGrid picture = art.rows();
+  EXPECT_EQ(picture.columns(), 160);
+  ASSERT_EQ(picture.rows(), 2);
+  EXPECT_EQ(rowText(picture, 1), std::string(100, 'A'));
+  EXPECT_EQ(rowText(picture, 2), std::string(150, 'B'));
+
+  testing::SimulatedPlatform platform;
+  Console console(platform);
+  PaceValue pace(PaceValue::kFastest);
+  ASSERT_EQ(replayArt(console, table, pace, modes), PassOutcome::completed);
+  ASSERT_EQ(art.canvas().rows(), console.canvas().rows());
+  for (int row = 1; row <= art.canvas().rows(); ++row)
+    EXPECT_TRUE(art.canvas().row(row) == console.canvas().row(row)) << row;
 }
 
 // The exports draw the art with the replay's steps but not through the replay itself:
