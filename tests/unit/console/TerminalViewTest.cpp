@@ -117,6 +117,26 @@ TEST(TerminalView, ASmallTerminalShowsTheWindowThroughEveryScroll) {
   }
 }
 
+// The window moves by scrolling the rows above the last one: text running down a small
+// terminal costs about what it costs on a whole one, not a redraw a row.
+TEST(TerminalView, TheWindowMovesByScrollingNotByRedrawing) {
+  const auto bytesFor = [](TerminalSize size) {
+    SimulatedPlatform platform;
+    platform.setTerminalSize(size);
+    Console console(platform);
+    console.clearScreen();
+    console.openConsoleStream();
+    const std::size_t start = platform.output().size();
+    for (int line = 1; line <= 60; ++line)
+      console.streamWrite("\x1b[" + std::to_string(30 + line % 8) + "m" +
+                          std::string(70, static_cast<char>('a' + line % 26)) + "\r\n");
+    return platform.output().size() - start;
+  };
+  const std::size_t whole = bytesFor({25, 80});
+  EXPECT_LT(bytesFor({24, 80}), whole + whole / 10);
+  EXPECT_LT(bytesFor({20, 80}), whole + whole / 10);
+}
+
 TEST(TerminalView, OnATooSmallTerminalTheRunWaitsForItToGrowOrForEscape) {
   SimulatedPlatform platform;
   platform.setTerminalSize({9, 40});
