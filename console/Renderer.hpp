@@ -28,7 +28,7 @@ inline constexpr std::array<RendererSequence, 16> kRendererVocabulary = {{
     {"CSI [n] C", "cursor forward"},
     {"CSI [n] D", "cursor back"},
     {"CSI [p [; p]...] m",
-     "graphic rendition: 0 5 22 25 30-37 40-47 90-97 100-107 38;2;r;g;b 48;2;r;g;b"},
+     "graphic rendition: 0 5 7 22 25 27 30-37 40-47 90-97 100-107 38;2;r;g;b 48;2;r;g;b"},
     {"CSI 2 J", "erase display"},
     {"CSI [n] X", "erase n cells in the current background, the cursor unmoved"},
     {"CSI [top ; bottom] r",
@@ -42,13 +42,15 @@ inline constexpr std::array<RendererSequence, 16> kRendererVocabulary = {{
     {"UTF-8", "a code page 437 glyph"},
 }};
 
-// What the renderer knows of the terminal's graphic rendition. Unknown after a
-// reset too, since the terminal's default colours are nobody's PC colour.
+// What the renderer knows of the terminal's graphic rendition: the colours set for the
+// glyph and for the background, which reverse video swaps on the screen. Unknown after
+// a reset too, since the terminal's default colours are nobody's PC colour.
 struct TerminalPen {
   static constexpr int kUnknown = -1;
   int foreground = kUnknown;
   int background = kUnknown;
   int blink = kUnknown;
+  int reverse = kUnknown;
 };
 
 class Renderer {

@@ -37,8 +37,9 @@ bool validRendition(const std::vector<int>& p) {
       i += 4;
       continue;
     }
-    const bool allowed = n == 0 || n == 5 || n == 22 || n == 25 || (n >= 30 && n <= 37) ||
-                         (n >= 40 && n <= 47) || (n >= 90 && n <= 97) || (n >= 100 && n <= 107);
+    const bool allowed = n == 0 || n == 5 || n == 7 || n == 22 || n == 25 || n == 27 ||
+                         (n >= 30 && n <= 37) || (n >= 40 && n <= 47) || (n >= 90 && n <= 97) ||
+                         (n >= 100 && n <= 107);
     if (!allowed) return false;
   }
   return true;

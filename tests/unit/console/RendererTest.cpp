@@ -130,6 +130,36 @@ TEST(Renderer, PenCarriesOverUntilItChanges) {
   EXPECT_EQ(primed.change({4, 5}, glyph('E', 4)), kEsc + "25mE");
 }
 
+// A 24-bit colour is up to 19 bytes: where the two colours only trade places, or the one
+// that changes is the glyph's of a blank, which is not seen, SGR 7 or 27 does it.
+TEST(Renderer, TrueColourTradesColoursWithReverseVideo) {
+  Primed primed(ColourMode::trueColour);
+  EXPECT_EQ(primed.change({2, 2}, glyph('A', 1, 4)),
+            kEsc + "2;2H" + kEsc + "38;2;0;0;170;48;2;170;0;0mA");
+  EXPECT_EQ(primed.change({2, 3}, glyph('B', 4, 1)), kEsc + "7mB");
+  EXPECT_EQ(primed.change({2, 4}, glyph(' ', 7, 4)), kEsc + "27m ");
+  EXPECT_EQ(primed.change({2, 5}, glyph('C', 2, 4)), kEsc + "38;2;0;170;0mC");
+  // Sixteen colours keep to the usual way round.
+  Primed sixteen;
+  sixteen.change({2, 2}, glyph('A', 1, 4));
+  EXPECT_EQ(sixteen.change({2, 3}, glyph('B', 4, 1)), kEsc + "31;44mB");
+}
+
+// ECH blanks in the background set, not the one reverse video shows.
+TEST(Renderer, ARowIsErasedTheUsualWayRound) {
+  Primed primed(ColourMode::trueColour);
+  primed.change({2, 1}, glyph('A', 1, 4));
+  ASSERT_EQ(primed.change({2, 2}, glyph('B', 4, 1)), kEsc + "7mB");
+  for (int column = 1; column <= kScreenColumns; ++column)
+    primed.screen.at(3, column) = glyph('#', 14, 1);
+  primed.render();
+  primed.screen.fillRange({3, 1}, {3, kScreenColumns}, glyph(' ', 7, 4));
+  const std::string out = primed.render();
+  const std::size_t erase = out.find(kEsc + "80X");
+  ASSERT_NE(erase, std::string::npos) << out;
+  EXPECT_NE(out.rfind("27", erase), std::string::npos) << out;
+}
+
 TEST(Renderer, FirstRenderInTrueColourUsesThePaletteForTheBlankScreen) {
   Renderer renderer(ColourMode::trueColour);
   ScreenCells screen;
@@ -311,15 +341,23 @@ void fillWithRowNumbers(ScreenCells& screen) {
 }
 
 // The replay's scroll moves all 25 rows; the load prompt's scroll keeps row 25 in place.
+// On a wider terminal the new rows reach past the picture, to be blanked in the
+// terminal's own colours: a reset first there, and only there.
 struct ScrollCase {
+  const char* name;
   int bottom;  // the last row that moves up
+  int columns;
   std::string start;
 };
+
+void PrintTo(const ScrollCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RendererScroll : public testing::TestWithParam<ScrollCase> {};
 
 TEST_P(RendererScroll, ScrollsTheTerminalRowsInsteadOfRedrawingThem) {
-  Primed primed;
+  Primed primed(ColourMode::sixteen, {25, GetParam().columns});
   fillWithRowNumbers(primed.screen);
   primed.render();
   primed.screen.scrollUp(1, GetParam().bottom, Cell{});
@@ -330,9 +368,11 @@ TEST_P(RendererScroll, ScrollsTheTerminalRowsInsteadOfRedrawingThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Regions, RendererScroll,
-    testing::Values(ScrollCase{25, kEsc + "0m" + kEsc + "1;25r" + kEsc + "25H\n" + kEsc + "r"},
-                    ScrollCase{24, kEsc + "0m" + kEsc + "1;24r" + kEsc + "24H\n" + kEsc + "r"}),
-    [](const auto& testInfo) { return "rows1to" + std::to_string(testInfo.param.bottom); });
+    testing::Values(ScrollCase{"rows1to25", 25, 80, kEsc + "1;25r" + kEsc + "25H\n" + kEsc + "r"},
+                    ScrollCase{"rows1to24", 24, 80, kEsc + "1;24r" + kEsc + "24H\n" + kEsc + "r"},
+                    ScrollCase{"rows1to25OfAWiderTerminal", 25, 100,
+                               kEsc + "0m" + kEsc + "1;25r" + kEsc + "25H\n" + kEsc + "r"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Renderer, SmallChangesNeverScroll) {
   Primed primed;

@@ -141,6 +141,18 @@ TEST_F(FormatLoading, TheInfoTellsTheFormatAndWhatCameWithIt) {
   EXPECT_EQ(formatField(load("a.ans", "plain\r\n")), "");
 }
 
+// A pack's member is read from memory by the same rules as a file.
+TEST_F(FormatLoading, DataInMemoryIsReadByItsFormatToo) {
+  const std::string xbin = xbinFile(samplePicture(8, 2), XBinOptions::plain().packed());
+  const ArtDetails member = loadArtData(table, "PACK/LOGO.XB", xbin);
+  ASSERT_TRUE(member.picture);
+  EXPECT_EQ(member.picture->cells, readXBin(xbin).cells);
+  EXPECT_EQ(loadArtData(table, "unnamed", xbin).format, ArtFormat::xBin);
+  EXPECT_EQ(loadArtData(table, "ok.asc", "█ ok\r\n").format, ArtFormat::utf8Ansi);
+  EXPECT_EQ(loadArtData(table, "screen", "x\x0e", {ArtFormat::binaryText, 1}).picture->height, 1);
+  EXPECT_THROW(loadArtData(table, "cut.xb", xbin.substr(0, 12)), LoadFailure);
+}
+
 // A file that is not what it says fails to load, and the art loaded before stays.
 TEST_F(FormatLoading, AFileThatIsNotWhatItSaysFailsAndKeepsTheTableAsItWas) {
   load("first.ans", "first\r\n");
