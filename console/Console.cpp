@@ -26,7 +26,7 @@ Console::Console(Platform& platform, ColourMode colours)
     : platform_(platform),
       device_(cells_, &canvas_),
       text_(cells_),
-      renderer_(colours, platform.terminalSize()),
+      renderer_(colours, platform.terminalSize(), platform.terminalAbilities()),
       view_(platform.terminalSize()),
       keys_(platform.escapeDelay().value_or(KeyDecoder::kEscapeDelay)),
       ticks_(platform.now()) {

@@ -267,7 +267,8 @@ void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode,
 
 }  // namespace
 
-Renderer::Renderer(ColourMode mode, TerminalSize size) : mode_(mode), size_(size) {}
+Renderer::Renderer(ColourMode mode, TerminalSize size, TerminalAbilities abilities)
+    : mode_(mode), size_(size), abilities_(abilities) {}
 
 void Renderer::resize(TerminalSize size) {
   size_ = size;
@@ -361,9 +362,12 @@ void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
 }
 
 // A row that becomes all blanks of one background (a clear, an erase, the start of a
-// replay) is erased in that background in a dozen bytes instead of drawn cell by cell.
+// replay) is erased in that background in a dozen bytes instead of drawn cell by cell,
+// where the terminal can. Elsewhere the blanks are written: a terminal without bce
+// erases in its own default background, which is none of the PC's colours.
 bool Renderer::eraseIfBlankRow(int row, const ScreenCells& next, std::string& out) {
   constexpr int kWorthErasing = 12;
+  if (!abilities_.erasesInColour()) return false;
   const Cell& first = next.at(row, 1);
   const int columns = visibleColumns();
   int toDraw = 0;
@@ -405,7 +409,7 @@ int rowsExplainedByShift(const ScreenCells& next, const ScreenCells& shown, int 
 void Renderer::scrollIfShifted(const ScreenCells& next, std::string& out) {
   constexpr int kLongestScroll = 3;
   const int rows = visibleRows();
-  if (rows < 4 || visibleColumns() < 1) return;
+  if (!abilities_.scrollRegions || rows < 4 || visibleColumns() < 1) return;
   // The common frame changes a row or two: stop counting once a scroll is out of question.
   int unchanged = 0;
   for (int row = 1; row <= rows; ++row) {
