@@ -416,11 +416,11 @@ void Renderer::scrollIfShifted(const ScreenCells& next, std::string& out) {
     unchanged += sameRow(next, row, shown_, row) ? 1 : 0;
     if (unchanged > rows / 2) return;
   }
-  // The whole picture, or rows 1 to 24 under a fixed row 25: take the scroll that
+  // The whole picture, or the rows above a fixed last row (row 25, which a terminal
+  // smaller than the screen shows on its last row): take the scroll that
   // leaves the most rows as they are, if it clearly beats drawing in place.
   int bestBottom = 0, bestCount = 0, bestReused = unchanged + 2;
-  for (const int bottom : {rows, rows == kScreenRows ? kScreenRows - 1 : 0}) {
-    if (bottom == 0) continue;
+  for (const int bottom : {rows, rows - 1}) {
     int untouchedBelow = 0;
     for (int row = bottom + 1; row <= rows; ++row)
       untouchedBelow += sameRow(next, row, shown_, row) ? 1 : 0;
