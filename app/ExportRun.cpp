@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "art/StatusBar.hpp"
 #include "console/Console.hpp"
 #include "console/Cp437.hpp"
+#include "console/Terminfo.hpp"
 #include "export/ArtPicture.hpp"
 #include "export/Asciicast.hpp"
 #include "export/CastRecordingPlatform.hpp"
@@ -195,7 +197,8 @@ void writePicture(const std::string& path, const Cp437Glyphs& glyphs, const ArtP
   OutputFile file(path);
   try {
     writePng(file.get(),
-             CellPicture(rows, glyphs, nineDots ? CellSpacing::nineDots : CellSpacing::fontWidth));
+             CellPicture(rows, glyphs, nineDots ? CellSpacing::nineDots : CellSpacing::fontWidth),
+             art.colours());
   } catch (const PngFailure& failure) {
     throw ExportFailure{shown(file.name()) + ": " + failure.what()};
   }
@@ -207,7 +210,7 @@ void writeDump(const Options& options, const ArtPicture& art, const ExportSettin
   const DumpColours colours = options.plain                              ? DumpColours::none
                               : trueColourFor(options.colours, settings) ? DumpColours::trueColour
                                                                          : DumpColours::sixteen;
-  writeDumpText(art.rows(), colours, out);
+  writeDumpText(art.rows(), colours, out, art.colours());
   out.flush();
   if (!out) throw ExportFailure{"standard output: " + std::string(std::strerror(errno))};
 }
@@ -239,10 +242,13 @@ void recordReplay(const std::string& path, const Options& options, const RecordT
 
 }  // namespace
 
-bool colourTermSaysTrueColour() {
+bool terminalSaysTrueColour() {
   const char* colourTerm = std::getenv("COLORTERM");
-  return colourTerm != nullptr &&
-         (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
+  if (colourTerm != nullptr &&
+      (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0))
+    return true;
+  const std::optional<TerminalAbilities> entry = readTerminfo(std::getenv("TERM"));
+  return entry && entry->trueColour;
 }
 
 bool onlyExports(const Options& options, bool terminalAttached) {

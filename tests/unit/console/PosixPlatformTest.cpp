@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "console/UniqueFd.hpp"
+#include "tests/support/ScopedVariable.hpp"
 
 namespace meriskad {
 namespace {
@@ -722,10 +723,11 @@ TEST(PosixPlatform, AFaultGivesTheTerminalBackAndStillEndsTheProcess) {
   EXPECT_EQ(readSome(pty.master.get(), giveBack.size()), giveBack);
 }
 
+using testing::ScopedVariable;
+
 TEST(PosixPlatform, TrueColourComesFromColorterm) {
-  const char* saved = std::getenv("COLORTERM");
-  const std::optional<std::string> original =
-      saved ? std::optional<std::string>(saved) : std::nullopt;
+  const ScopedVariable colourTerm("COLORTERM", nullptr);
+  const ScopedVariable term("TERM", "xterm-256color");  // whose entry has no RGB
   Pty pty;
   PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   const std::pair<const char*, bool> cases[] = {
@@ -736,13 +738,33 @@ TEST(PosixPlatform, TrueColourComesFromColorterm) {
   }
   unsetenv("COLORTERM");
   EXPECT_FALSE(platform.supportsTrueColour());
-  if (original) setenv("COLORTERM", original->c_str(), 1);
+}
+
+// TERM's entry is read once, when the platform is made; without one, the defaults.
+TEST(PosixPlatform, AbilitiesAndTrueColourComeFromTermsEntryToo) {
+  const ScopedVariable colourTerm("COLORTERM", nullptr);
+  const ScopedVariable noPrivateDatabase("TERMINFO", nullptr);
+  const struct {
+    const char* term;
+    TerminalAbilities abilities;
+    bool trueColour;
+  } cases[] = {{"vt100", {false, false, true, false}, false},
+               {"xterm-direct", {true, true, true, true}, true},
+               {"xterm-256color", {true, true, true, false}, false},
+               {"meriskad-no-such-terminal", TerminalAbilities{}, false},
+               {nullptr, TerminalAbilities{}, false}};
+  for (const auto& c : cases) {
+    const ScopedVariable term("TERM", c.term);
+    Pty pty;
+    PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+    setenv("TERM", "xterm-direct", 1);  // too late: the entry was read at the start
+    EXPECT_TRUE(platform.terminalAbilities() == c.abilities) << (c.term ? c.term : "no TERM");
+    EXPECT_EQ(platform.supportsTrueColour(), c.trueColour) << (c.term ? c.term : "no TERM");
+  }
 }
 
 TEST(PosixPlatform, EscapeDelayComesFromMeriskadEscdelayInMilliseconds) {
-  const char* saved = std::getenv("MERISKAD_ESCDELAY");
-  const std::optional<std::string> original =
-      saved ? std::optional<std::string>(saved) : std::nullopt;
+  const ScopedVariable escDelay("MERISKAD_ESCDELAY", nullptr);
   Pty pty;
   PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   const std::pair<const char*, std::optional<milliseconds>> cases[] = {
@@ -755,7 +777,6 @@ TEST(PosixPlatform, EscapeDelayComesFromMeriskadEscdelayInMilliseconds) {
   }
   unsetenv("MERISKAD_ESCDELAY");
   EXPECT_EQ(platform.escapeDelay(), std::nullopt);
-  if (original) setenv("MERISKAD_ESCDELAY", original->c_str(), 1);
 }
 
 TEST(PosixPlatform, NoSpeakerBehindAPseudoTerminal) {

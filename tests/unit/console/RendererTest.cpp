@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/vterm/TerminalVocabulary.hpp"
+
 namespace meriskad {
 namespace {
 
@@ -15,8 +17,9 @@ Cell glyph(char c, std::uint8_t foreground = 7, std::uint8_t background = 0, boo
 
 // A renderer that has already put a blank screen on the terminal, with the cursor hidden.
 struct Primed {
-  explicit Primed(ColourMode mode = ColourMode::sixteen, TerminalSize size = {})
-      : renderer(mode, size) {
+  explicit Primed(ColourMode mode = ColourMode::sixteen, TerminalSize size = {},
+                  TerminalAbilities abilities = {})
+      : renderer(mode, size, abilities) {
     std::string ignored;
     renderer.render(screen, {1, 1}, false, ignored);
   }
@@ -418,6 +421,38 @@ TEST(Renderer, ADarkForegroundAfterABrightOneEndsBoldFirst) {
   primed.change({1, 1}, glyph('A', 14));
   EXPECT_EQ(primed.change({1, 2}, glyph('B', 6)), kEsc + "22;33mB");
   EXPECT_EQ(primed.change({1, 3}, glyph('C', 12)), kEsc + "91mC");
+}
+
+}  // namespace
+}  // namespace meriskad
+
+namespace meriskad {
+namespace {
+
+// vt100 has no ECH, screen no bce (its ECH would blank in the terminal's own colours):
+// a row that turns blank is written as blanks in its colour.
+TEST(Renderer, WithoutAnEraseInColourABlankRowIsWrittenAsBlanks) {
+  for (const TerminalAbilities abilities :
+       {TerminalAbilities{false, false, true, false}, TerminalAbilities{true, false, true, false},
+        TerminalAbilities{false, true, true, false}}) {
+    Primed primed(ColourMode::sixteen, {}, abilities);
+    for (int column = 1; column <= kScreenColumns; ++column)
+      primed.screen.at(3, column) = glyph('#', 14, 1);
+    primed.render();
+    primed.screen.fillRange({3, 1}, {3, kScreenColumns}, glyph(' ', 7, 4));
+    EXPECT_EQ(primed.render(), kEsc + "3H" + kEsc + "41m" + std::string(80, ' '));
+  }
+}
+
+TEST(Renderer, WithoutScrollingRegionsTheRowsAreRedrawn) {
+  const TerminalAbilities noRegions{true, true, false, false};
+  Primed primed(ColourMode::sixteen, {}, noRegions);
+  fillWithRowNumbers(primed.screen);
+  primed.render();
+  primed.screen.scrollUp(1, kScreenRows, Cell{});
+  const std::string out = primed.render();
+  EXPECT_EQ(test::findForeignSequence(out, noRegions), std::nullopt);
+  EXPECT_GE(out.size(), 24U * 80U);  // every row that moved, drawn again
 }
 
 }  // namespace
