@@ -27,6 +27,7 @@ class ScaledClockPlatform final : public Platform {
   PlatformEvents takeEvents() override { return inner_.takeEvents(); }
   void enterRawMode() override { inner_.enterRawMode(); }
   void restoreTerminalModes() override { inner_.restoreTerminalModes(); }
+  void setClosingBytes(std::string_view bytes) override { inner_.setClosingBytes(bytes); }
   bool supportsTrueColour() override { return inner_.supportsTrueColour(); }
   std::optional<Nanoseconds> escapeDelay() override { return inner_.escapeDelay(); }
   bool startSpeaker(int frequency) override { return inner_.startSpeaker(frequency); }
