@@ -267,8 +267,9 @@ void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode,
 
 }  // namespace
 
-Renderer::Renderer(ColourMode mode, TerminalSize size, PaletteSetting palette)
-    : mode_(mode), palette_(palette), size_(size) {}
+Renderer::Renderer(ColourMode mode, TerminalSize size, TerminalAbilities abilities,
+                   PaletteSetting palette)
+    : mode_(mode), palette_(palette), size_(size), abilities_(abilities) {}
 
 void Renderer::resize(TerminalSize size) {
   size_ = size;
@@ -362,9 +363,12 @@ void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
 }
 
 // A row that becomes all blanks of one background (a clear, an erase, the start of a
-// replay) is erased in that background in a dozen bytes instead of drawn cell by cell.
+// replay) is erased in that background in a dozen bytes instead of drawn cell by cell,
+// where the terminal can. Elsewhere the blanks are written: a terminal without bce
+// erases in its own default background, which is none of the PC's colours.
 bool Renderer::eraseIfBlankRow(int row, const ScreenCells& next, std::string& out) {
   constexpr int kWorthErasing = 12;
+  if (!abilities_.erasesInColour()) return false;
   const Cell& first = next.at(row, 1);
   const int columns = visibleColumns();
   int toDraw = 0;
@@ -406,18 +410,18 @@ int rowsExplainedByShift(const ScreenCells& next, const ScreenCells& shown, int 
 void Renderer::scrollIfShifted(const ScreenCells& next, std::string& out) {
   constexpr int kLongestScroll = 3;
   const int rows = visibleRows();
-  if (rows < 4 || visibleColumns() < 1) return;
+  if (!abilities_.scrollRegions || rows < 4 || visibleColumns() < 1) return;
   // The common frame changes a row or two: stop counting once a scroll is out of question.
   int unchanged = 0;
   for (int row = 1; row <= rows; ++row) {
     unchanged += sameRow(next, row, shown_, row) ? 1 : 0;
     if (unchanged > rows / 2) return;
   }
-  // The whole picture, or rows 1 to 24 under a fixed row 25: take the scroll that
+  // The whole picture, or the rows above a fixed last row (row 25, which a terminal
+  // smaller than the screen shows on its last row): take the scroll that
   // leaves the most rows as they are, if it clearly beats drawing in place.
   int bestBottom = 0, bestCount = 0, bestReused = unchanged + 2;
-  for (const int bottom : {rows, rows == kScreenRows ? kScreenRows - 1 : 0}) {
-    if (bottom == 0) continue;
+  for (const int bottom : {rows, rows - 1}) {
     int untouchedBelow = 0;
     for (int row = bottom + 1; row <= rows; ++row)
       untouchedBelow += sameRow(next, row, shown_, row) ? 1 : 0;

@@ -9,6 +9,7 @@
 
 #include "console/ColourTable.hpp"
 #include "console/ScreenCells.hpp"
+#include "console/TerminalAbilities.hpp"
 #include "console/TerminalSize.hpp"
 
 namespace meriskad {
@@ -22,7 +23,9 @@ enum class ColourMode { sixteen, trueColour };
 enum class PaletteSetting { left, osc, linuxConsole };
 
 // Every kind of byte sequence the renderer ever sends, and nothing else: CSI is
-// ESC "[", numbers are decimal, and a bracketed part may be left out.
+// ESC "[", numbers are decimal, and a bracketed part may be left out. ECH goes only to a
+// terminal that erases in the current background, and scrolling regions only to one that
+// has them: without, the renderer writes blanks and redraws the rows.
 struct RendererSequence {
   std::string_view form;
   std::string_view meaning;
@@ -64,7 +67,7 @@ struct TerminalPen {
 
 class Renderer {
  public:
-  explicit Renderer(ColourMode mode, TerminalSize size = {},
+  explicit Renderer(ColourMode mode, TerminalSize size = {}, TerminalAbilities abilities = {},
                     PaletteSetting palette = PaletteSetting::left);
 
   // The next render repaints everything (clear + full draw).
@@ -123,6 +126,7 @@ class Renderer {
   ScreenCells lastWanted_;
   bool nearestFresh_ = false;
   TerminalSize size_;
+  TerminalAbilities abilities_;
   ScreenCells shown_;
   bool valid_ = false;
   // kUnknownPosition after a write in the terminal's last column: with auto-wrap

@@ -45,7 +45,8 @@ bool validRendition(const std::vector<int>& p) {
   return true;
 }
 
-bool validCsi(bool isPrivate, std::string_view params, char final) {
+bool validCsi(bool isPrivate, std::string_view params, char final,
+              const TerminalAbilities& abilities) {
   if (isPrivate) return (final == 'h' || final == 'l') && (params == "25" || params == "7");
   const auto numbers = parseNumbers(params);
   if (!numbers) return false;
@@ -61,13 +62,15 @@ bool validCsi(bool isPrivate, std::string_view params, char final) {
     case 'B':
     case 'C':
     case 'D':
-    case 'X':
       return numbers->size() <= 1 && positive();
+    case 'X':
+      return abilities.erasesInColour() && numbers->size() <= 1 && positive();
     case 'm':
       return validRendition(*numbers);
     case 'J':
       return params == "2";
     case 'r':  // a scrolling region inside the picture, or back to the whole screen
+      if (!abilities.scrollRegions) return false;
       return numbers->empty() || (numbers->size() == 2 && (*numbers)[0] == 1 && (*numbers)[1] > 1 &&
                                   (*numbers)[1] <= kScreenRows);
     default:
@@ -76,7 +79,7 @@ bool validCsi(bool isPrivate, std::string_view params, char final) {
 }
 
 // Length of the CSI sequence at the start of `bytes` when it is one of ours, else 0.
-std::size_t ourCsiLength(std::string_view bytes) {
+std::size_t ourCsiLength(std::string_view bytes, const TerminalAbilities& abilities) {
   if (bytes.size() < 3 || bytes[1] != '[') return 0;
   const bool isPrivate = bytes[2] == '?';
   std::size_t i = isPrivate ? 3 : 2;
@@ -84,7 +87,9 @@ std::size_t ourCsiLength(std::string_view bytes) {
   while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';'))
     ++i;
   if (i == bytes.size()) return 0;
-  return validCsi(isPrivate, bytes.substr(paramsStart, i - paramsStart), bytes[i]) ? i + 1 : 0;
+  return validCsi(isPrivate, bytes.substr(paramsStart, i - paramsStart), bytes[i], abilities)
+             ? i + 1
+             : 0;
 }
 
 // Length of the UTF-8 code page 437 glyph at the start of `bytes`, else 0.
@@ -158,7 +163,8 @@ std::string describe(std::string_view output, std::size_t at) {
 
 }  // namespace
 
-std::optional<std::string> findForeignSequence(std::string_view output) {
+std::optional<std::string> findForeignSequence(std::string_view output,
+                                               TerminalAbilities abilities) {
   std::size_t at = 0;
   while (at < output.size()) {
     const std::string_view rest = output.substr(at);
@@ -171,7 +177,8 @@ std::optional<std::string> findForeignSequence(std::string_view output) {
         length = 1;
         break;
       case '\x1b':
-        length = rest.size() > 1 && rest[1] == ']' ? ourPaletteLength(rest) : ourCsiLength(rest);
+        length = rest.size() > 1 && rest[1] == ']' ? ourPaletteLength(rest)
+                                                   : ourCsiLength(rest, abilities);
         break;
       default:
         length = glyphLength(rest);

@@ -37,7 +37,7 @@ TEST(TerminalVocabulary, AcceptsTheRenderersOwnOutput) {
     EXPECT_EQ(findForeignSequence(out), std::nullopt);
   }
   for (const PaletteSetting palette : {PaletteSetting::osc, PaletteSetting::linuxConsole}) {
-    const Renderer renderer(ColourMode::sixteen, {25, 80}, palette);
+    const Renderer renderer(ColourMode::sixteen, {25, 80}, {}, palette);
     EXPECT_EQ(findForeignSequence(renderer.enterSequence() + renderer.leaveSequence({25, 1})),
               std::nullopt);
   }

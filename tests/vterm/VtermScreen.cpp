@@ -85,6 +85,12 @@ VtermScreen::VtermScreen(int rows, int columns)
 
 VtermScreen::~VtermScreen() = default;
 
+void VtermScreen::resize(int rows, int columns) {
+  vterm_set_size(parts_->vt, rows, columns);
+  rows_ = rows;
+  columns_ = columns;
+}
+
 void VtermScreen::feed(std::string_view bytes) {
   trackModes(bytes);
   vterm_input_write(parts_->vt, bytes.data(), bytes.size());

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/vterm/TerminalVocabulary.hpp"
+
 namespace meriskad {
 namespace {
 
@@ -15,8 +17,9 @@ Cell glyph(char c, std::uint8_t foreground = 7, std::uint8_t background = 0, boo
 
 // A renderer that has already put a blank screen on the terminal, with the cursor hidden.
 struct Primed {
-  explicit Primed(ColourMode mode = ColourMode::sixteen, TerminalSize size = {})
-      : renderer(mode, size) {
+  explicit Primed(ColourMode mode = ColourMode::sixteen, TerminalSize size = {},
+                  TerminalAbilities abilities = {})
+      : renderer(mode, size, abilities) {
     std::string ignored;
     renderer.render(screen, {1, 1}, false, ignored);
   }
@@ -163,7 +166,7 @@ TEST(Renderer, ARowIsErasedTheUsualWayRound) {
 // --colors=palette: terminal colour n, which 30 + n and 90 + n - 8 draw, is set to the VGA
 // colour of the PC colour sent as n (ANSI counts red, green, blue; the PC blue, green, red).
 TEST(Renderer, PaletteIsSetOnTakingOverAndPutBackLastOnLeaving) {
-  const Renderer osc(ColourMode::sixteen, {25, 80}, PaletteSetting::osc);
+  const Renderer osc(ColourMode::sixteen, {25, 80}, {}, PaletteSetting::osc);
   EXPECT_TRUE(osc.enterSequence().ends_with(
       "\x1b]4;0;rgb:00/00/00;1;rgb:aa/00/00;2;rgb:00/aa/00;3;rgb:aa/55/00;4;rgb:00/00/aa;"
       "5;rgb:aa/00/aa;6;rgb:00/aa/aa;7;rgb:aa/aa/aa;8;rgb:55/55/55;9;rgb:ff/55/55;"
@@ -174,7 +177,7 @@ TEST(Renderer, PaletteIsSetOnTakingOverAndPutBackLastOnLeaving) {
   EXPECT_TRUE(osc.leaveBelowSequence(25).ends_with("\x1b]104\x1b\\"));
   EXPECT_EQ(osc.paletteResetSequence(), "\x1b]104\x1b\\");
 
-  const Renderer console(ColourMode::sixteen, {25, 80}, PaletteSetting::linuxConsole);
+  const Renderer console(ColourMode::sixteen, {25, 80}, {}, PaletteSetting::linuxConsole);
   const std::string enter = console.enterSequence();
   EXPECT_NE(enter.find("\x1b]P0000000\x1b]P1aa0000"), std::string::npos) << enter;
   EXPECT_NE(enter.find("\x1b]P3aa5500"), std::string::npos) << enter;
@@ -444,6 +447,38 @@ TEST(Renderer, ADarkForegroundAfterABrightOneEndsBoldFirst) {
   primed.change({1, 1}, glyph('A', 14));
   EXPECT_EQ(primed.change({1, 2}, glyph('B', 6)), kEsc + "22;33mB");
   EXPECT_EQ(primed.change({1, 3}, glyph('C', 12)), kEsc + "91mC");
+}
+
+}  // namespace
+}  // namespace meriskad
+
+namespace meriskad {
+namespace {
+
+// vt100 has no ECH, screen no bce (its ECH would blank in the terminal's own colours):
+// a row that turns blank is written as blanks in its colour.
+TEST(Renderer, WithoutAnEraseInColourABlankRowIsWrittenAsBlanks) {
+  for (const TerminalAbilities abilities :
+       {TerminalAbilities{false, false, true, false}, TerminalAbilities{true, false, true, false},
+        TerminalAbilities{false, true, true, false}}) {
+    Primed primed(ColourMode::sixteen, {}, abilities);
+    for (int column = 1; column <= kScreenColumns; ++column)
+      primed.screen.at(3, column) = glyph('#', 14, 1);
+    primed.render();
+    primed.screen.fillRange({3, 1}, {3, kScreenColumns}, glyph(' ', 7, 4));
+    EXPECT_EQ(primed.render(), kEsc + "3H" + kEsc + "41m" + std::string(80, ' '));
+  }
+}
+
+TEST(Renderer, WithoutScrollingRegionsTheRowsAreRedrawn) {
+  const TerminalAbilities noRegions{true, true, false, false};
+  Primed primed(ColourMode::sixteen, {}, noRegions);
+  fillWithRowNumbers(primed.screen);
+  primed.render();
+  primed.screen.scrollUp(1, kScreenRows, Cell{});
+  const std::string out = primed.render();
+  EXPECT_EQ(test::findForeignSequence(out, noRegions), std::nullopt);
+  EXPECT_GE(out.size(), 24U * 80U);  // every row that moved, drawn again
 }
 
 }  // namespace
