@@ -25,10 +25,16 @@ namespace mb = meriskad::bench;
 // so the new rows beside the picture are blanked in the terminal's own colours.
 constexpr TerminalSize kLargerTerminal{40, 120};
 
+// What vt100's entry lacks (ECH, bce), and a terminal that lacks scrolling regions too.
+constexpr TerminalAbilities kVt100{false, false, true, false};
+constexpr TerminalAbilities kNoRegions{false, false, false, false};
+
 std::size_t replayBytes(const RecordTable& table, ColourMode mode, TerminalSize size = {25, 80},
+                        TerminalAbilities abilities = {},
                         PaletteSetting palette = PaletteSetting::left) {
   mb::MemoryPlatform platform(mb::MemoryPlatform::Sink::count);
   platform.setTerminalSize(size);
+  platform.setTerminalAbilities(abilities);
   Console console(platform, mode, palette);
   PaceValue pace;
   const std::size_t before = platform.bytesWritten();
@@ -58,6 +64,8 @@ int main() {
   std::size_t totalArt = 0, totalPass = 0, totalSixteen = 0, totalTrue = 0, totalPalette = 0;
   std::vector<double> palettePerSixteen;
   std::size_t totalSixteenLarger = 0, totalTrueLarger = 0;
+  std::size_t totalSixteenVt100 = 0, totalTrueVt100 = 0, totalSixteenNoRegions = 0,
+              totalTrueNoRegions = 0;
   std::size_t trueOverArt = 0, sixteenOverPass = 0;
   for (const mb::CorpusFile& file : corpus) {
     const std::string_view art = mb::artBytes(file.bytes);
@@ -68,7 +76,7 @@ int main() {
     const std::size_t full = replayBytes(table, ColourMode::trueColour);
     // The palette is set when the console takes the screen: counted once, in the pass.
     const std::size_t palette =
-        replayBytes(table, ColourMode::sixteen, {25, 80}, PaletteSetting::osc);
+        replayBytes(table, ColourMode::sixteen, {25, 80}, {}, PaletteSetting::osc);
     totalPalette += palette;
     palettePerSixteen.push_back(ratio(palette, sixteen));
     sixteenPerArt.push_back(ratio(sixteen, art.size()));
@@ -82,6 +90,10 @@ int main() {
     totalTrue += full;
     totalSixteenLarger += replayBytes(table, ColourMode::sixteen, kLargerTerminal);
     totalTrueLarger += replayBytes(table, ColourMode::trueColour, kLargerTerminal);
+    totalSixteenVt100 += replayBytes(table, ColourMode::sixteen, {25, 80}, kVt100);
+    totalTrueVt100 += replayBytes(table, ColourMode::trueColour, {25, 80}, kVt100);
+    totalSixteenNoRegions += replayBytes(table, ColourMode::sixteen, {25, 80}, kNoRegions);
+    totalTrueNoRegions += replayBytes(table, ColourMode::trueColour, {25, 80}, kNoRegions);
     trueOverArt += truePerArt.back() > 1.2;
     sixteenOverPass += sixteenPerPass.back() > 1.2;
     std::printf("%-44s %7zu %7zu %8zu %8zu %8zu %7.2f %7.2f %7.2f %7.3f\n", file.name.c_str(),
@@ -96,6 +108,14 @@ int main() {
               totalArt, totalPass, totalSixteenLarger, totalTrueLarger, "",
               ratio(totalSixteenLarger, totalArt), ratio(totalSixteenLarger, totalPass),
               ratio(totalTrueLarger, totalPass));
+  std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", "all files, no ECH or bce (vt100)",
+              totalArt, totalPass, totalSixteenVt100, totalTrueVt100,
+              ratio(totalSixteenVt100, totalArt), ratio(totalSixteenVt100, totalPass),
+              ratio(totalTrueVt100, totalPass));
+  std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", "all files, no ECH, bce or csr",
+              totalArt, totalPass, totalSixteenNoRegions, totalTrueNoRegions,
+              ratio(totalSixteenNoRegions, totalArt), ratio(totalSixteenNoRegions, totalPass),
+              ratio(totalTrueNoRegions, totalPass));
   std::printf("\nbytes every pass sends before the art's first character: %zu\n", startBytes);
   std::printf(
       "median over %zu files: passthrough %.2fx the art; 16 colours %.2fx the art, %.3fx the "
