@@ -24,6 +24,9 @@ namespace mb = meriskad::bench;
 // A terminal wider and taller than the picture: each scroll resets the pen first there,
 // so the new rows beside the picture are blanked in the terminal's own colours.
 constexpr TerminalSize kLargerTerminal{40, 120};
+// Smaller terminals: row 25 on the last row, a window onto the rows above that follows the art.
+constexpr TerminalSize kXtermTerminal{24, 80};
+constexpr TerminalSize kSmallTerminal{20, 60};
 
 std::size_t replayBytes(const RecordTable& table, ColourMode mode, TerminalSize size = {25, 80}) {
   mb::MemoryPlatform platform(mb::MemoryPlatform::Sink::count);
@@ -60,6 +63,7 @@ int main() {
   std::vector<double> sixteenPerArt, sixteenPerPass, truePerArt, truePerPass, passPerArt;
   std::size_t totalArt = 0, totalPass = 0, totalSixteen = 0, totalTrue = 0;
   std::size_t totalSixteenLarger = 0, totalTrueLarger = 0;
+  std::size_t totalSixteenXterm = 0, totalSixteenSmall = 0;
   std::size_t trueOverArt = 0, sixteenOverPass = 0;
   for (const mb::CorpusFile& file : corpus) {
     const std::string_view art = mb::artBytes(file.bytes);
@@ -79,6 +83,8 @@ int main() {
     totalTrue += full;
     totalSixteenLarger += replayBytes(table, ColourMode::sixteen, kLargerTerminal);
     totalTrueLarger += replayBytes(table, ColourMode::trueColour, kLargerTerminal);
+    totalSixteenXterm += replayBytes(table, ColourMode::sixteen, kXtermTerminal);
+    totalSixteenSmall += replayBytes(table, ColourMode::sixteen, kSmallTerminal);
     trueOverArt += truePerArt.back() > 1.2;
     sixteenOverPass += sixteenPerPass.back() > 1.2;
     std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", file.name.c_str(), art.size(),
@@ -92,6 +98,12 @@ int main() {
               totalArt, totalPass, totalSixteenLarger, totalTrueLarger,
               ratio(totalSixteenLarger, totalArt), ratio(totalSixteenLarger, totalPass),
               ratio(totalTrueLarger, totalPass));
+  std::printf("%-44s %7zu %7zu %8zu %8s %7.2f %7.2f\n", "all files, 80x24 terminal", totalArt,
+              totalPass, totalSixteenXterm, "", ratio(totalSixteenXterm, totalArt),
+              ratio(totalSixteenXterm, totalPass));
+  std::printf("%-44s %7zu %7zu %8zu %8s %7.2f %7.2f\n", "all files, 60x20 terminal", totalArt,
+              totalPass, totalSixteenSmall, "", ratio(totalSixteenSmall, totalArt),
+              ratio(totalSixteenSmall, totalPass));
   std::printf("\nbytes every pass sends before the art's first character: %zu\n", startBytes);
   std::printf(
       "median over %zu files: passthrough %.2fx the art; 16 colours %.2fx the art, %.3fx the "
