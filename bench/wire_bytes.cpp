@@ -51,11 +51,7 @@ double ratio(std::size_t a, std::size_t b) {
 }  // namespace
 
 int main() {
-  const std::vector<mb::CorpusFile> corpus = mb::loadCorpus();
-  if (corpus.empty()) {
-    std::fprintf(stderr, "no corpus at %s\n", MERISKAD_CORPUS_DIR);
-    return 1;
-  }
+  const std::vector<mb::CorpusFile> corpus = mb::requireCorpus();
   // A record that draws nothing: what remains is what every pass costs before the art.
   const std::size_t startBytes = replayBytes(splitIntoRecords("\x1b"), ColourMode::sixteen);
   std::printf("%-44s %7s %7s %8s %8s %7s %7s %7s\n", "file", "art B", "pass B", "16c B", "tc B",
