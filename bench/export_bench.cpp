@@ -4,16 +4,15 @@
 // is split into records inside the loop, as a run does; the font is read once outside it.
 
 #include <benchmark/benchmark.h>
-#include <vterm.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "art/ArtLoader.hpp"
 #include "art/PacedDisplay.hpp"
 #include "bench/support/BenchCorpus.hpp"
 #include "bench/support/SideBySideReporter.hpp"
+#include "bench/support/VtermFeed.hpp"
 #include "export/ArtPicture.hpp"
 #include "export/CellPicture.hpp"
 #include "export/PictureFont.hpp"
@@ -52,21 +51,6 @@ void png(benchmark::State& state, const std::string& file, const Cp437Glyphs& gl
     writePng(sink, CellPicture(art.rows(), glyphs, CellSpacing::fontWidth));
   }
   std::fclose(sink);
-}
-
-void discardOutput(const char*, std::size_t, void*) {}
-
-// libvterm as tall as our picture, so it keeps every row as we do.
-void vterm(benchmark::State& state, const std::string& utf8, int rows) {
-  std::unique_ptr<VTerm, decltype(&vterm_free)> vt(vterm_new(rows, 80), vterm_free);
-  vterm_set_utf8(vt.get(), 1);
-  vterm_output_set_callback(vt.get(), discardOutput, nullptr);
-  VTermScreen* screen = vterm_obtain_screen(vt.get());
-  for (auto _ : state) {
-    vterm_screen_reset(screen, 1);
-    vterm_input_write(vt.get(), utf8.data(), utf8.size());
-    benchmark::ClobberMemory();
-  }
 }
 
 // Google Benchmark's lines, then one line a file: microseconds for each side, and how
@@ -122,8 +106,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("png/" + files[i].name).c_str(), png, files[i].bytes, glyphs)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("libvterm/" + files[i].name).c_str(), vterm, utf8[i].first,
-                                 utf8[i].second)
+    // libvterm as tall as our picture, so it keeps every row as we do.
+    benchmark::RegisterBenchmark(("libvterm/" + files[i].name).c_str(), mb::feedVterm,
+                                 utf8[i].first, utf8[i].second)
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);

@@ -3,15 +3,14 @@
 // its screen, in one run.
 
 #include <benchmark/benchmark.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "bench/support/BenchCorpus.hpp"
 #include "bench/support/SideBySideReporter.hpp"
+#include "bench/support/VtermFeed.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/ScreenCells.hpp"
 
@@ -36,19 +35,9 @@ void interpretOurs(benchmark::State& state, const std::string& art) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(art.size()));
 }
 
-// Some art asks the terminal for its cursor position; the answers go nowhere.
-void discardOutput(const char*, std::size_t, void*) {}
-
+// libvterm on the same art, 25 rows as our screen has.
 void interpretVterm(benchmark::State& state, const std::string& art, const std::string& utf8) {
-  std::unique_ptr<VTerm, decltype(&vterm_free)> vt(vterm_new(25, 80), vterm_free);
-  vterm_set_utf8(vt.get(), 1);
-  vterm_output_set_callback(vt.get(), discardOutput, nullptr);
-  VTermScreen* screen = vterm_obtain_screen(vt.get());
-  for (auto _ : state) {
-    vterm_screen_reset(screen, 1);
-    vterm_input_write(vt.get(), utf8.data(), utf8.size());
-    benchmark::ClobberMemory();
-  }
+  mb::feedVterm(state, utf8, 25);
   // Counted in the art's own bytes, so both sides are rated on the same work.
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(art.size()));
 }

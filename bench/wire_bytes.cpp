@@ -28,9 +28,15 @@ constexpr TerminalSize kLargerTerminal{40, 120};
 constexpr TerminalSize kXtermTerminal{24, 80};
 constexpr TerminalSize kSmallTerminal{20, 60};
 
-std::size_t replayBytes(const RecordTable& table, ColourMode mode, TerminalSize size = {25, 80}) {
+// What vt100's entry lacks (ECH, bce), and a terminal that lacks scrolling regions too.
+constexpr TerminalAbilities kVt100{false, false, true, false};
+constexpr TerminalAbilities kNoRegions{false, false, false, false};
+
+std::size_t replayBytes(const RecordTable& table, ColourMode mode, TerminalSize size = {25, 80},
+                        TerminalAbilities abilities = {}) {
   mb::MemoryPlatform platform(mb::MemoryPlatform::Sink::count);
   platform.setTerminalSize(size);
+  platform.setTerminalAbilities(abilities);
   Console console(platform, mode);
   PaceValue pace;
   const std::size_t before = platform.bytesWritten();
@@ -60,6 +66,8 @@ int main() {
   std::size_t totalArt = 0, totalPass = 0, totalSixteen = 0, totalTrue = 0;
   std::size_t totalSixteenLarger = 0, totalTrueLarger = 0;
   std::size_t totalSixteenXterm = 0, totalSixteenSmall = 0;
+  std::size_t totalSixteenVt100 = 0, totalTrueVt100 = 0, totalSixteenNoRegions = 0,
+              totalTrueNoRegions = 0;
   std::size_t trueOverArt = 0, sixteenOverPass = 0;
   for (const mb::CorpusFile& file : corpus) {
     const std::string_view art = mb::artBytes(file.bytes);
@@ -81,6 +89,10 @@ int main() {
     totalTrueLarger += replayBytes(table, ColourMode::trueColour, kLargerTerminal);
     totalSixteenXterm += replayBytes(table, ColourMode::sixteen, kXtermTerminal);
     totalSixteenSmall += replayBytes(table, ColourMode::sixteen, kSmallTerminal);
+    totalSixteenVt100 += replayBytes(table, ColourMode::sixteen, {25, 80}, kVt100);
+    totalTrueVt100 += replayBytes(table, ColourMode::trueColour, {25, 80}, kVt100);
+    totalSixteenNoRegions += replayBytes(table, ColourMode::sixteen, {25, 80}, kNoRegions);
+    totalTrueNoRegions += replayBytes(table, ColourMode::trueColour, {25, 80}, kNoRegions);
     trueOverArt += truePerArt.back() > 1.2;
     sixteenOverPass += sixteenPerPass.back() > 1.2;
     std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", file.name.c_str(), art.size(),
@@ -100,6 +112,14 @@ int main() {
   std::printf("%-44s %7zu %7zu %8zu %8s %7.2f %7.2f\n", "all files, 60x20 terminal", totalArt,
               totalPass, totalSixteenSmall, "", ratio(totalSixteenSmall, totalArt),
               ratio(totalSixteenSmall, totalPass));
+  std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", "all files, no ECH or bce (vt100)",
+              totalArt, totalPass, totalSixteenVt100, totalTrueVt100,
+              ratio(totalSixteenVt100, totalArt), ratio(totalSixteenVt100, totalPass),
+              ratio(totalTrueVt100, totalPass));
+  std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", "all files, no ECH, bce or csr",
+              totalArt, totalPass, totalSixteenNoRegions, totalTrueNoRegions,
+              ratio(totalSixteenNoRegions, totalArt), ratio(totalSixteenNoRegions, totalPass),
+              ratio(totalTrueNoRegions, totalPass));
   std::printf("\nbytes every pass sends before the art's first character: %zu\n", startBytes);
   std::printf(
       "median over %zu files: passthrough %.2fx the art; 16 colours %.2fx the art, %.3fx the "
