@@ -108,11 +108,13 @@ std::string letters(std::size_t count) {
   return text;
 }
 
-// Sends `signal` to this thread after a short while, as a user or the kernel would.
-std::thread signalSoon(int signal) {
+// Sends `signal` to this thread after a short while, as a user or the kernel would;
+// `sentAt`, when given, gets the moment it went (read it after joining the thread).
+std::thread signalSoon(int signal, TimePoint* sentAt = nullptr) {
   const pthread_t target = pthread_self();
-  return std::thread([target, signal] {
+  return std::thread([target, signal, sentAt] {
     std::this_thread::sleep_for(milliseconds(20));
+    if (sentAt != nullptr) *sentAt = SteadyClock::now();
     pthread_kill(target, signal);
   });
 }
@@ -300,19 +302,22 @@ TEST(PosixPlatform, WriteGoesOnAfterASignalInterruptsIt) {
   EXPECT_FALSE(events.terminate);
 }
 
-// One signal ends the run on a terminal that stopped reading: the write in progress and
-// the run's last bytes after it wait for the terminal about a second in all, no more.
+// One signal ends the run on a terminal that stopped taking output: the write in progress
+// and the run's last bytes after it wait for the terminal about a second in all from the
+// signal, no more.
 TEST(PosixPlatform, StuckTerminalGivesWayToOneTerminateSignal) {
   Pty pty;
   PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
-  ASSERT_FALSE(fillOutputBuffer(pty.terminal.get()).empty());
-  std::thread sender = signalSoon(SIGTERM);
-  const TimePoint start = platform.now();
-  platform.writeOutput("never read");  // nobody reads the master
+  // Output suspended, as Ctrl+S does: the terminal takes not one byte until it resumes.
+  // (A full buffer is no such state: the kernel frees room in it a while later.)
+  ASSERT_EQ(tcflow(pty.terminal.get(), TCOOFF), 0);
+  TimePoint sent{};
+  std::thread sender = signalSoon(SIGTERM, &sent);
+  platform.writeOutput("never taken");
   sender.join();
   EXPECT_TRUE(platform.takeEvents().terminate);
   platform.writeOutput("\x1b[0m\x1b[?7h\x1b[?25h");  // the end of the run: no second signal
-  const auto took = platform.now() - start;
+  const auto took = platform.now() - sent;
   EXPECT_GE(took, milliseconds(500)) << "gave up on the terminal without waiting for it";
   EXPECT_LT(took, milliseconds(1500));
 }
