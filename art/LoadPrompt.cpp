@@ -1,6 +1,9 @@
 #include "art/LoadPrompt.hpp"
 
+#include <cstdlib>
+
 #include "art/ArtLoader.hpp"
+#include "art/FileNameCompletion.hpp"
 #include "art/LineEditor.hpp"
 #include "console/ClockTicks.hpp"
 #include "console/Console.hpp"
@@ -20,9 +23,14 @@ std::string fileNameFromAnswer(std::string_view answer) {
 }
 
 std::string askForFileName(Console& console) {
+  const char* const homeVariable = std::getenv("HOME");
+  const std::string home = homeVariable != nullptr ? homeVariable : "";
   console.setColour(15, 0);
   console.moveCursor(24, 3);
-  std::string name = fileNameFromAnswer(readLine(console, kFilenamePrompt));
+  const std::string answer = readLine(console, kFilenamePrompt, [&home](std::string_view line) {
+    return completeFileName(line, home);
+  });
+  std::string name = expandHome(fileNameFromAnswer(answer), home);
   if (name.empty()) console.closeAllStreams();
   return name;
 }

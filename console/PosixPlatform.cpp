@@ -177,7 +177,7 @@ enum class Role {
   resize,
   resume,
   ignore,  // SIGPIPE: a vanished reader shows up as EPIPE instead
-  fatal,   // would end the process at once: give the terminal back, then end so
+  fatal,   // would end the process at once: give the terminal back, then let it
 };
 
 Role roleOf(int signal) {

@@ -227,15 +227,22 @@ void Renderer::resize(TerminalSize size) {
   valid_ = false;
 }
 
+// Only the rows that changed since the last frame are looked up again: a replay changes a
+// cell or two a character, and looking up all 2000 would cost more than the rest of the path.
 const ScreenCells& Renderer::nearestVga(const ScreenCells& cells) {
   for (int row = 1; row <= kScreenRows; ++row) {
+    const auto wanted = cells.row(row);
+    if (nearestFresh_ && std::memcmp(wanted.data(), lastWanted_.row(row).data(), kRowBytes) == 0)
+      continue;
+    std::memcpy(&lastWanted_.at(row, 1), wanted.data(), kRowBytes);
     for (int column = 1; column <= kScreenColumns; ++column) {
-      Cell cell = cells.at(row, column);
+      Cell cell = wanted[static_cast<std::size_t>(column - 1)];
       cell.foreground = colours_.nearestVga(cell.foreground);
       cell.background = colours_.nearestVga(cell.background);
       nearest_.at(row, column) = cell;
     }
   }
+  nearestFresh_ = true;
   return nearest_;
 }
 
@@ -255,6 +262,7 @@ void Renderer::setColours(const ColourTable& colours) {
   if (colours == colours_) return;
   colours_ = colours;
   toNearestVga_ = mode_ == ColourMode::sixteen && !colours_.isVga();
+  nearestFresh_ = false;
   invalidate();
 }
 

@@ -102,6 +102,9 @@ class Renderer {
   // turned into the nearest of those first. Off, the plain path pays nothing for tables.
   bool toNearestVga_ = false;
   ScreenCells nearest_;
+  // The frame nearest_ was made from; stale after a new table.
+  ScreenCells lastWanted_;
+  bool nearestFresh_ = false;
   TerminalSize size_;
   ScreenCells shown_;
   bool valid_ = false;

@@ -18,8 +18,6 @@ class ScaledClockPlatform final : public Platform {
 
   ScaledClockPlatform(Platform& inner, int factor, Span span = Span::wholeRun);
 
-  int factor() const { return factor_; }
-
   TimePoint now() override;
   void sleepUntil(TimePoint deadline) override;
   void waitForInput(TimePoint deadline) override;

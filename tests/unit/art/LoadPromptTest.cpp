@@ -73,7 +73,7 @@ TEST_F(LineEditorTest, BackspaceLeftArrowAndEscapeEdit) {
 }
 
 TEST_F(LineEditorTest, IgnoresKeysThatEditNothing) {
-  platform.type("\b\x1b[D\x1b[C\x1b[3~\t\x1bOP\x01z\r");
+  platform.type("\b\x1b[D\x1b[C\x1b[3~\t\x1bOP\x01z\r");  // Tab without completion too
   EXPECT_EQ(readLine(console, kFilenamePrompt), "z");
 }
 

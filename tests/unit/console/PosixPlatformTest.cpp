@@ -260,10 +260,11 @@ TEST(PosixPlatform, WritesAllOfALargeBufferThroughTheTerminal) {
   EXPECT_FALSE(platform.takeEvents().terminate);
 }
 
-// Fills the terminal's output buffer through a second, non-blocking opening of
-// it, so the next blocking write cannot move a byte until someone reads.
-std::string fillOutputBuffer(int terminal) {
-  const UniqueFd filler(open(ttyname(terminal), O_WRONLY | O_NONBLOCK | O_NOCTTY));
+// Fills the buffer of a terminal (or pipe) through a second, non-blocking opening of
+// it, so the next write cannot move a byte until someone reads.
+std::string fillOutputBuffer(int output) {
+  const std::string path = "/proc/self/fd/" + std::to_string(output);
+  const UniqueFd filler(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY));
   std::string written;
   const std::string chunk = letters(4096);
   // Smaller and smaller pieces, until not one more byte fits; again after a pause, as
@@ -304,22 +305,31 @@ TEST(PosixPlatform, WriteGoesOnAfterASignalInterruptsIt) {
 
 // One signal ends the run on a terminal that stopped taking output: the write in progress
 // and the run's last bytes after it wait for the terminal about a second in all from the
-// signal, no more.
-TEST(PosixPlatform, StuckTerminalGivesWayToOneTerminateSignal) {
-  Pty pty;
-  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
-  // Output suspended, as Ctrl+S does: the terminal takes not one byte until it resumes.
-  // (A full buffer is no such state: the kernel frees room in it a while later.)
-  ASSERT_EQ(tcflow(pty.terminal.get(), TCOOFF), 0);
-  TimePoint sent{};
-  std::thread sender = signalSoon(SIGTERM, &sent);
-  platform.writeOutput("never taken");
-  sender.join();
-  EXPECT_TRUE(platform.takeEvents().terminate);
-  platform.writeOutput("\x1b[0m\x1b[?7h\x1b[?25h");  // the end of the run: no second signal
-  const auto took = platform.now() - sent;
-  EXPECT_GE(took, milliseconds(500)) << "gave up on the terminal without waiting for it";
-  EXPECT_LT(took, milliseconds(1500));
+// signal, no more. The same for a pipe nobody reads (`meriskad art | slow-reader`).
+TEST(PosixPlatform, StuckOutputGivesWayToOneTerminateSignal) {
+  for (const bool toAPipe : {false, true}) {
+    Pty pty;
+    Pipe pipe;
+    const int output = toAPipe ? pipe.writeEnd.get() : pty.terminal.get();
+    PosixPlatform platform(pty.terminal.get(), output);
+    // A full pipe takes not one byte until it is read. A terminal's full buffer is no such
+    // state, as the kernel frees room in it a while later: its output is suspended
+    // instead, as Ctrl+S does.
+    if (toAPipe) {
+      ASSERT_FALSE(fillOutputBuffer(output).empty());
+    } else {
+      ASSERT_EQ(tcflow(output, TCOOFF), 0);
+    }
+    TimePoint sent{};
+    std::thread sender = signalSoon(SIGTERM, &sent);
+    platform.writeOutput("never taken");
+    sender.join();
+    EXPECT_TRUE(platform.takeEvents().terminate);
+    platform.writeOutput("\x1b[0m\x1b[?7h\x1b[?25h");  // the end of the run: no second signal
+    const auto took = platform.now() - sent;
+    EXPECT_GE(took, milliseconds(500)) << "gave up without waiting, pipe " << toAPipe;
+    EXPECT_LT(took, milliseconds(1500)) << "pipe " << toAPipe;
+  }
 }
 
 // When the terminal reads again within that second, everything is there, the run's last

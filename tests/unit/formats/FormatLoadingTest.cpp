@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/ExitStatus.hpp"
 #include "app/Options.hpp"
 #include "app/Viewer.hpp"
 #include "art/ArtInfo.hpp"
@@ -138,6 +139,18 @@ TEST_F(FormatLoading, TheInfoTellsTheFormatAndWhatCameWithIt) {
   EXPECT_EQ(formatField(load("a.asc", "██ 中 中\r\n")),
             "Format: UTF-8 ANSI\nCharacters without a glyph: 2, drawn as ?\n");
   EXPECT_EQ(formatField(load("a.ans", "plain\r\n")), "");
+}
+
+// A pack's member is read from memory by the same rules as a file.
+TEST_F(FormatLoading, DataInMemoryIsReadByItsFormatToo) {
+  const std::string xbin = xbinFile(samplePicture(8, 2), XBinOptions::plain().packed());
+  const ArtDetails member = loadArtData(table, "PACK/LOGO.XB", xbin);
+  ASSERT_TRUE(member.picture);
+  EXPECT_EQ(member.picture->cells, readXBin(xbin).cells);
+  EXPECT_EQ(loadArtData(table, "unnamed", xbin).format, ArtFormat::xBin);
+  EXPECT_EQ(loadArtData(table, "ok.asc", "█ ok\r\n").format, ArtFormat::utf8Ansi);
+  EXPECT_EQ(loadArtData(table, "screen", "x\x0e", {ArtFormat::binaryText, 1}).picture->height, 1);
+  EXPECT_THROW(loadArtData(table, "cut.xb", xbin.substr(0, 12)), LoadFailure);
 }
 
 // A file that is not what it says fails to load, and the art loaded before stays.
@@ -296,6 +309,38 @@ TEST(FormatViewer, TheCommandLineFormatReachesTheReplayAndTheEndMenu) {
   // Read as ANSI, the attribute bytes would be glyphs of their own: "O♫K♫".
   EXPECT_NE(platform.output().find("OK"), std::string::npos);
   EXPECT_EQ(platform.output().find("♫"), std::string::npos);
+}
+
+// A file that is not what it says is a failed load of the error mode in force: the end of
+// the run when it is the first file, the red line and the prompt again at the prompt, with
+// the picture loaded before it still there to replay.
+TEST(FormatViewer, AFileThatIsNotWhatItSaysFailsAsTheErrorModeSays) {
+  testing::TempDirectory dir;
+  const std::string broken = dir.write("broken.xb", "XBIN\x1a\x50\x00");
+  {
+    testing::SimulatedPlatform platform;
+    Console console(platform);
+    EXPECT_EQ(runViewer(broken, console), kExitFailure);
+    EXPECT_NE(platform.output().find("ERROR: Incorrect Filename."), std::string::npos);
+  }
+  const std::string good =
+      dir.write("good.xb", xbinFile(RawPicture{2, {{'O', 0x0E}, {'K', 0x0E}}}));
+  testing::SimulatedPlatform platform;
+  Console console(platform);
+  Options options;
+  options.names = {good};
+  options.showTitle = false;
+  platform.typeWhenIdle("L");  // end menu: load
+  platform.typeWhenIdle(broken + "\r");
+  platform.typeWhenIdle("\r");    // after the report, an empty answer replays the picture
+  platform.typeWhenIdle("\x1b");  // end menu: quit
+  EXPECT_EQ(runViewer(options, console), 0);
+  EXPECT_EQ(platform.speakerStarts(), std::vector<int>{110});
+  // The picture was drawn twice, before the failed load and after it.
+  const std::string& out = platform.output();
+  const std::size_t first = out.find("OK");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(out.find("OK", out.find("ERROR: Incorrect Filename")), std::string::npos);
 }
 
 }  // namespace

@@ -61,6 +61,31 @@ TEST(RendererColours, OwnColoursGoOutExactInTrueColourAndAsTheNearestInSixteen) 
   EXPECT_EQ(nearest.find("38;2"), std::string::npos);
 }
 
+// In 16 colours only the rows that changed are looked up again: a cell changed in a later
+// frame, and every cell after a new table, must still come out as its nearest PC colour.
+TEST(RendererColours, LaterFramesAndANewTableKeepTheNearestColours) {
+  std::vector<Rgb> colours(kVgaPalette.begin(), kVgaPalette.end());
+  colours[2] = kNearWhite;  // nearest white (97)
+  colours[5] = kOrange;     // nearest brown (33)
+  Renderer renderer(ColourMode::sixteen);
+  renderer.setColours(ColourTable(colours));
+  ScreenCells screen;
+  screen.at(1, 1) = Cell{'a', 2, 0, false};
+  std::string out;
+  renderer.render(screen, {1, 1}, false, out);
+  EXPECT_NE(out.find("97;40ma"), std::string::npos) << out;
+  out.clear();
+  screen.at(20, 5) = Cell{'b', 5, 0, false};
+  renderer.render(screen, {1, 1}, false, out);
+  EXPECT_NE(out.find("33mb"), std::string::npos) << out;
+  out.clear();
+  colours[2] = Rgb{0xA0, 0x00, 0x00};  // now nearest red (31)
+  renderer.setColours(ColourTable(colours));
+  renderer.render(screen, {1, 1}, false, out);
+  EXPECT_NE(out.find("31;40ma"), std::string::npos) << out;
+  EXPECT_NE(out.find("33mb"), std::string::npos) << out;
+}
+
 TEST(RendererColours, TheVgaTableSendsWhatTheRendererAlwaysSent) {
   Renderer plain(ColourMode::trueColour);
   ScreenCells screen;
