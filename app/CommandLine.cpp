@@ -416,7 +416,7 @@ Options:
                       (default 8, about 250 characters a second)
       --baud=RATE     the pace nearest to a modem of RATE baud: 300, 1200, 2400,
                       9600, 14400, 19200, 28800, 38400, 57600 or 115200
-      --colors=WHEN   auto (24-bit when COLORTERM says so), 16 or truecolor
+      --colors=WHEN   auto (24-bit when COLORTERM or terminfo says so), 16 or truecolor
       --ice           show blinking as bright backgrounds (iCE colours)
       --no-ice        show blinking as blinking, whatever the file says
       --format=NAME   read the file as NAME: ansi, pcboard, avatar, utf8, bin,

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "art/StatusBar.hpp"
 #include "console/Console.hpp"
 #include "console/Cp437.hpp"
+#include "console/Terminfo.hpp"
 #include "export/ArtPicture.hpp"
 #include "export/Asciicast.hpp"
 #include "export/CastRecordingPlatform.hpp"
@@ -239,10 +241,13 @@ void recordReplay(const std::string& path, const Options& options, const RecordT
 
 }  // namespace
 
-bool colourTermSaysTrueColour() {
+bool terminalSaysTrueColour() {
   const char* colourTerm = std::getenv("COLORTERM");
-  return colourTerm != nullptr &&
-         (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
+  if (colourTerm != nullptr &&
+      (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0))
+    return true;
+  const std::optional<TerminalAbilities> entry = readTerminfo(std::getenv("TERM"));
+  return entry && entry->trueColour;
 }
 
 bool onlyExports(const Options& options, bool terminalAttached) {

@@ -15,11 +15,14 @@ namespace meriskad {
 // What the machine says beside the command line.
 struct ExportSettings {
   std::filesystem::path fontDirectory = kConsoleFontDirectory;
-  // --colors=auto: whether COLORTERM says 24-bit colour (see colourTermSaysTrueColour).
+  // --colors=auto: whether the terminal says it draws 24-bit colour (see
+  // terminalSaysTrueColour).
   bool trueColourByDefault = false;
 };
 
-bool colourTermSaysTrueColour();
+// COLORTERM is truecolor or 24bit, or TERM's terminfo entry has RGB, Tc or 2^24 colours:
+// what --colors=auto goes by, for the exports as for the viewer.
+bool terminalSaysTrueColour();
 
 // Whether the options ask for exports alone: --dump or --png, or --cast with no terminal
 // to view the art on (or into standard output).

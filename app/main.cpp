@@ -7,6 +7,7 @@
 #include "app/ExportRun.hpp"
 #include "app/InfoCommand.hpp"
 #include "app/Viewer.hpp"
+#include "console/LocaleCharset.hpp"
 #include "console/PosixPlatform.hpp"
 
 int main(int argc, char** argv) {
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     if (meriskad::onlyExports(options, terminalAttached)) {
       return meriskad::runExports(
           options, std::cout, std::cerr,
-          {meriskad::kConsoleFontDirectory, meriskad::colourTermSaysTrueColour()});
+          {meriskad::kConsoleFontDirectory, meriskad::terminalSaysTrueColour()});
     }
     // The keys come from standard input: without a terminal there, nobody could stop
     // the replay or leave the end menu.
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
       std::cerr << "meriskad: standard input is not a terminal\n";
       return meriskad::kExitUsageError;
     }
+    // The terminal gets UTF-8 whatever the locale says; a different one is named once.
+    if (!meriskad::localeIsUtf8()) std::cerr << meriskad::kLocaleNotUtf8Notice << std::endl;
     meriskad::PosixPlatform platform;
     platform.endProcess(options.castFile ? meriskad::runRecordedViewer(options, platform, std::cerr)
                                          : meriskad::runViewer(options, platform));

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -70,12 +71,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     std::printf("\n%-44s %12s %12s %8s\n", "file (MB = 10^6 bytes of art)", "ours MB/s",
                 "vterm MB/s", "ratio");
+    std::vector<std::pair<double, std::string>> ratios;
     for (const auto& [file, sides] : rates_) {
       const double ours = sides.count("interpreter") ? sides.at("interpreter") : 0;
       const double vterm = sides.count("libvterm") ? sides.at("libvterm") : 0;
-      std::printf("%-44s %12.1f %12.1f %8.2f\n", file.c_str(), ours / 1e6, vterm / 1e6,
-                  vterm > 0 ? ours / vterm : 0.0);
+      const double ratio = vterm > 0 ? ours / vterm : 0.0;
+      std::printf("%-44s %12.1f %12.1f %8.2f\n", file.c_str(), ours / 1e6, vterm / 1e6, ratio);
+      ratios.emplace_back(ratio, file);
     }
+    if (ratios.empty()) return;
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t n = ratios.size();
+    const double median =
+        n % 2 ? ratios[n / 2].first : (ratios[n / 2 - 1].first + ratios[n / 2].first) / 2;
+    const auto under3 =
+        std::count_if(ratios.begin(), ratios.end(), [](const auto& r) { return r.first < 3.0; });
+    std::printf("per file over %zu files: least %.2f (%s), median %.2f; under 3x: %td\n", n,
+                ratios.front().first, ratios.front().second.c_str(), median, under3);
   }
 
  private:

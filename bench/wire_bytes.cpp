@@ -1,7 +1,7 @@
 // Bytes on the wire: a whole replay of each corpus file through the real console and
-// renderer, counted against the art's own bytes and against sending the art as it is.
-// Also how much of it follows the model scrolling, and an estimate of what a
-// terminal-side scroll (a scroll region) would leave.
+// renderer, in each colour mode, counted against the art's own bytes and against the
+// passthrough: the art sent as it is, as `iconv` and `cat` would send it (every byte from
+// 128 up as its UTF-8 glyph, the art's own sequences passed on unchecked).
 
 #include <algorithm>
 #include <cstdio>
@@ -21,94 +21,28 @@ namespace {
 using namespace meriskad;
 namespace mb = meriskad::bench;
 
-int cellsDiffering(const ScreenCells& a, int fromRowA, const ScreenCells& b, int fromRowB) {
-  int differing = 0;
-  for (int row = 0; row + std::max(fromRowA, fromRowB) <= kScreenRows; ++row) {
-    const auto x = a.row(fromRowA + row), y = b.row(fromRowB + row);
-    for (std::size_t column = 0; column < x.size(); ++column)
-      differing += x[column] != y[column];
-  }
-  return differing;
-}
+// A terminal wider and taller than the picture: each scroll resets the pen first there,
+// so the new rows beside the picture are blanked in the terminal's own colours.
+constexpr TerminalSize kLargerTerminal{40, 120};
 
-// Rows 2-25 of `before` became rows 1-24 of `after`: one line feed on the last row. The
-// character that caused it may have drawn one cell too (auto-wrap after the last column).
-bool scrolledOneRow(const ScreenCells& before, const ScreenCells& after) {
-  return cellsDiffering(before, 2, after, 1) <= 1 && cellsDiffering(before, 1, after, 1) > 1;
-}
-
-ScreenCells shiftedUp(const ScreenCells& cells) {
-  ScreenCells shifted = cells;
-  shifted.scrollUp(1, kScreenRows, Cell{});
-  return shifted;
-}
-
-// Follows every frame the console sends. A second renderer replays the frames, but
-// where the model scrolled it first takes the terminal to have scrolled by itself
-// (rows moved up, a blank last row in default colours) and is charged for the
-// scroll sequence instead.
-class ScrollAccounting {
- public:
-  // Cursor to the last row and LF ("ESC[25H\n"); setting and resetting the region
-  // ("ESC[1;25r", "ESC[r") once per pass.
-  static constexpr std::size_t kScrollBytes = 6, kRegionBytes = 10;
-
-  ScrollAccounting(const Console& console, ColourMode mode)
-      : console_(console), shadow_(mode, TerminalSize{25, 80}) {}
-
-  void frame(std::string_view bytes) {
-    const ScreenCells& next = console_.screen();
-    std::string out;
-    if (havePrevious_ && scrolledOneRow(previous_, next)) {
-      ++scrolls_;
-      scrollFrameBytes_ += bytes.size();
-      shadow_.render(shiftedUp(previous_), Position{}, false, out);
-      out.clear();
-      shadow_.render(next, Position{}, false, out);
-      estimate_ += out.size() + kScrollBytes;
-    } else {
-      shadow_.render(next, Position{}, false, out);
-      estimate_ += out.size();
-    }
-    previous_ = next;
-    havePrevious_ = true;
-  }
-
-  std::size_t scrolls() const { return scrolls_; }
-  std::size_t scrollFrameBytes() const { return scrollFrameBytes_; }
-  std::size_t estimate() const { return estimate_ + (scrolls_ > 0 ? kRegionBytes : 0); }
-
- private:
-  const Console& console_;
-  Renderer shadow_;
-  ScreenCells previous_;
-  bool havePrevious_ = false;
-  std::size_t scrolls_ = 0, scrollFrameBytes_ = 0, estimate_ = 0;
-};
-
-struct Replay {
-  std::size_t bytes = 0;
-  std::size_t scrolls = 0;
-  std::size_t scrollFrameBytes = 0;
-  std::size_t withTerminalScroll = 0;
-};
-
-Replay replayWhole(const RecordTable& table, bool trueColour) {
-  mb::MemoryPlatform platform(mb::MemoryPlatform::Sink::count, -1, trueColour);
-  Console console(platform);
-  ScrollAccounting scroll(console, trueColour ? ColourMode::trueColour : ColourMode::sixteen);
-  platform.onWrite([&](std::string_view bytes) { scroll.frame(bytes); });
+std::size_t replayBytes(const RecordTable& table, ColourMode mode, TerminalSize size = {25, 80}) {
+  mb::MemoryPlatform platform(mb::MemoryPlatform::Sink::count);
+  platform.setTerminalSize(size);
+  Console console(platform, mode);
   PaceValue pace;
   const std::size_t before = platform.bytesWritten();
   if (replayArt(console, table, pace) != PassOutcome::completed) std::abort();
-  return {platform.bytesWritten() - before, scroll.scrolls(), scroll.scrollFrameBytes(),
-          scroll.estimate()};
+  return platform.bytesWritten() - before;
 }
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double ratio(std::size_t a, std::size_t b) {
+  return static_cast<double>(a) / static_cast<double>(b);
 }
 
 }  // namespace
@@ -120,54 +54,53 @@ int main() {
     return 1;
   }
   // A record that draws nothing: what remains is what every pass costs before the art.
-  const std::size_t startBytes = replayWhole(splitIntoRecords("\x1b"), false).bytes;
-  std::printf("%-44s %8s %8s %7s %7s %7s %7s %6s %6s %7s %7s\n", "file", "art B", "wire B",
-              "wire/x", "tc/x", "pass/x", "w/pass", "scroll", "scr%", "est/x", "est0/x");
-  std::vector<double> wire, trueColour, pass, versusPass, estimate, estimateNoStart;
-  std::size_t overPassthrough = 0, estimateOver = 0, estimateNoStartOver = 0;
-  std::size_t totalSixteen = 0, totalTrueColour = 0;
+  const std::size_t startBytes = replayBytes(splitIntoRecords("\x1b"), ColourMode::sixteen);
+  std::printf("%-44s %7s %7s %8s %8s %7s %7s %7s\n", "file", "art B", "pass B", "16c B", "tc B",
+              "16c/x", "16c/pas", "tc/pas");
+  std::vector<double> sixteenPerArt, sixteenPerPass, truePerArt, truePerPass, passPerArt;
+  std::size_t totalArt = 0, totalPass = 0, totalSixteen = 0, totalTrue = 0;
+  std::size_t totalSixteenLarger = 0, totalTrueLarger = 0;
+  std::size_t trueOverArt = 0, sixteenOverPass = 0;
   for (const mb::CorpusFile& file : corpus) {
     const std::string_view art = mb::artBytes(file.bytes);
     const RecordTable table = splitIntoRecords(art);
     if (table.count() == 0) continue;
-    const Replay sixteen = replayWhole(table, false);
-    const Replay full = replayWhole(table, true);
-    totalSixteen += sixteen.bytes;
-    totalTrueColour += full.bytes;
-    const double size = static_cast<double>(art.size());
-    const double passBytes = static_cast<double>(mb::passthroughUtf8(art).size());
-    const double estimated = static_cast<double>(sixteen.withTerminalScroll);
-    const double estimatedNoStart = estimated - static_cast<double>(startBytes);
-    wire.push_back(static_cast<double>(sixteen.bytes) / size);
-    trueColour.push_back(static_cast<double>(full.bytes) / size);
-    pass.push_back(passBytes / size);
-    versusPass.push_back(static_cast<double>(sixteen.bytes) / passBytes);
-    estimate.push_back(estimated / size);
-    estimateNoStart.push_back(estimatedNoStart / size);
-    overPassthrough += versusPass.back() > 1.2;
-    estimateOver += estimated / passBytes > 1.2;
-    estimateNoStartOver += estimatedNoStart / passBytes > 1.2;
-    std::printf(
-        "%-44s %8zu %8zu %7.2f %7.2f %7.2f %7.2f %6zu %5.0f%% %7.2f %7.2f\n", file.name.c_str(),
-        art.size(), sixteen.bytes, wire.back(), trueColour.back(), pass.back(), versusPass.back(),
-        sixteen.scrolls,
-        100.0 * static_cast<double>(sixteen.scrollFrameBytes) / static_cast<double>(sixteen.bytes),
-        estimate.back(), estimateNoStart.back());
+    const std::size_t pass = mb::passthroughUtf8(art).size();
+    const std::size_t sixteen = replayBytes(table, ColourMode::sixteen);
+    const std::size_t full = replayBytes(table, ColourMode::trueColour);
+    sixteenPerArt.push_back(ratio(sixteen, art.size()));
+    sixteenPerPass.push_back(ratio(sixteen, pass));
+    truePerArt.push_back(ratio(full, art.size()));
+    truePerPass.push_back(ratio(full, pass));
+    passPerArt.push_back(ratio(pass, art.size()));
+    totalArt += art.size();
+    totalPass += pass;
+    totalSixteen += sixteen;
+    totalTrue += full;
+    totalSixteenLarger += replayBytes(table, ColourMode::sixteen, kLargerTerminal);
+    totalTrueLarger += replayBytes(table, ColourMode::trueColour, kLargerTerminal);
+    trueOverArt += truePerArt.back() > 1.2;
+    sixteenOverPass += sixteenPerPass.back() > 1.2;
+    std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", file.name.c_str(), art.size(),
+                pass, sixteen, full, sixteenPerArt.back(), sixteenPerPass.back(),
+                truePerPass.back());
   }
+  std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", "all files", totalArt, totalPass,
+              totalSixteen, totalTrue, ratio(totalSixteen, totalArt),
+              ratio(totalSixteen, totalPass), ratio(totalTrue, totalPass));
+  std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", "all files, 120x40 terminal",
+              totalArt, totalPass, totalSixteenLarger, totalTrueLarger,
+              ratio(totalSixteenLarger, totalArt), ratio(totalSixteenLarger, totalPass),
+              ratio(totalTrueLarger, totalPass));
   std::printf("\nbytes every pass sends before the art's first character: %zu\n", startBytes);
   std::printf(
-      "median over %zu files (x = art bytes): wire %.2f (true colour %.2f), "
-      "passthrough %.2f, wire/passthrough %.2f\n",
-      wire.size(), median(wire), median(trueColour), median(pass), median(versusPass));
-  std::printf("wire bytes of all %zu files: %zu in 16 colours, %zu in true colour\n", wire.size(),
-              totalSixteen, totalTrueColour);
+      "median over %zu files: passthrough %.2fx the art; 16 colours %.2fx the art, %.3fx the "
+      "passthrough; true colour %.2fx the art, %.3fx the passthrough\n",
+      sixteenPerArt.size(), median(passPerArt), median(sixteenPerArt), median(sixteenPerPass),
+      median(truePerArt), median(truePerPass));
   std::printf(
-      "estimated with a terminal-side scroll: %.2f; and without the pass-start bytes: "
-      "%.2f\n",
-      median(estimate), median(estimateNoStart));
-  std::printf(
-      "files over 1.2x the passthrough: now %zu, estimated with the scroll %zu, and "
-      "without the pass-start bytes %zu, of %zu\n",
-      overPassthrough, estimateOver, estimateNoStartOver, wire.size());
+      "true colour over 1.2x the art: %zu of %zu files; 16 colours over 1.2x the "
+      "passthrough: %zu\n",
+      trueOverArt, sixteenPerArt.size(), sixteenOverPass);
   return 0;
 }

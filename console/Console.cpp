@@ -26,7 +26,8 @@ Console::Console(Platform& platform, ColourMode colours)
     : platform_(platform),
       device_(cells_, &canvas_),
       text_(cells_),
-      renderer_(colours, platform.terminalSize()),
+      renderer_(colours, platform.terminalSize(), platform.terminalAbilities()),
+      view_(platform.terminalSize()),
       keys_(platform.escapeDelay().value_or(KeyDecoder::kEscapeDelay)),
       ticks_(platform.now()) {
   device_.setBellHandler([this] {
@@ -237,7 +238,10 @@ void Console::serviceEvents() {
   const PlatformEvents events = platform_.takeEvents();
   if (events.terminate) finish(false, Leave::belowPicture);
   if (events.stopRequested) stopPending_ = true;
-  if (events.resized) renderer_.resize(platform_.terminalSize());
+  if (events.resized) {
+    renderer_.resize(platform_.terminalSize());
+    view_.resize(platform_.terminalSize());
+  }
   if (events.resumed && fullScreen_) {
     output_ += renderer_.enterSequence();
     renderer_.invalidate();
@@ -324,26 +328,71 @@ void Console::composeFrame() {
   }
 }
 
+// The cell the terminal keeps in sight: the line editor's cursor while it shows, else
+// where the art is being drawn.
+Position Console::focus() const {
+  return text_.cursorVisible() || !streamOpen_ ? text_.cursor() : device_.cursor();
+}
+
+const ScreenCells& Console::terminalFrame() {
+  composeFrame();
+  view_.follow(focus());
+  return view_.compose(shownScreen());
+}
+
 void Console::present() {
   if (framesHeld_ > 0 || ended_) return;
   if (fullScreen_) {
-    composeFrame();
-    renderer_.render(shownScreen(), text_.cursor(), text_.cursorVisible(), output_);
+    if (view_.tooSmall() && !waitingForRoom_) waitForRoom();
+    const ScreenCells& frame = terminalFrame();
+    renderer_.render(frame, view_.onTerminal(text_.cursor()),
+                     text_.cursorVisible() && !view_.tooSmall(), output_);
   }
   if (output_.empty()) return;
   platform_.writeOutput(output_);
   output_.clear();
 }
 
+// On a terminal too small for a window of use, everything waits, the line that says so
+// shown, until the terminal grows; Escape ends the run, and so do Ctrl+C and the signals.
+void Console::waitForRoom() {
+  waitingForRoom_ = true;
+  while (view_.tooSmall()) {
+    renderer_.render(terminalFrame(), {1, 1}, false, output_);
+    platform_.writeOutput(output_);
+    output_.clear();
+    platform_.waitForInput(earliestWake(TimePoint::max()));
+    const PlatformEvents events = platform_.takeEvents();
+    if (events.terminate) finish(false, Leave::belowPicture);
+    if (events.stopRequested) stopPending_ = true;
+    carryOutPendingStop();
+    if (events.resized) {
+      renderer_.resize(platform_.terminalSize());
+      view_.resize(platform_.terminalSize());
+    }
+    if (events.resumed) {
+      output_ += renderer_.enterSequence();
+      renderer_.invalidate();
+    }
+    serviceTones();
+    readKeyboard();
+    while (keys_.hasKey()) {
+      if (keys_.take() != keys::kEscape) continue;
+      endedByStop_ = true;
+      finish(true, Leave::belowPicture);
+    }
+  }
+  waitingForRoom_ = false;
+}
+
 void Console::endProgram() {
   finish(true, Leave::atCursor);
 }
 
-// The last row of what the terminal shows that holds anything but the terminal's own
-// blanks; 0 when none does.
-int Console::lastRowInUse() const {
-  const ScreenCells& shown = shownScreen();
-  for (int row = kScreenRows; row >= 1; --row) {
+// The last of the first `rows` rows of what the terminal shows that holds anything but
+// the terminal's own blanks; 0 when none does.
+int Console::lastRowInUse(const ScreenCells& shown, int rows) {
+  for (int row = rows; row >= 1; --row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = shown.at(row, column);
       if (!showsBackgroundOnly(cell) || cell.glyph == 0xFF || (cell.background & 15) != 0)
@@ -367,10 +416,11 @@ void Console::finish(bool waitForTones, Leave leave) {
   platform_.stopSpeaker();
   closeAllStreams();
   if (fullScreen_) {
-    composeFrame();
-    renderer_.render(shownScreen(), text_.cursor(), false, output_);
-    output_ += leave == Leave::atCursor ? renderer_.leaveSequence(text_.cursor())
-                                        : renderer_.leaveBelowSequence(lastRowInUse());
+    const ScreenCells& frame = terminalFrame();
+    renderer_.render(frame, view_.onTerminal(text_.cursor()), false, output_);
+    output_ += leave == Leave::atCursor
+                   ? renderer_.leaveSequence(view_.onTerminal(text_.cursor()))
+                   : renderer_.leaveBelowSequence(lastRowInUse(frame, view_.rows()));
   }
   if (!output_.empty()) platform_.writeOutput(output_);
   output_.clear();

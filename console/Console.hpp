@@ -18,6 +18,7 @@
 #include "console/KeyString.hpp"
 #include "console/Renderer.hpp"
 #include "console/ScreenCells.hpp"
+#include "console/TerminalView.hpp"
 #include "console/TextScreen.hpp"
 #include "console/Time.hpp"
 #include "console/ToneQueue.hpp"
@@ -132,12 +133,14 @@ class Console {
   // Read-only views, for the parts that draw and for tests.
   const ScreenCells& screen() const { return cells_; }
   // What the terminal is made to show: the screen, or what showCanvasRows and
-  // showOverlayLine put over it.
+  // showOverlayLine put over it. A terminal smaller than the screen shows a window onto
+  // it: see TerminalView.
   const ScreenCells& shownScreen() const {
     return canvasTop_ || overlay_ || box_ ? frame_ : cells_;
   }
   // The art's whole picture, the rows that scrolled off the screen included.
   const Canvas& canvas() const { return canvas_; }
+  const TerminalView& view() const { return view_; }
   const TextScreen& textScreen() const { return text_; }
   Position streamCursor() const { return device_.cursor(); }
   bool stopPending() const { return stopPending_; }
@@ -158,7 +161,11 @@ class Console {
   // or a signal never lands on the art.
   enum class Leave { atCursor, belowPicture };
   [[noreturn]] void finish(bool waitForTones, Leave leave);
-  int lastRowInUse() const;
+  static int lastRowInUse(const ScreenCells& shown, int rows);
+  // What the terminal is to show and where its cursor goes, through the view.
+  const ScreenCells& terminalFrame();
+  Position focus() const;
+  void waitForRoom();
 
   Platform& platform_;
   ScreenCells cells_;
@@ -166,6 +173,8 @@ class Console {
   ConsoleDevice device_;
   TextScreen text_;
   Renderer renderer_;
+  TerminalView view_;
+  bool waitingForRoom_ = false;
   KeyDecoder keys_;
   ToneQueue tones_;
   TickClock ticks_;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/TerminalAbilities.hpp"
 #include "console/TerminalSize.hpp"
 #include "console/Time.hpp"
 
@@ -43,6 +44,9 @@ class Platform {
 
   // Whether the terminal says it draws 24-bit colour.
   [[nodiscard]] virtual bool supportsTrueColour() = 0;
+  // What the terminal can do beyond the cursor and the colours, as found at the start;
+  // by default what xterm and its kin do.
+  [[nodiscard]] virtual TerminalAbilities terminalAbilities() { return {}; }
   // How long an Escape waits for the rest of a key's sequence, where the user chose it.
   [[nodiscard]] virtual std::optional<Nanoseconds> escapeDelay() { return std::nullopt; }
   // The PC speaker at `frequency` Hz until stopSpeaker(); false where there is none,

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/Terminfo.hpp"
+
 namespace meriskad {
 namespace {
 
@@ -356,7 +358,8 @@ PosixPlatform::PosixPlatform(int inputFd, int outputFd)
       readsWithoutWaiting_(isNonBlocking(readFd_)),
       privateOutput_(openNonBlocking(outputFd, O_WRONLY)),
       writeFd_(privateOutput_ ? privateOutput_.get() : outputFd),
-      writesWithoutWaiting_(isNonBlocking(writeFd_)) {
+      writesWithoutWaiting_(isNonBlocking(writeFd_)),
+      abilities_(readTerminfo(std::getenv("TERM")).value_or(TerminalAbilities{})) {
   if (gInstanceAlive) throw std::logic_error("a PosixPlatform already owns the signals");
   std::array<int, 2> wakeEnds{};
   if (pipe2(wakeEnds.data(), O_NONBLOCK | O_CLOEXEC) != 0)
@@ -629,8 +632,9 @@ bool PosixPlatform::terminalHungUp() {
 
 bool PosixPlatform::supportsTrueColour() {
   const char* colourTerm = std::getenv("COLORTERM");
-  return colourTerm != nullptr &&
-         (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
+  return abilities_.trueColour ||
+         (colourTerm != nullptr &&
+          (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0));
 }
 
 std::optional<Nanoseconds> PosixPlatform::escapeDelay() {

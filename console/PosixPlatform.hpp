@@ -49,7 +49,11 @@ class PosixPlatform final : public Platform {
   // enterRawMode takes the terminal again.
   [[noreturn]] void endProcess(int status);
 
+  // COLORTERM (truecolor or 24bit), or the terminal's terminfo entry.
   bool supportsTrueColour() override;
+  // TERM's terminfo entry, read when the platform was made; the defaults where TERM names
+  // no entry or there is no terminfo database.
+  TerminalAbilities terminalAbilities() override { return abilities_; }
   // MERISKAD_ESCDELAY, in milliseconds as ncurses' ESCDELAY is; nothing when unset or
   // not a number from 0 to 10000.
   std::optional<Nanoseconds> escapeDelay() override;
@@ -104,6 +108,7 @@ class PosixPlatform final : public Platform {
   // The signal mask found at the start, put back when destroyed.
   sigset_t maskFound_{};
   bool givenBack_ = false;
+  TerminalAbilities abilities_;
   // The signal that ended the run, taken when the terminal was given back; 0 if none did.
   int endedBy_ = 0;
   bool speakerProbed_ = false;

@@ -90,8 +90,18 @@ const ShortBytes& shorter(const ShortBytes& a, const ShortBytes& b) {
   return b.size() < a.size() ? b : a;
 }
 
+// The colours the pen shows on the screen: reverse video swaps the two it has set.
+int shownForeground(const TerminalPen& pen) {
+  if (pen.reverse == TerminalPen::kUnknown) return TerminalPen::kUnknown;
+  return pen.reverse != 0 ? pen.background : pen.foreground;
+}
+int shownBackground(const TerminalPen& pen) {
+  if (pen.reverse == TerminalPen::kUnknown) return TerminalPen::kUnknown;
+  return pen.reverse != 0 ? pen.foreground : pen.background;
+}
+
 bool penDraws(const TerminalPen& pen, const Cell& cell) {
-  return pen.foreground == cell.foreground && pen.background == cell.background &&
+  return shownForeground(pen) == cell.foreground && shownBackground(pen) == cell.background &&
          pen.blink == (cell.blink ? 1 : 0);
 }
 
@@ -148,7 +158,15 @@ ShortBytes relativeMove(Position from, Position to, const TerminalPen& pen,
   return shorter(direct, viaReturn);
 }
 
-void appendColour(std::string& out, int colour, bool background, ColourMode mode,
+// Counts what would be appended, so candidate pen changes are compared without building them.
+struct CountingSink {
+  std::size_t size = 0;
+  void append(std::string_view bytes) { size += bytes.size(); }
+  void push_back(char) { ++size; }
+};
+
+template <typename Sink>
+void appendColour(Sink& out, int colour, bool background, ColourMode mode,
                   const ColourTable& colours) {
   if (mode == ColourMode::trueColour) {
     const Rgb rgb = colours.rgb(colour);
@@ -167,60 +185,90 @@ void appendColour(std::string& out, int colour, bool background, ColourMode mode
   appendNumber(out, base + ansi);
 }
 
-// SGR for the attributes that differ, and only those: a reset first would force both
-// colours out again, since after it the pen is the terminal's default.
-void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode,
-                     const ColourTable& colours, bool resetFirst, std::string& out) {
-  const int foreground = cell.foreground;
-  const int background = cell.background;
-  const int blink = cell.blink ? 1 : 0;
-  if (!resetFirst && penDraws(pen, cell)) return;
-  if (resetFirst) pen = TerminalPen{TerminalPen::kUnknown, TerminalPen::kUnknown, 0};
-  out.append(kCsi);
+// After SGR 0: the terminal's default colours, which are nobody's colour of ours.
+constexpr TerminalPen kResetPen{TerminalPen::kUnknown, TerminalPen::kUnknown, 0, 0};
+
+// One SGR for every attribute that differs between the pens, and only those: a reset
+// first would force both colours out again, since after it the pen is the terminal's
+// default. Nothing when none differs. With `resetFirst` the SGR starts with 0 and
+// `from` is taken to be the reset pen.
+template <typename Sink>
+void appendSgr(TerminalPen from, const TerminalPen& to, ColourMode mode, const ColourTable& colours,
+               Sink& out, bool resetFirst = false) {
   bool first = true;
   const auto separate = [&] {
-    if (!first) out.push_back(';');
+    out.append(first ? kCsi : ";");
     first = false;
   };
   if (resetFirst) {
     separate();
-    out.push_back('0');
+    out.append("0");
+    from = kResetPen;
   }
-  if (pen.blink != blink) {
+  if (from.reverse != to.reverse) {
     separate();
-    out.append(blink != 0 ? "5" : "25");
+    out.append(to.reverse != 0 ? "7" : "27");
   }
-  if (pen.foreground != foreground) {
+  if (from.blink != to.blink) {
+    separate();
+    out.append(to.blink != 0 ? "5" : "25");
+  }
+  if (from.foreground != to.foreground) {
     // The Linux console takes 90-97 as bold too and keeps it for 30-37: end it first.
-    if (mode == ColourMode::sixteen && pen.foreground >= 8 && foreground < 8) {
+    if (mode == ColourMode::sixteen && from.foreground >= 8 && to.foreground < 8) {
       separate();
       out.append("22");
     }
     separate();
-    appendColour(out, foreground, false, mode, colours);
+    appendColour(out, to.foreground, false, mode, colours);
   }
-  if (pen.background != background) {
+  if (from.background != to.background) {
     separate();
-    appendColour(out, background, true, mode, colours);
+    appendColour(out, to.background, true, mode, colours);
   }
-  out.push_back('m');
-  pen = TerminalPen{foreground, background, blink};
+  if (!first) out.push_back('m');
 }
 
-// A blank's foreground and blink are taken from the pen, so drawing it changes nothing
-// that is not seen.
-Cell withInvisibleColourFromPen(Cell cell, const TerminalPen& pen) {
-  if (showsBackgroundOnly(cell)) {
-    if (pen.foreground != TerminalPen::kUnknown)
-      cell.foreground = static_cast<std::uint8_t>(pen.foreground);
-    if (pen.blink != TerminalPen::kUnknown) cell.blink = pen.blink != 0;
+// The pen that draws `cell` with its colours set the `reverse` way round. The glyph's
+// colour and the blink of a blank are not seen: they stay as the pen has them, so
+// drawing the cell changes nothing that is not seen.
+TerminalPen penFor(const Cell& cell, const TerminalPen& pen, int reverse) {
+  TerminalPen next = pen;
+  next.reverse = reverse;
+  int& glyphColour = reverse != 0 ? next.background : next.foreground;
+  int& groundColour = reverse != 0 ? next.foreground : next.background;
+  const bool glyphShows = !showsBackgroundOnly(cell);
+  if (glyphShows || glyphColour == TerminalPen::kUnknown) glyphColour = cell.foreground;
+  groundColour = cell.background;
+  if (glyphShows || next.blink == TerminalPen::kUnknown) next.blink = cell.blink ? 1 : 0;
+  return next;
+}
+
+// Reverse video may stand in for setting both colours when they only trade places (or
+// the glyph's is not seen): SGR 7 is one byte where a 24-bit colour is up to 19. In 16
+// colours the saving is small and the Linux console mixes reverse with its bold, so
+// there the colours are always set the usual way round.
+enum class Reverse { allowed, never };
+
+void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode,
+                     const ColourTable& colours, Reverse reverse, std::string& out) {
+  if (penDraws(pen, cell)) return;
+  TerminalPen best = penFor(cell, pen, 0);
+  if (reverse == Reverse::allowed && mode == ColourMode::trueColour) {
+    const TerminalPen reversed = penFor(cell, pen, 1);
+    CountingSink usual, swapped;
+    appendSgr(pen, best, mode, colours, usual);
+    appendSgr(pen, reversed, mode, colours, swapped);
+    if (swapped.size < usual.size) best = reversed;
   }
-  return cell;
+  appendSgr(pen, best, mode, colours, out);
+  pen = best;
 }
 
 }  // namespace
 
-Renderer::Renderer(ColourMode mode, TerminalSize size) : mode_(mode), size_(size) {}
+Renderer::Renderer(ColourMode mode, TerminalSize size, TerminalAbilities abilities)
+    : mode_(mode), size_(size), abilities_(abilities) {}
 
 void Renderer::resize(TerminalSize size) {
   size_ = size;
@@ -285,7 +333,7 @@ void Renderer::render(const ScreenCells& wanted, Position cursor, bool cursorVis
 
 void Renderer::repaint(const ScreenCells& next, std::string& out) {
   out.append(kCsi).append("0m").append(kCsi).append("2J");
-  pen_ = TerminalPen{TerminalPen::kUnknown, TerminalPen::kUnknown, 0};
+  pen_ = kResetPen;
   cursor_ = kUnknownPosition;
   // The terminal's own blank is nobody's PC colour: every cell counts as changed.
   shown_.fill(kUnknownCell);
@@ -314,9 +362,12 @@ void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
 }
 
 // A row that becomes all blanks of one background (a clear, an erase, the start of a
-// replay) is erased in that background in a dozen bytes instead of drawn cell by cell.
+// replay) is erased in that background in a dozen bytes instead of drawn cell by cell,
+// where the terminal can. Elsewhere the blanks are written: a terminal without bce
+// erases in its own default background, which is none of the PC's colours.
 bool Renderer::eraseIfBlankRow(int row, const ScreenCells& next, std::string& out) {
   constexpr int kWorthErasing = 12;
+  if (!abilities_.erasesInColour()) return false;
   const Cell& first = next.at(row, 1);
   const int columns = visibleColumns();
   int toDraw = 0;
@@ -329,7 +380,8 @@ bool Renderer::eraseIfBlankRow(int row, const ScreenCells& next, std::string& ou
   }
   if (toDraw < kWorthErasing) return false;
   moveCursor({row, 1}, next, out);
-  appendPenChange(withInvisibleColourFromPen(first, pen_), pen_, mode_, colours_, false, out);
+  // ECH blanks in the background set, which reverse video would not show: no reverse.
+  appendPenChange(first, pen_, mode_, colours_, Reverse::never, out);
   // ECH: blanks in the current background, the cursor unmoved, nothing beyond column 80.
   out.append(csiCount(columns, 'X').view());
   return true;
@@ -357,18 +409,18 @@ int rowsExplainedByShift(const ScreenCells& next, const ScreenCells& shown, int 
 void Renderer::scrollIfShifted(const ScreenCells& next, std::string& out) {
   constexpr int kLongestScroll = 3;
   const int rows = visibleRows();
-  if (rows < 4 || visibleColumns() < 1) return;
+  if (!abilities_.scrollRegions || rows < 4 || visibleColumns() < 1) return;
   // The common frame changes a row or two: stop counting once a scroll is out of question.
   int unchanged = 0;
   for (int row = 1; row <= rows; ++row) {
     unchanged += sameRow(next, row, shown_, row) ? 1 : 0;
     if (unchanged > rows / 2) return;
   }
-  // The whole picture, or rows 1 to 24 under a fixed row 25: take the scroll that
+  // The whole picture, or the rows above a fixed last row (row 25, which a terminal
+  // smaller than the screen shows on its last row): take the scroll that
   // leaves the most rows as they are, if it clearly beats drawing in place.
   int bestBottom = 0, bestCount = 0, bestReused = unchanged + 2;
-  for (const int bottom : {rows, rows == kScreenRows ? kScreenRows - 1 : 0}) {
-    if (bottom == 0) continue;
+  for (const int bottom : {rows, rows - 1}) {
     int untouchedBelow = 0;
     for (int row = bottom + 1; row <= rows; ++row)
       untouchedBelow += sameRow(next, row, shown_, row) ? 1 : 0;
@@ -386,16 +438,21 @@ void Renderer::scrollIfShifted(const ScreenCells& next, std::string& out) {
 
 void Renderer::scrollRegion(int bottom, int count, std::string& out) {
   // The region keeps the scroll inside the picture on a taller terminal; setting it and
-  // setting it back both put the cursor home. The reset first makes the terminal blank
-  // the new rows, beside the picture on a wider terminal too, in its own colours.
-  out.append(kCsi).append("0m").append(kCsi).append("1;");
+  // setting it back both put the cursor home. On a wider terminal the new rows reach
+  // past the picture, where they should be blank in the terminal's own colours: a reset
+  // first. Within the picture the new rows are drawn afresh whatever colours the
+  // terminal blanks them in, so on a terminal no wider than it the pen is kept.
+  if (size_.columns > kScreenColumns) {
+    out.append(kCsi).append("0m");
+    pen_ = kResetPen;
+  }
+  out.append(kCsi).append("1;");
   appendNumber(out, bottom);
   out.push_back('r');
   out.append(absoluteMove({bottom, 1}).view());
   out.append(static_cast<std::size_t>(count), '\n');
   out.append(kCsi).append("r");
   cursor_ = {1, 1};
-  pen_ = TerminalPen{TerminalPen::kUnknown, TerminalPen::kUnknown, 0};
   for (int row = 1; row + count <= bottom; ++row)
     std::memcpy(&shown_.at(row, 1), &shown_.at(row + count, 1), kRowBytes);
   // The terminal blanks the new rows in whatever colours it likes: draw them afresh.
@@ -405,7 +462,7 @@ void Renderer::scrollRegion(int bottom, int count, std::string& out) {
 
 void Renderer::drawCell(Position at, const Cell& cell, const ScreenCells& next, std::string& out) {
   moveCursor(at, next, out);
-  appendPenChange(withInvisibleColourFromPen(cell, pen_), pen_, mode_, colours_, false, out);
+  appendPenChange(cell, pen_, mode_, colours_, Reverse::allowed, out);
   out.append(cp437ToUtf8(cell.glyph));
   // With auto-wrap off some terminals stay on the last column and some do not.
   cursor_ = at.column == size_.columns ? kUnknownPosition : Position{at.row, at.column + 1};
@@ -435,12 +492,17 @@ void Renderer::showCursorAt(Position cursor, const ScreenCells& next, std::strin
 
 void Renderer::appendPlainText(std::span<const Cell> cells, std::string& out) const {
   if (cells.empty()) return;
-  TerminalPen pen;
-  bool first = true;
+  // Every colour as the cell has it, seen or not: the text stays on the terminal after
+  // we leave, where a copy or a later program may take its colours.
+  const auto exactly = [](const Cell& cell) {
+    return TerminalPen{cell.foreground, cell.background, cell.blink ? 1 : 0, 0};
+  };
+  // Reset first: the shell may have left bold, underline or reverse on.
+  TerminalPen pen = exactly(cells.front());
+  appendSgr(kResetPen, pen, mode_, colours_, out, true);
   for (const Cell& cell : cells) {
-    // Reset first: the shell may have left bold, underline or reverse on.
-    appendPenChange(cell, pen, mode_, colours_, first, out);
-    first = false;
+    appendSgr(pen, exactly(cell), mode_, colours_, out);
+    pen = exactly(cell);
     out.append(cp437ToUtf8(cell.glyph));
   }
   out.append(kCsi).append("0m");

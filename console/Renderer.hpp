@@ -9,6 +9,7 @@
 
 #include "console/ColourTable.hpp"
 #include "console/ScreenCells.hpp"
+#include "console/TerminalAbilities.hpp"
 #include "console/TerminalSize.hpp"
 
 namespace meriskad {
@@ -16,7 +17,9 @@ namespace meriskad {
 enum class ColourMode { sixteen, trueColour };
 
 // Every kind of byte sequence the renderer ever sends, and nothing else: CSI is
-// ESC "[", numbers are decimal, and a bracketed part may be left out.
+// ESC "[", numbers are decimal, and a bracketed part may be left out. ECH goes only to a
+// terminal that erases in the current background, and scrolling regions only to one that
+// has them: without, the renderer writes blanks and redraws the rows.
 struct RendererSequence {
   std::string_view form;
   std::string_view meaning;
@@ -28,7 +31,7 @@ inline constexpr std::array<RendererSequence, 16> kRendererVocabulary = {{
     {"CSI [n] C", "cursor forward"},
     {"CSI [n] D", "cursor back"},
     {"CSI [p [; p]...] m",
-     "graphic rendition: 0 5 22 25 30-37 40-47 90-97 100-107 38;2;r;g;b 48;2;r;g;b"},
+     "graphic rendition: 0 5 7 22 25 27 30-37 40-47 90-97 100-107 38;2;r;g;b 48;2;r;g;b"},
     {"CSI 2 J", "erase display"},
     {"CSI [n] X", "erase n cells in the current background, the cursor unmoved"},
     {"CSI [top ; bottom] r",
@@ -42,18 +45,20 @@ inline constexpr std::array<RendererSequence, 16> kRendererVocabulary = {{
     {"UTF-8", "a code page 437 glyph"},
 }};
 
-// What the renderer knows of the terminal's graphic rendition. Unknown after a
-// reset too, since the terminal's default colours are nobody's PC colour.
+// What the renderer knows of the terminal's graphic rendition: the colours set for the
+// glyph and for the background, which reverse video swaps on the screen. Unknown after
+// a reset too, since the terminal's default colours are nobody's PC colour.
 struct TerminalPen {
   static constexpr int kUnknown = -1;
   int foreground = kUnknown;
   int background = kUnknown;
   int blink = kUnknown;
+  int reverse = kUnknown;
 };
 
 class Renderer {
  public:
-  explicit Renderer(ColourMode mode, TerminalSize size = {});
+  explicit Renderer(ColourMode mode, TerminalSize size = {}, TerminalAbilities abilities = {});
 
   // The next render repaints everything (clear + full draw).
   void resize(TerminalSize size);
@@ -106,6 +111,7 @@ class Renderer {
   ScreenCells lastWanted_;
   bool nearestFresh_ = false;
   TerminalSize size_;
+  TerminalAbilities abilities_;
   ScreenCells shown_;
   bool valid_ = false;
   // kUnknownPosition after a write in the terminal's last column: with auto-wrap

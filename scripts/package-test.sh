@@ -42,6 +42,7 @@ deb=${debs[0]}
 echo "built $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libarchive13* ]] || fail "the package does not depend on libarchive13: $depends"
+[[ $depends == *libtinfo6* ]] || fail "the package does not depend on libtinfo6: $depends"
 
 if dpkg -s meriskad >/dev/null 2>&1; then
   "${as_root[@]}" dpkg -r meriskad >/dev/null

@@ -25,13 +25,15 @@ class MemoryPlatform final : public Platform {
   void type(std::string_view bytes) { input_.append(bytes); }
   // Called after each write, with its bytes; for attributing bytes to what caused them.
   void onWrite(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
+  // 25 rows of 80 columns unless set.
+  void setTerminalSize(TerminalSize size) { size_ = size; }
 
   TimePoint now() override { return now_; }
   void sleepUntil(TimePoint deadline) override;
   void waitForInput(TimePoint deadline) override { sleepUntil(deadline); }
   std::size_t readInput(std::span<char> buffer) override;
   void writeOutput(std::string_view bytes) override;
-  TerminalSize terminalSize() override { return {25, 80}; }
+  TerminalSize terminalSize() override { return size_; }
   PlatformEvents takeEvents() override { return {}; }
   void enterRawMode() override {}
   void restoreTerminalModes() override {}
@@ -44,6 +46,7 @@ class MemoryPlatform final : public Platform {
   int descriptor_;
   bool trueColour_;
   TimePoint now_{};
+  TerminalSize size_{25, 80};
   std::size_t bytes_ = 0;
   std::size_t writes_ = 0;
   std::string kept_;

@@ -19,6 +19,7 @@
 #include "console/Console.hpp"
 #include "console/Cp437.hpp"
 #include "console/ScreenCells.hpp"
+#include "console/Terminfo.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/vterm/TerminalVocabulary.hpp"
@@ -72,16 +73,21 @@ std::vector<int> renditionParameters(const std::string& bytes) {
 struct CorpusCase {
   const char* file;
   bool trueColour;
+  const char* term = nullptr;  // TERM, when not the session's own
 };
 void PrintTo(const CorpusCase& c, std::ostream* os) {
   *os << c.file << (c.trueColour ? " in 24-bit colour" : " in 16 colours");
+  if (c.term != nullptr) *os << " on " << c.term;
 }
 
 std::string caseName(const ::testing::TestParamInfo<CorpusCase>& info) {
   std::string name;
   for (const char c : std::string_view(info.param.file))
     if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-  return name + (info.param.trueColour ? "TrueColour" : "SixteenColours");
+  name += info.param.trueColour ? "TrueColour" : "SixteenColours";
+  for (const char c : std::string_view(info.param.term ? info.param.term : ""))
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  return name;
 }
 
 class CorpusScreenTest : public ::testing::TestWithParam<CorpusCase> {};
@@ -95,6 +101,12 @@ TEST_P(CorpusScreenTest, FinalScreenEqualsTheModel) {
   ViewerOptions options;
   options.arguments = {file.string()};
   options.trueColour = GetParam().trueColour;
+  // What the terminal lacks, as its entry says: none of it may be sent.
+  TerminalAbilities abilities;
+  if (GetParam().term != nullptr) {
+    options.environment.push_back(std::string("TERM=") + GetParam().term);
+    abilities = readTerminfo(GetParam().term).value_or(TerminalAbilities{});
+  }
   ViewerSession session(options);
   // A space ends the title's wait; eight "+" bring the pace to its fastest.
   ASSERT_TRUE(session.passTitle(" ++++++++")) << session.dump();
@@ -120,7 +132,7 @@ TEST_P(CorpusScreenTest, FinalScreenEqualsTheModel) {
   // Rows reach the terminal's scrollback only where the picture itself scrolled them off.
   EXPECT_EQ(session.screen().scrolledRows(), test::rowsScrolledByRegion(session.pty().transcript()))
       << "rows pushed into the terminal's scrollback";
-  EXPECT_EQ(test::findForeignSequence(session.pty().transcript()), std::nullopt);
+  EXPECT_EQ(test::findForeignSequence(session.pty().transcript(), abilities), std::nullopt);
   // iCE art shows bright backgrounds where blink was asked for, and nothing blinks.
   if (model.modes.iceColours) {
     const std::vector<int> sgr =
@@ -144,6 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CorpusCase{"xmasz.ans", true}, CorpusCase{"cheatsheet.ans", false},
                       CorpusCase{"cheatsheet.ans", true}, CorpusCase{"md-lof1.ans", false},
                       CorpusCase{"md-lof1.ans", true},
+                      // No ECH and no bce: blanks written where a row would be erased.
+                      CorpusCase{"md-lof1.ans", false, "vt100"},
+                      CorpusCase{"cheatsheet.ans", true, "vt100"},
                       // iCE colours, and art whose CRs were lost (art that fits the screen:
                       // a taller picture ends scrolled, with another end menu).
                       CorpusCase{"reference/image-textmode/US-CIA.LGO", false},

@@ -109,6 +109,35 @@ TEST(ExportE2E, DumpOfTallArtShowsItsWholePicture) {
   }
 }
 
+// --colors=auto takes 24-bit colour from TERM's terminfo entry too, without COLORTERM.
+TEST(ExportE2E, DumpColoursByDefaultFollowTheTerminfoEntry) {
+  MERISKAD_REQUIRE_VIEWER();
+  const fs::path art = kReference / "image-textmode/LD-AF1.ANS";
+  if (!fs::exists(art)) GTEST_SKIP() << "no corpus";
+  testing::TempDirectory dir;
+  RecordTable table;
+  const ArtDetails details = loadArtFile(table, art.string());
+  const ArtPicture picture(table, replayModesFor(details, IceColours::asRecorded));
+  const char* term = std::getenv("TERM");
+  const std::optional<std::string> savedTerm =
+      term ? std::optional<std::string>(term) : std::nullopt;
+  const char* colourTerm = std::getenv("COLORTERM");
+  const std::optional<std::string> savedColourTerm =
+      colourTerm ? std::optional<std::string>(colourTerm) : std::nullopt;
+  unsetenv("COLORTERM");
+  for (const auto& [entry, colours] :
+       {std::pair<std::string, DumpColours>{"xterm-direct", DumpColours::trueColour},
+        {"xterm-256color", DumpColours::sixteen}}) {
+    SCOPED_TRACE(entry);
+    setenv("TERM", entry.c_str(), 1);
+    const Finished run = runWithoutTerminal(dir, {"--dump", art.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(test::dumpShowsGrid(run.out, picture.rows(), colours));
+  }
+  savedTerm ? setenv("TERM", savedTerm->c_str(), 1) : unsetenv("TERM");
+  if (savedColourTerm) setenv("COLORTERM", savedColourTerm->c_str(), 1);
+}
+
 TEST(ExportE2E, PngOfIceArtIsItsWholePicture) {
   MERISKAD_REQUIRE_VIEWER();
   const fs::path art = kReference / "image-textmode/US-CIA.LGO";

@@ -141,3 +141,28 @@ TEST(TitleTest, NameFoundWithoutRegardToCasePlaysTheTitleThenTheArt) {
 
 }  // namespace
 }  // namespace meriskad::e2e
+
+namespace meriskad::e2e {
+namespace {
+
+// A locale of another character set is named once, at the shell's cursor, and the run
+// goes on in UTF-8 (here to the refusal, which never clears the screen).
+TEST(LocaleTest, ALocaleThatIsNotUtf8IsNamedOnceAndTheRunGoesOn) {
+  MERISKAD_REQUIRE_VIEWER();
+  ViewerOptions options;
+  options.clock = ViewerClock::real;  // the notice is the real main()'s; no title is played
+  options.environment = {"LANG=C"};
+  options.shellBefore = std::string(kShellBefore);
+  ViewerSession session(options);
+  const auto exit = session.waitExit(10s);
+  const std::string notice =
+      "meriskad: the locale's character set is not UTF-8; drawing in UTF-8 anyway";
+  EXPECT_EQ(session.textAt(5, 1, static_cast<int>(notice.size())), notice) << session.dump();
+  EXPECT_EQ(session.textAt(6, 1, 29), "ERROR: Must Include Filename.") << session.dump();
+  const std::string& transcript = session.pty().transcript();
+  EXPECT_EQ(transcript.find(notice), transcript.rfind(notice)) << "named more than once";
+  expectTerminalGivenBack(session, exit, 1);
+}
+
+}  // namespace
+}  // namespace meriskad::e2e

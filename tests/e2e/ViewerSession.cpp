@@ -108,7 +108,6 @@ bool looksLike(const SeenCell& cell, std::string_view glyph, int foreground, int
                bool blink) {
   if (cell.glyph != glyph) return false;
   if (glyph == " " || glyph == "\u00a0") return cell.background == background;
-  if (glyph == "\u2588" && !blink) return !cell.blink && cell.foreground == foreground;
   return cell.foreground == foreground && cell.background == background && cell.blink == blink;
 }
 

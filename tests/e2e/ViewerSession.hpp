@@ -115,7 +115,7 @@ struct SeenCell {
 SeenCell seenCell(const test::VtermScreen& screen, int row, int column);
 std::string describe(const SeenCell& cell);
 // Whether a person would see `cell` as `glyph` in these colours: a blank shows only
-// its background, a steady full block only its foreground.
+// its background.
 bool looksLike(const SeenCell& cell, std::string_view glyph, int foreground, int background,
                bool blink = false);
 

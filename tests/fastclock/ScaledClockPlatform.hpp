@@ -28,6 +28,7 @@ class ScaledClockPlatform final : public Platform {
   void enterRawMode() override { inner_.enterRawMode(); }
   void restoreTerminalModes() override { inner_.restoreTerminalModes(); }
   bool supportsTrueColour() override { return inner_.supportsTrueColour(); }
+  TerminalAbilities terminalAbilities() override { return inner_.terminalAbilities(); }
   std::optional<Nanoseconds> escapeDelay() override { return inner_.escapeDelay(); }
   bool startSpeaker(int frequency) override { return inner_.startSpeaker(frequency); }
   void stopSpeaker() override { inner_.stopSpeaker(); }

@@ -51,6 +51,7 @@ class SimulatedPlatform : public Platform {
   void setTerminalSize(TerminalSize size) { size_ = size; }
   void setSpeakerAvailable(bool available) { speakerAvailable_ = available; }
   void setTrueColour(bool on) { trueColour_ = on; }
+  void setTerminalAbilities(TerminalAbilities abilities) { abilities_ = abilities; }
   // Every sleep and wait, as (start, end) in elapsed time.
   const std::vector<std::pair<Nanoseconds, Nanoseconds>>& sleeps() const { return sleeps_; }
 
@@ -64,6 +65,7 @@ class SimulatedPlatform : public Platform {
   void enterRawMode() override { ++rawEntered_; }
   void restoreTerminalModes() override { ++restored_; }
   bool supportsTrueColour() override { return trueColour_; }
+  TerminalAbilities terminalAbilities() override { return abilities_; }
   bool startSpeaker(int frequency) override;
   void stopSpeaker() override { speakerOn_ = false; }
 
@@ -95,6 +97,7 @@ class SimulatedPlatform : public Platform {
   bool speakerAvailable_ = false;
   bool speakerOn_ = false;
   bool trueColour_ = false;
+  TerminalAbilities abilities_;
   std::vector<int> speakerStarts_;
   std::vector<std::pair<Nanoseconds, Nanoseconds>> sleeps_;
 };

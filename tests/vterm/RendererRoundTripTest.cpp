@@ -20,6 +20,7 @@ struct RoundTripCase {
   ColourMode mode;
   TerminalSize size;
   bool autoWrapOff;  // false: the enter sequence was never sent, as a terminal might ignore it
+  TerminalAbilities abilities = {};
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) {
@@ -43,6 +44,13 @@ Cell randomCell(std::mt19937& rng) {
               static_cast<std::uint8_t>(background), blink};
 }
 
+// What an erase or a scroll leaves: as often as not blanks of one background.
+Cell fillCell(std::mt19937& rng) {
+  Cell cell = randomCell(rng);
+  if (pick(rng, 0, 1) == 0) cell.glyph = ' ';
+  return cell;
+}
+
 Position randomPosition(std::mt19937& rng) {
   return {pick(rng, 1, kScreenRows), pick(rng, 1, kScreenColumns)};
 }
@@ -62,11 +70,11 @@ void randomEdit(ScreenCells& model, std::mt19937& rng) {
     }
   } else if (kind < 80) {
     const int row = pick(rng, 1, kScreenRows);
-    model.fillRange({row, pick(rng, 1, kScreenColumns)}, {row, kScreenColumns}, randomCell(rng));
+    model.fillRange({row, pick(rng, 1, kScreenColumns)}, {row, kScreenColumns}, fillCell(rng));
   } else if (kind < 88) {
-    model.scrollUp(1, pick(rng, 0, 1) == 0 ? 24 : 25, randomCell(rng));
+    model.scrollUp(1, pick(rng, 0, 1) == 0 ? 24 : 25, fillCell(rng));
   } else if (kind < 93) {
-    model.fill(randomCell(rng));
+    model.fill(fillCell(rng));
   } else {
     for (int n = 0; n < 200; ++n)
       model.at(randomPosition(rng)) = randomCell(rng);
@@ -122,7 +130,7 @@ class RendererRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 TEST_P(RendererRoundTrip, TerminalShowsTheModelAfterEveryRender) {
   const RoundTripCase& c = GetParam();
   std::mt19937 rng(20240611u + static_cast<unsigned>(c.size.rows * 1000 + c.size.columns));
-  Renderer renderer(c.mode, c.size);
+  Renderer renderer(c.mode, c.size, c.abilities);
   VtermScreen term(c.size.rows, c.size.columns);
   if (c.autoWrapOff) term.feed(renderer.enterSequence());
 
@@ -139,7 +147,7 @@ TEST_P(RendererRoundTrip, TerminalShowsTheModelAfterEveryRender) {
     const Position cursor = randomPosition(rng);
     std::string out;
     renderer.render(model, cursor, cursorVisible, out);
-    ASSERT_EQ(findForeignSequence(out), std::nullopt) << "step " << step;
+    ASSERT_EQ(findForeignSequence(out, c.abilities), std::nullopt) << "step " << step;
     scrolledByRegion += rowsScrolledByRegion(out);
     term.feed(out);
 
@@ -151,7 +159,10 @@ TEST_P(RendererRoundTrip, TerminalShowsTheModelAfterEveryRender) {
       ASSERT_EQ(term.cursor(), clipped) << "step " << step;
     }
   }
-  EXPECT_GT(scrolledByRegion, 0);  // the random edits scroll the model now and then
+  // The random edits scroll the model now and then; without regions the rows are redrawn.
+  if (c.abilities.scrollRegions) {
+    EXPECT_GT(scrolledByRegion, 0);
+  }
   EXPECT_EQ(term.scrolledRows(), scrolledByRegion);
   EXPECT_TRUE(restIsUntouched(term));
 }
@@ -207,14 +218,27 @@ TEST_P(RendererRoundTrip, PlainTextShowsItsColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, RendererRoundTrip,
-    testing::Values(RoundTripCase{"Sixteen80x25", ColourMode::sixteen, {25, 80}, true},
-                    RoundTripCase{"TrueColour80x25", ColourMode::trueColour, {25, 80}, true},
-                    RoundTripCase{"Sixteen60x20", ColourMode::sixteen, {20, 60}, true},
-                    RoundTripCase{"TrueColour60x20", ColourMode::trueColour, {20, 60}, true},
-                    RoundTripCase{"Sixteen30x100", ColourMode::sixteen, {30, 100}, true},
-                    RoundTripCase{"Sixteen80x25AutoWrapOn", ColourMode::sixteen, {25, 80}, false},
-                    RoundTripCase{
-                        "TrueColour60x20AutoWrapOn", ColourMode::trueColour, {20, 60}, false}),
+    testing::Values(
+        RoundTripCase{"Sixteen80x25", ColourMode::sixteen, {25, 80}, true},
+        RoundTripCase{"TrueColour80x25", ColourMode::trueColour, {25, 80}, true},
+        RoundTripCase{"Sixteen60x20", ColourMode::sixteen, {20, 60}, true},
+        RoundTripCase{"TrueColour60x20", ColourMode::trueColour, {20, 60}, true},
+        RoundTripCase{"Sixteen30x100", ColourMode::sixteen, {30, 100}, true},
+        RoundTripCase{"Sixteen80x25AutoWrapOn", ColourMode::sixteen, {25, 80}, false},
+        RoundTripCase{"TrueColour60x20AutoWrapOn", ColourMode::trueColour, {20, 60}, false},
+        // vt100: no ECH, no bce. Blanks are written and rows redrawn instead.
+        RoundTripCase{
+            "Sixteen80x25Vt100", ColourMode::sixteen, {25, 80}, true, {false, false, true, false}},
+        RoundTripCase{"TrueColour80x25EchWithoutBce",
+                      ColourMode::trueColour,
+                      {25, 80},
+                      true,
+                      {true, false, true, false}},
+        RoundTripCase{"Sixteen30x100NoEraseNoRegions",
+                      ColourMode::sixteen,
+                      {30, 100},
+                      true,
+                      {false, false, false, false}}),
     [](const testing::TestParamInfo<RoundTripCase>& param) {
       return std::string(param.param.name);
     });

@@ -37,14 +37,16 @@ bool validRendition(const std::vector<int>& p) {
       i += 4;
       continue;
     }
-    const bool allowed = n == 0 || n == 5 || n == 22 || n == 25 || (n >= 30 && n <= 37) ||
-                         (n >= 40 && n <= 47) || (n >= 90 && n <= 97) || (n >= 100 && n <= 107);
+    const bool allowed = n == 0 || n == 5 || n == 7 || n == 22 || n == 25 || n == 27 ||
+                         (n >= 30 && n <= 37) || (n >= 40 && n <= 47) || (n >= 90 && n <= 97) ||
+                         (n >= 100 && n <= 107);
     if (!allowed) return false;
   }
   return true;
 }
 
-bool validCsi(bool isPrivate, std::string_view params, char final) {
+bool validCsi(bool isPrivate, std::string_view params, char final,
+              const TerminalAbilities& abilities) {
   if (isPrivate) return (final == 'h' || final == 'l') && (params == "25" || params == "7");
   const auto numbers = parseNumbers(params);
   if (!numbers) return false;
@@ -60,13 +62,15 @@ bool validCsi(bool isPrivate, std::string_view params, char final) {
     case 'B':
     case 'C':
     case 'D':
-    case 'X':
       return numbers->size() <= 1 && positive();
+    case 'X':
+      return abilities.erasesInColour() && numbers->size() <= 1 && positive();
     case 'm':
       return validRendition(*numbers);
     case 'J':
       return params == "2";
     case 'r':  // a scrolling region inside the picture, or back to the whole screen
+      if (!abilities.scrollRegions) return false;
       return numbers->empty() || (numbers->size() == 2 && (*numbers)[0] == 1 && (*numbers)[1] > 1 &&
                                   (*numbers)[1] <= kScreenRows);
     default:
@@ -75,7 +79,7 @@ bool validCsi(bool isPrivate, std::string_view params, char final) {
 }
 
 // Length of the CSI sequence at the start of `bytes` when it is one of ours, else 0.
-std::size_t ourCsiLength(std::string_view bytes) {
+std::size_t ourCsiLength(std::string_view bytes, const TerminalAbilities& abilities) {
   if (bytes.size() < 3 || bytes[1] != '[') return 0;
   const bool isPrivate = bytes[2] == '?';
   std::size_t i = isPrivate ? 3 : 2;
@@ -83,7 +87,9 @@ std::size_t ourCsiLength(std::string_view bytes) {
   while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';'))
     ++i;
   if (i == bytes.size()) return 0;
-  return validCsi(isPrivate, bytes.substr(paramsStart, i - paramsStart), bytes[i]) ? i + 1 : 0;
+  return validCsi(isPrivate, bytes.substr(paramsStart, i - paramsStart), bytes[i], abilities)
+             ? i + 1
+             : 0;
 }
 
 // Length of the UTF-8 code page 437 glyph at the start of `bytes`, else 0.
@@ -121,7 +127,8 @@ std::string describe(std::string_view output, std::size_t at) {
 
 }  // namespace
 
-std::optional<std::string> findForeignSequence(std::string_view output) {
+std::optional<std::string> findForeignSequence(std::string_view output,
+                                               TerminalAbilities abilities) {
   std::size_t at = 0;
   while (at < output.size()) {
     const std::string_view rest = output.substr(at);
@@ -134,7 +141,7 @@ std::optional<std::string> findForeignSequence(std::string_view output) {
         length = 1;
         break;
       case '\x1b':
-        length = ourCsiLength(rest);
+        length = ourCsiLength(rest, abilities);
         break;
       default:
         length = glyphLength(rest);

@@ -6,11 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "console/TerminalAbilities.hpp"
+
 namespace meriskad::test {
 
-// Nothing when every byte of `output` is a sequence of the vocabulary; otherwise a
-// readable account of the first one that is not, with its offset.
-std::optional<std::string> findForeignSequence(std::string_view output);
+// Nothing when every byte of `output` is a sequence of the vocabulary that a terminal of
+// `abilities` has (no ECH where it does not erase in colour, no scrolling region where it
+// has none); otherwise a readable account of the first one that is not, with its offset.
+std::optional<std::string> findForeignSequence(std::string_view output,
+                                               TerminalAbilities abilities = {});
 
 // Rows the renderer scrolled off the top of its scrolling region in `output`: a
 // terminal keeps them in its scrollback, as it would for any program whose output

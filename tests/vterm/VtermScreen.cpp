@@ -85,6 +85,12 @@ VtermScreen::VtermScreen(int rows, int columns)
 
 VtermScreen::~VtermScreen() = default;
 
+void VtermScreen::resize(int rows, int columns) {
+  vterm_set_size(parts_->vt, rows, columns);
+  rows_ = rows;
+  columns_ = columns;
+}
+
 void VtermScreen::feed(std::string_view bytes) {
   trackModes(bytes);
   vterm_input_write(parts_->vt, bytes.data(), bytes.size());
@@ -138,12 +144,16 @@ std::string VtermScreen::rowText(int row) const {
   return text;
 }
 
+// What is seen: reverse video shows the colours set for the glyph and the background
+// the other way round.
 TermColour VtermScreen::cellForeground(int row, int column) const {
-  return fromVterm(parts_->cell(row, column).fg);
+  const VTermScreenCell cell = parts_->cell(row, column);
+  return fromVterm(cell.attrs.reverse ? cell.bg : cell.fg);
 }
 
 TermColour VtermScreen::cellBackground(int row, int column) const {
-  return fromVterm(parts_->cell(row, column).bg);
+  const VTermScreenCell cell = parts_->cell(row, column);
+  return fromVterm(cell.attrs.reverse ? cell.fg : cell.bg);
 }
 
 bool VtermScreen::cellBlink(int row, int column) const {

@@ -37,6 +37,9 @@ class VtermScreen {
   int rows() const { return rows_; }
   int columns() const { return columns_; }
 
+  // The window made `rows` x `columns`, as a terminal is when its window is resized.
+  void resize(int rows, int columns);
+
   // Bytes may arrive split anywhere, as from a pseudo-terminal.
   void feed(std::string_view bytes);
 

@@ -60,5 +60,15 @@ TEST(VtermScreen, SeesBlinkAndBold) {
   EXPECT_TRUE(screen.cellBold(1, 2));
 }
 
+// Reverse video shows the colours set for the glyph and the background the other way round.
+TEST(VtermScreen, ColoursAreTheOnesSeenUnderReverseVideo) {
+  VtermScreen screen(1, 4);
+  screen.feed("\x1b[31;44mA\x1b[7mB\x1b[27mC");
+  EXPECT_EQ(screen.cellForeground(1, 2).pcColour(), 1);
+  EXPECT_EQ(screen.cellBackground(1, 2).pcColour(), 4);
+  EXPECT_EQ(screen.cellForeground(1, 3).pcColour(), 4);
+  EXPECT_EQ(screen.cellBackground(1, 3).pcColour(), 1);
+}
+
 }  // namespace
 }  // namespace meriskad::test

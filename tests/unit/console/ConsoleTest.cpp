@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/SimulatedPlatform.hpp"
+#include "tests/vterm/TerminalVocabulary.hpp"
 #include "tests/vterm/VtermScreen.hpp"
 
 namespace meriskad {
@@ -133,6 +134,18 @@ TEST_F(ConsoleTest, EveryChangeIsOnTheTerminalInOneWriteBeforeTheCallReturns) {
   console.streamWrite("A");
   EXPECT_EQ(platform.writeCount(), writes + 1);
   EXPECT_NE(platform.output().rfind('A'), std::string::npos);
+}
+
+// The platform's account of the terminal reaches the renderer: a clear on a vt100, which
+// has no ECH, is written in blanks.
+TEST(ConsoleTerminal, DrawsWithWhatThePlatformSaysTheTerminalCanDo) {
+  SimulatedPlatform platform;
+  const TerminalAbilities vt100{false, false, true, false};
+  platform.setTerminalAbilities(vt100);
+  Console console(platform);
+  console.clearScreen();
+  EXPECT_EQ(test::findForeignSequence(platform.output(), vt100), std::nullopt);
+  EXPECT_GE(platform.output().size(), 2000U);  // every cell written
 }
 
 TEST(ConsolePause, PausesCountClockTicks) {

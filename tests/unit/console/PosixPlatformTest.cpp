@@ -731,10 +731,37 @@ TEST(PosixPlatform, AFaultGivesTheTerminalBackAndStillEndsTheProcess) {
   EXPECT_EQ(readSome(pty.master.get(), giveBack.size()), giveBack);
 }
 
+// An environment variable set for one test and put back as it was.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* found = std::getenv(name)) saved_ = found;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedVariable() {
+    if (saved_) {
+      setenv(name_, saved_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
 TEST(PosixPlatform, TrueColourComesFromColorterm) {
   const char* saved = std::getenv("COLORTERM");
   const std::optional<std::string> original =
       saved ? std::optional<std::string>(saved) : std::nullopt;
+  const ScopedVariable term("TERM", "xterm-256color");  // whose entry has no RGB
   Pty pty;
   PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   const std::pair<const char*, bool> cases[] = {
@@ -746,6 +773,29 @@ TEST(PosixPlatform, TrueColourComesFromColorterm) {
   unsetenv("COLORTERM");
   EXPECT_FALSE(platform.supportsTrueColour());
   if (original) setenv("COLORTERM", original->c_str(), 1);
+}
+
+// TERM's entry is read once, when the platform is made; without one, the defaults.
+TEST(PosixPlatform, AbilitiesAndTrueColourComeFromTermsEntryToo) {
+  const ScopedVariable colourTerm("COLORTERM", nullptr);
+  const ScopedVariable noPrivateDatabase("TERMINFO", nullptr);
+  const struct {
+    const char* term;
+    TerminalAbilities abilities;
+    bool trueColour;
+  } cases[] = {{"vt100", {false, false, true, false}, false},
+               {"xterm-direct", {true, true, true, true}, true},
+               {"xterm-256color", {true, true, true, false}, false},
+               {"meriskad-no-such-terminal", TerminalAbilities{}, false},
+               {nullptr, TerminalAbilities{}, false}};
+  for (const auto& c : cases) {
+    const ScopedVariable term("TERM", c.term);
+    Pty pty;
+    PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+    setenv("TERM", "xterm-direct", 1);  // too late: the entry was read at the start
+    EXPECT_TRUE(platform.terminalAbilities() == c.abilities) << (c.term ? c.term : "no TERM");
+    EXPECT_EQ(platform.supportsTrueColour(), c.trueColour) << (c.term ? c.term : "no TERM");
+  }
 }
 
 TEST(PosixPlatform, EscapeDelayComesFromMeriskadEscdelayInMilliseconds) {

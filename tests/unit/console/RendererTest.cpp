@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/vterm/TerminalVocabulary.hpp"
+
 namespace meriskad {
 namespace {
 
@@ -15,8 +17,9 @@ Cell glyph(char c, std::uint8_t foreground = 7, std::uint8_t background = 0, boo
 
 // A renderer that has already put a blank screen on the terminal, with the cursor hidden.
 struct Primed {
-  explicit Primed(ColourMode mode = ColourMode::sixteen, TerminalSize size = {})
-      : renderer(mode, size) {
+  explicit Primed(ColourMode mode = ColourMode::sixteen, TerminalSize size = {},
+                  TerminalAbilities abilities = {})
+      : renderer(mode, size, abilities) {
     std::string ignored;
     renderer.render(screen, {1, 1}, false, ignored);
   }
@@ -128,6 +131,36 @@ TEST(Renderer, PenCarriesOverUntilItChanges) {
   // The pen is remembered from one render to the next.
   EXPECT_EQ(primed.change({4, 4}, glyph('D', 4, 0, true)), "D");
   EXPECT_EQ(primed.change({4, 5}, glyph('E', 4)), kEsc + "25mE");
+}
+
+// A 24-bit colour is up to 19 bytes: where the two colours only trade places, or the one
+// that changes is the glyph's of a blank, which is not seen, SGR 7 or 27 does it.
+TEST(Renderer, TrueColourTradesColoursWithReverseVideo) {
+  Primed primed(ColourMode::trueColour);
+  EXPECT_EQ(primed.change({2, 2}, glyph('A', 1, 4)),
+            kEsc + "2;2H" + kEsc + "38;2;0;0;170;48;2;170;0;0mA");
+  EXPECT_EQ(primed.change({2, 3}, glyph('B', 4, 1)), kEsc + "7mB");
+  EXPECT_EQ(primed.change({2, 4}, glyph(' ', 7, 4)), kEsc + "27m ");
+  EXPECT_EQ(primed.change({2, 5}, glyph('C', 2, 4)), kEsc + "38;2;0;170;0mC");
+  // Sixteen colours keep to the usual way round.
+  Primed sixteen;
+  sixteen.change({2, 2}, glyph('A', 1, 4));
+  EXPECT_EQ(sixteen.change({2, 3}, glyph('B', 4, 1)), kEsc + "31;44mB");
+}
+
+// ECH blanks in the background set, not the one reverse video shows.
+TEST(Renderer, ARowIsErasedTheUsualWayRound) {
+  Primed primed(ColourMode::trueColour);
+  primed.change({2, 1}, glyph('A', 1, 4));
+  ASSERT_EQ(primed.change({2, 2}, glyph('B', 4, 1)), kEsc + "7mB");
+  for (int column = 1; column <= kScreenColumns; ++column)
+    primed.screen.at(3, column) = glyph('#', 14, 1);
+  primed.render();
+  primed.screen.fillRange({3, 1}, {3, kScreenColumns}, glyph(' ', 7, 4));
+  const std::string out = primed.render();
+  const std::size_t erase = out.find(kEsc + "80X");
+  ASSERT_NE(erase, std::string::npos) << out;
+  EXPECT_NE(out.rfind("27", erase), std::string::npos) << out;
 }
 
 TEST(Renderer, FirstRenderInTrueColourUsesThePaletteForTheBlankScreen) {
@@ -311,15 +344,23 @@ void fillWithRowNumbers(ScreenCells& screen) {
 }
 
 // The replay's scroll moves all 25 rows; the load prompt's scroll keeps row 25 in place.
+// On a wider terminal the new rows reach past the picture, to be blanked in the
+// terminal's own colours: a reset first there, and only there.
 struct ScrollCase {
+  const char* name;
   int bottom;  // the last row that moves up
+  int columns;
   std::string start;
 };
+
+void PrintTo(const ScrollCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RendererScroll : public testing::TestWithParam<ScrollCase> {};
 
 TEST_P(RendererScroll, ScrollsTheTerminalRowsInsteadOfRedrawingThem) {
-  Primed primed;
+  Primed primed(ColourMode::sixteen, {25, GetParam().columns});
   fillWithRowNumbers(primed.screen);
   primed.render();
   primed.screen.scrollUp(1, GetParam().bottom, Cell{});
@@ -330,9 +371,11 @@ TEST_P(RendererScroll, ScrollsTheTerminalRowsInsteadOfRedrawingThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Regions, RendererScroll,
-    testing::Values(ScrollCase{25, kEsc + "0m" + kEsc + "1;25r" + kEsc + "25H\n" + kEsc + "r"},
-                    ScrollCase{24, kEsc + "0m" + kEsc + "1;24r" + kEsc + "24H\n" + kEsc + "r"}),
-    [](const auto& testInfo) { return "rows1to" + std::to_string(testInfo.param.bottom); });
+    testing::Values(ScrollCase{"rows1to25", 25, 80, kEsc + "1;25r" + kEsc + "25H\n" + kEsc + "r"},
+                    ScrollCase{"rows1to24", 24, 80, kEsc + "1;24r" + kEsc + "24H\n" + kEsc + "r"},
+                    ScrollCase{"rows1to25OfAWiderTerminal", 25, 100,
+                               kEsc + "0m" + kEsc + "1;25r" + kEsc + "25H\n" + kEsc + "r"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Renderer, SmallChangesNeverScroll) {
   Primed primed;
@@ -378,6 +421,38 @@ TEST(Renderer, ADarkForegroundAfterABrightOneEndsBoldFirst) {
   primed.change({1, 1}, glyph('A', 14));
   EXPECT_EQ(primed.change({1, 2}, glyph('B', 6)), kEsc + "22;33mB");
   EXPECT_EQ(primed.change({1, 3}, glyph('C', 12)), kEsc + "91mC");
+}
+
+}  // namespace
+}  // namespace meriskad
+
+namespace meriskad {
+namespace {
+
+// vt100 has no ECH, screen no bce (its ECH would blank in the terminal's own colours):
+// a row that turns blank is written as blanks in its colour.
+TEST(Renderer, WithoutAnEraseInColourABlankRowIsWrittenAsBlanks) {
+  for (const TerminalAbilities abilities :
+       {TerminalAbilities{false, false, true, false}, TerminalAbilities{true, false, true, false},
+        TerminalAbilities{false, true, true, false}}) {
+    Primed primed(ColourMode::sixteen, {}, abilities);
+    for (int column = 1; column <= kScreenColumns; ++column)
+      primed.screen.at(3, column) = glyph('#', 14, 1);
+    primed.render();
+    primed.screen.fillRange({3, 1}, {3, kScreenColumns}, glyph(' ', 7, 4));
+    EXPECT_EQ(primed.render(), kEsc + "3H" + kEsc + "41m" + std::string(80, ' '));
+  }
+}
+
+TEST(Renderer, WithoutScrollingRegionsTheRowsAreRedrawn) {
+  const TerminalAbilities noRegions{true, true, false, false};
+  Primed primed(ColourMode::sixteen, {}, noRegions);
+  fillWithRowNumbers(primed.screen);
+  primed.render();
+  primed.screen.scrollUp(1, kScreenRows, Cell{});
+  const std::string out = primed.render();
+  EXPECT_EQ(test::findForeignSequence(out, noRegions), std::nullopt);
+  EXPECT_GE(out.size(), 24U * 80U);  // every row that moved, drawn again
 }
 
 }  // namespace

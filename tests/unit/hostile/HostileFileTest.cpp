@@ -178,6 +178,8 @@ TEST(HostileFiles, APipeNobodyWritesToIsRefusedAtOnce) {
 
 // Truncated or removed while it loads: whatever moment it happens, the load gives the
 // file's bytes in order as far as it got, or fails; never other bytes, never a crash.
+// One thing is the kernel's, not ours: a read racing the truncation can see pages past
+// the cut already zeroed, so NULs are taken past the cut and nowhere before it.
 TEST(HostileFiles, AFileCutOrRemovedWhileItLoads) {
   TempDirectory dir;
   const std::string content = linesOf(6000, 200);
@@ -186,12 +188,13 @@ TEST(HostileFiles, AFileCutOrRemovedWhileItLoads) {
     const bool remove = round % 2 == 1;
     const std::string path = dir.write("moving.ans", content);
     const auto delay = std::chrono::microseconds(rng() % 3000);
+    const std::size_t cut = remove ? content.size() : rng() % content.size();
     std::thread meddler([&] {
       std::this_thread::sleep_for(delay);
       if (remove) {
         std::filesystem::remove(path);
       } else {
-        std::filesystem::resize_file(path, rng() % content.size());
+        std::filesystem::resize_file(path, cut);
       }
     });
     RecordTable table;
@@ -204,10 +207,17 @@ TEST(HostileFiles, AFileCutOrRemovedWhileItLoads) {
     meddler.join();
     if (!loaded) continue;
     ASSERT_LE(table.count(), kMaxRecords);
-    ASSERT_EQ(content.substr(0, table.text().size()), table.text()) << "round " << round;
+    const std::string_view text = table.text();
+    ASSERT_LE(text.size(), content.size()) << "round " << round;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool zeroedByTheCut = i >= cut && text[i] == '\0';
+      ASSERT_TRUE(text[i] == content[i] || zeroedByTheCut)
+          << "round " << round << ", byte " << i << " of " << text.size() << ", cut at " << cut
+          << ", got " << int(text[i]);
+    }
     // An open file stays whole when its name is removed (6000 records: under the cap).
     if (remove) {
-      ASSERT_EQ(table.text(), content) << "round " << round;
+      ASSERT_EQ(text, content) << "round " << round;
     }
   }
 }

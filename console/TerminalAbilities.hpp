@@ -1,0 +1,20 @@
+#pragma once
+// What the terminal can do beyond positioning the cursor and drawing in colour, as the
+// platform found it once at the start. The renderer takes the cheap ways only where the
+// terminal has them; the defaults are those of xterm and its kin, which is all that is
+// known when the terminal's entry cannot be read.
+
+namespace meriskad {
+
+struct TerminalAbilities {
+  bool eraseCharacters = true;        // ECH: CSI n X blanks n cells, the cursor unmoved
+  bool backgroundColourErase = true;  // erasing fills with the current background (bce)
+  bool scrollRegions = true;          // CSI top ; bottom r (csr)
+  bool trueColour = false;            // 24-bit SGR colours (RGB, Tc, or 2^24 colours)
+
+  // Whether a row can be blanked in a colour of ours with ECH, instead of written blank.
+  constexpr bool erasesInColour() const { return eraseCharacters && backgroundColourErase; }
+  friend bool operator==(const TerminalAbilities&, const TerminalAbilities&) = default;
+};
+
+}  // namespace meriskad

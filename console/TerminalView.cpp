@@ -1,0 +1,57 @@
+#include "console/TerminalView.hpp"
+
+#include <algorithm>
+
+namespace meriskad {
+
+void TerminalView::resize(TerminalSize size) {
+  size_ = size;
+  rows_ = std::clamp(size.rows, 1, kScreenRows);
+  columns_ = std::clamp(size.columns, 1, kScreenColumns);
+  top_ = std::clamp(top_, 1, kScreenRows - rows_ + 1);
+  left_ = std::clamp(left_, 1, kScreenColumns - columns_ + 1);
+}
+
+void TerminalView::follow(Position focus) {
+  // Row 25 is always in sight, and a line written on it (the key help from column 2 to
+  // 78) would only pull the window sideways away from the art.
+  if (tooSmall() || focus.row == kScreenRows) return;
+  if (rows_ < kScreenRows) {
+    const int windowRows = rows_ - 1;
+    if (focus.row < top_) top_ = focus.row;
+    if (focus.row > top_ + windowRows - 1) top_ = focus.row - windowRows + 1;
+    top_ = std::clamp(top_, 1, kScreenRows - 1 - windowRows + 1);
+  }
+  if (columns_ < kScreenColumns) {
+    const int half = columns_ / 2;
+    if (focus.column < left_) left_ = std::min(focus.column, left_ - half);
+    if (focus.column > left_ + columns_ - 1)
+      left_ = std::max(focus.column - columns_ + 1, left_ + half);
+    left_ = std::clamp(left_, 1, kScreenColumns - columns_ + 1);
+  }
+}
+
+const ScreenCells& TerminalView::compose(const ScreenCells& screen) {
+  if (whole() && !tooSmall()) return screen;
+  frame_.fill(Cell{' ', 7, 0, false});
+  if (tooSmall()) {
+    const auto shown = std::min(kTooSmallText.size(), static_cast<std::size_t>(columns_));
+    for (std::size_t i = 0; i < shown; ++i)
+      frame_.at(1, static_cast<int>(i) + 1).glyph = static_cast<std::uint8_t>(kTooSmallText[i]);
+    return frame_;
+  }
+  for (int row = 1; row <= rows_; ++row) {
+    const int from = rows_ == kScreenRows ? row : row == rows_ ? kScreenRows : top_ + row - 1;
+    std::copy_n(&screen.at(from, left_), columns_, &frame_.at(row, 1));
+  }
+  return frame_;
+}
+
+Position TerminalView::onTerminal(Position onScreen) const {
+  int row = onScreen.row;
+  if (rows_ < kScreenRows)
+    row = onScreen.row == kScreenRows ? rows_ : std::clamp(onScreen.row - top_ + 1, 1, rows_ - 1);
+  return {row, std::clamp(onScreen.column - left_ + 1, 1, columns_)};
+}
+
+}  // namespace meriskad

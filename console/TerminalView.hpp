@@ -1,0 +1,49 @@
+#pragma once
+// What a terminal smaller than the 80x25 screen shows of it: its last row always shows
+// row 25 (the key help, the menus, the title's prompt), and the rows above it a window
+// onto rows 1-24 that follows the cursor; columns the same way. On a terminal that holds
+// the whole screen the view is the screen itself.
+
+#include <string_view>
+
+#include "console/ScreenCells.hpp"
+#include "console/TerminalSize.hpp"
+
+namespace meriskad {
+
+class TerminalView {
+ public:
+  // Below this the window would show too little to be of use: one line says so instead.
+  static constexpr TerminalSize kSmallest{10, 20};
+  static constexpr std::string_view kTooSmallText = "Terminal too small: Esc quits";
+
+  explicit TerminalView(TerminalSize size) { resize(size); }
+  void resize(TerminalSize size);
+
+  [[nodiscard]] bool whole() const { return rows_ == kScreenRows && columns_ == kScreenColumns; }
+  [[nodiscard]] bool tooSmall() const {
+    return size_.rows < kSmallest.rows || size_.columns < kSmallest.columns;
+  }
+  // Moves the window, by as little as it can, so that `focus` is in it. A focus on row 25
+  // moves nothing: that row is always in sight. Sideways it moves by half its width at
+  // least, since every move sideways costs a redraw.
+  void follow(Position focus);
+  // The cells the terminal is to show, from its top-left: `screen` itself when whole.
+  [[nodiscard]] const ScreenCells& compose(const ScreenCells& screen);
+  // Where a cell of the screen is on the terminal; one outside the window is clipped to it.
+  [[nodiscard]] Position onTerminal(Position onScreen) const;
+  // The terminal's rows that show the screen: all 25 at most.
+  [[nodiscard]] int rows() const { return rows_; }
+  int top() const { return top_; }
+  int left() const { return left_; }
+
+ private:
+  TerminalSize size_;
+  int rows_ = kScreenRows;
+  int columns_ = kScreenColumns;
+  int top_ = 1;
+  int left_ = 1;
+  ScreenCells frame_;
+};
+
+}  // namespace meriskad

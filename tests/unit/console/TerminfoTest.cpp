@@ -1,0 +1,104 @@
+#include "console/Terminfo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "tests/support/TempFiles.hpp"
+
+namespace meriskad {
+
+void PrintTo(const TerminalAbilities& a, std::ostream* os) {
+  *os << "{ech " << a.eraseCharacters << ", bce " << a.backgroundColourErase << ", csr "
+      << a.scrollRegions << ", 24-bit " << a.trueColour << "}";
+}
+
+namespace {
+
+// An environment variable set for one test and put back as it was.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* found = std::getenv(name)) saved_ = found;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedVariable() {
+    if (saved_) {
+      setenv(name_, saved_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+struct EntryCase {
+  const char* term;
+  TerminalAbilities expected;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.term;
+}
+
+class TerminfoEntry : public ::testing::TestWithParam<EntryCase> {};
+
+// The real entries of Debian's ncurses-base and ncurses-term, read from the system's
+// database: nothing of ours in between.
+TEST_P(TerminfoEntry, GivesWhatTheEntrySays) {
+  const ScopedVariable noPrivateDatabase("TERMINFO", nullptr);
+  EXPECT_EQ(readTerminfo(GetParam().term), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Debian, TerminfoEntry,
+    ::testing::Values(EntryCase{"xterm-256color", {true, true, true, false}},
+                      EntryCase{"vt100", {false, false, true, false}},
+                      EntryCase{"linux", {true, true, true, false}},
+                      EntryCase{"dumb", {false, false, false, false}},
+                      // screen has no bce and no ECH; xterm-direct is xterm with RGB.
+                      EntryCase{"screen", {false, false, true, false}},
+                      EntryCase{"xterm-direct", {true, true, true, true}}),
+    [](const auto& testInfo) {
+      std::string name = testInfo.param.term;
+      for (char& c : name)
+        if (c == '-') c = '_';
+      return name;
+    });
+
+TEST(Terminfo, NoEntryGivesNothing) {
+  EXPECT_EQ(readTerminfo("meriskad-no-such-terminal"), std::nullopt);
+  EXPECT_EQ(readTerminfo(""), std::nullopt);
+  EXPECT_EQ(readTerminfo(nullptr), std::nullopt);
+}
+
+// tmux's Tc flag and RGB given as a number, as people add them to entries of their own:
+// compiled with tic into a private database that TERMINFO names.
+TEST(Terminfo, TcAndANumericRgbSayTrueColourToo) {
+  const testing::TempDirectory directory;
+  const std::string source =
+      directory.write("entries.ti",
+                      "meriskad-tc|Tc on screen,\n\tTc, use=screen,\n"
+                      "meriskad-rgb|RGB as the bits a colour,\n\tRGB#8, use=xterm-256color,\n");
+  const std::string database = (directory.path() / "db").string();
+  const std::string tic = "tic -x -o '" + database + "' '" + source + "' 2>/dev/null";
+  ASSERT_EQ(std::system(tic.c_str()), 0) << tic;
+  const ScopedVariable privateDatabase("TERMINFO", database.c_str());
+  EXPECT_EQ(readTerminfo("meriskad-tc"), (TerminalAbilities{false, false, true, true}));
+  EXPECT_EQ(readTerminfo("meriskad-rgb"), (TerminalAbilities{true, true, true, true}));
+}
+
+}  // namespace
+}  // namespace meriskad
