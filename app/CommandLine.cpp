@@ -68,18 +68,17 @@ std::string invalidValue(std::string_view value, std::string_view option, std::s
 
 using Result = std::optional<std::string>;
 
-Result askForHelp(CommandLine& line, std::string_view) {
-  line.request = CommandLine::Request::help;
+// --help and --version: the command line asks for something other than a viewing.
+template <CommandLine::Request request>
+Result askFor(CommandLine& line, std::string_view) {
+  line.request = request;
   return std::nullopt;
 }
 
-Result askForVersion(CommandLine& line, std::string_view) {
-  line.request = CommandLine::Request::version;
-  return std::nullopt;
-}
-
-Result skipTitle(CommandLine& line, std::string_view) {
-  line.options.showTitle = false;
+// An option without a value that sets one of the options to a value of its own.
+template <auto field, auto value>
+Result setFlag(CommandLine& line, std::string_view) {
+  line.options.*field = value;
   return std::nullopt;
 }
 
@@ -114,16 +113,6 @@ Result setColours(CommandLine& line, std::string_view value) {
   return std::nullopt;
 }
 
-Result forceIce(CommandLine& line, std::string_view) {
-  line.options.ice = IceMode::on;
-  return std::nullopt;
-}
-
-Result refuseIce(CommandLine& line, std::string_view) {
-  line.options.ice = IceMode::off;
-  return std::nullopt;
-}
-
 Result setFormat(CommandLine& line, std::string_view value) {
   const std::optional<ArtFormat> format = formatNamed(value);
   if (!format) return invalidValue(value, "format", std::string(formatNames()));
@@ -142,11 +131,6 @@ Result setWidth(CommandLine& line, std::string_view value) {
   return std::nullopt;
 }
 
-Result askForInfo(CommandLine& line, std::string_view) {
-  line.options.showInfo = true;
-  return std::nullopt;
-}
-
 constexpr int kDefaultSlideshowSeconds = 5;
 constexpr int kLongestSlideshowSeconds = 86400;
 
@@ -155,26 +139,6 @@ Result startSlideshow(CommandLine& line, std::string_view value) {
   if (!seconds || *seconds < 1 || *seconds > kLongestSlideshowSeconds)
     return invalidValue(value, "slideshow", "1 to 86400 seconds");
   line.options.slideshow = std::chrono::seconds(*seconds);
-  return std::nullopt;
-}
-
-Result loopPlaylist(CommandLine& line, std::string_view) {
-  line.options.loop = true;
-  return std::nullopt;
-}
-
-Result takeInFolders(CommandLine& line, std::string_view) {
-  line.options.recursive = true;
-  return std::nullopt;
-}
-
-Result askForDump(CommandLine& line, std::string_view) {
-  line.options.dump = true;
-  return std::nullopt;
-}
-
-Result dropColours(CommandLine& line, std::string_view) {
-  line.options.plain = true;
   return std::nullopt;
 }
 
@@ -199,22 +163,22 @@ Result setCast(CommandLine& line, std::string_view value) {
 
 // Every option, in the order --help lists them.
 constexpr std::array kOptionRules{
-    OptionRule{"help", 'h', Takes::nothing, "", askForHelp},
-    OptionRule{"version", 'V', Takes::nothing, "", askForVersion},
-    OptionRule{"no-title", 0, Takes::nothing, "", skipTitle},
+    OptionRule{"help", 'h', Takes::nothing, "", askFor<CommandLine::Request::help>},
+    OptionRule{"version", 'V', Takes::nothing, "", askFor<CommandLine::Request::version>},
+    OptionRule{"no-title", 0, Takes::nothing, "", setFlag<&Options::showTitle, false>},
     OptionRule{"pace", 0, Takes::value, "STEPS", setPace},
     OptionRule{"baud", 0, Takes::value, "RATE", setBaud},
     OptionRule{"colors", 0, Takes::value, "WHEN", setColours},
-    OptionRule{"ice", 0, Takes::nothing, "", forceIce},
-    OptionRule{"no-ice", 0, Takes::nothing, "", refuseIce},
+    OptionRule{"ice", 0, Takes::nothing, "", setFlag<&Options::ice, IceMode::on>},
+    OptionRule{"no-ice", 0, Takes::nothing, "", setFlag<&Options::ice, IceMode::off>},
     OptionRule{"format", 0, Takes::value, "NAME", setFormat},
     OptionRule{"width", 0, Takes::value, "N", setWidth},
-    OptionRule{"info", 0, Takes::nothing, "", askForInfo},
+    OptionRule{"info", 0, Takes::nothing, "", setFlag<&Options::showInfo, true>},
     OptionRule{"slideshow", 0, Takes::optionalValue, "SECONDS", startSlideshow},
-    OptionRule{"loop", 0, Takes::nothing, "", loopPlaylist},
-    OptionRule{"recursive", 0, Takes::nothing, "", takeInFolders},
-    OptionRule{"dump", 0, Takes::nothing, "", askForDump},
-    OptionRule{"plain", 0, Takes::nothing, "", dropColours},
+    OptionRule{"loop", 0, Takes::nothing, "", setFlag<&Options::loop, true>},
+    OptionRule{"recursive", 0, Takes::nothing, "", setFlag<&Options::recursive, true>},
+    OptionRule{"dump", 0, Takes::nothing, "", setFlag<&Options::dump, true>},
+    OptionRule{"plain", 0, Takes::nothing, "", setFlag<&Options::plain, true>},
     OptionRule{"png", 0, Takes::value, "FILE", setPng},
     OptionRule{"font", 0, Takes::value, "FILE", setFont},
     OptionRule{"cast", 0, Takes::value, "FILE", setCast},

@@ -197,7 +197,8 @@ void writePicture(const std::string& path, const Cp437Glyphs& glyphs, const ArtP
   OutputFile file(path);
   try {
     writePng(file.get(),
-             CellPicture(rows, glyphs, nineDots ? CellSpacing::nineDots : CellSpacing::fontWidth));
+             CellPicture(rows, glyphs, nineDots ? CellSpacing::nineDots : CellSpacing::fontWidth),
+             art.colours());
   } catch (const PngFailure& failure) {
     throw ExportFailure{shown(file.name()) + ": " + failure.what()};
   }
@@ -209,7 +210,7 @@ void writeDump(const Options& options, const ArtPicture& art, const ExportSettin
   const DumpColours colours = options.plain                              ? DumpColours::none
                               : trueColourFor(options.colours, settings) ? DumpColours::trueColour
                                                                          : DumpColours::sixteen;
-  writeDumpText(art.rows(), colours, out);
+  writeDumpText(art.rows(), colours, out, art.colours());
   out.flush();
   if (!out) throw ExportFailure{"standard output: " + std::string(std::strerror(errno))};
 }

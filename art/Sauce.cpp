@@ -93,6 +93,23 @@ std::optional<int> given(std::uint16_t value) {
   return value == 0 ? std::nullopt : std::optional<int>(value);
 }
 
+// TInfo1 and TInfo2, the width and the height in characters, for the types that have them.
+std::optional<int> characterSize(const SauceRecord& sauce, std::size_t field) {
+  if (sauce.dataType == xBin) return given(sauce.typeInfo[field]);
+  if (sauce.dataType != character) return std::nullopt;
+  switch (sauce.fileType) {
+    case ascii:
+    case ansi:
+    case ansiMation:
+    case pcBoard:
+    case avatar:
+    case tundraDraw:
+      return given(sauce.typeInfo[field]);
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 bool SauceRecord::describesTextMode() const {
@@ -135,35 +152,11 @@ AspectRatio SauceRecord::aspectRatio() const {
 std::optional<int> SauceRecord::width() const {
   // Binary text has no TInfo: its width in characters is twice the file type.
   if (dataType == binaryText) return given(static_cast<std::uint16_t>(fileType * 2));
-  if (dataType == xBin) return given(typeInfo[0]);
-  if (dataType != character) return std::nullopt;
-  switch (fileType) {
-    case ascii:
-    case ansi:
-    case ansiMation:
-    case pcBoard:
-    case avatar:
-    case tundraDraw:
-      return given(typeInfo[0]);
-    default:
-      return std::nullopt;
-  }
+  return characterSize(*this, 0);
 }
 
 std::optional<int> SauceRecord::height() const {
-  if (dataType == xBin) return given(typeInfo[1]);
-  if (dataType != character) return std::nullopt;
-  switch (fileType) {
-    case ascii:
-    case ansi:
-    case ansiMation:
-    case pcBoard:
-    case avatar:
-    case tundraDraw:
-      return given(typeInfo[1]);
-    default:
-      return std::nullopt;
-  }
+  return characterSize(*this, 1);
 }
 
 std::string SauceRecord::typeName() const {

@@ -60,11 +60,7 @@ double clockOverhead() {
 }  // namespace
 
 int main() {
-  const std::vector<mb::CorpusFile> corpus = mb::loadCorpus();
-  if (corpus.empty()) {
-    std::fprintf(stderr, "no corpus at %s\n", MERISKAD_CORPUS_DIR);
-    return 1;
-  }
+  const std::vector<mb::CorpusFile> corpus = mb::requireCorpus();
   const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   std::printf("timer overhead (two clock reads, median): %.0f ns, included below\n",
               clockOverhead());

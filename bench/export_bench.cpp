@@ -4,16 +4,15 @@
 // is split into records inside the loop, as a run does; the font is read once outside it.
 
 #include <benchmark/benchmark.h>
-#include <vterm.h>
 
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "art/ArtLoader.hpp"
 #include "art/PacedDisplay.hpp"
 #include "bench/support/BenchCorpus.hpp"
+#include "bench/support/SideBySideReporter.hpp"
+#include "bench/support/VtermFeed.hpp"
 #include "export/ArtPicture.hpp"
 #include "export/CellPicture.hpp"
 #include "export/PictureFont.hpp"
@@ -54,44 +53,19 @@ void png(benchmark::State& state, const std::string& file, const Cp437Glyphs& gl
   std::fclose(sink);
 }
 
-void discardOutput(const char*, std::size_t, void*) {}
-
-// libvterm as tall as our picture, so it keeps every row as we do.
-void vterm(benchmark::State& state, const std::string& utf8, int rows) {
-  std::unique_ptr<VTerm, decltype(&vterm_free)> vt(vterm_new(rows, 80), vterm_free);
-  vterm_set_utf8(vt.get(), 1);
-  vterm_output_set_callback(vt.get(), discardOutput, nullptr);
-  VTermScreen* screen = vterm_obtain_screen(vt.get());
-  for (auto _ : state) {
-    vterm_screen_reset(screen, 1);
-    vterm_input_write(vt.get(), utf8.data(), utf8.size());
-    benchmark::ClobberMemory();
-  }
-}
-
 // Google Benchmark's lines, then one line a file: microseconds for each side, and how
 // many times libvterm's time each export takes.
-class PerFileReporter : public benchmark::ConsoleReporter {
+class PerFileReporter : public mb::SideBySideReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const std::string name = run.run_name.function_name;
-      const std::size_t slash = name.find('/');
-      times_[name.substr(slash + 1)][name.substr(0, slash)] =
-          run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n%-44s %10s %10s %10s %7s %7s\n", "file", "dump us", "png us", "vterm us",
                 "dump x", "png x");
     double dumpSum = 0, pngSum = 0, vtermSum = 0;
-    for (const auto& [file, sides] : times_) {
-      const double d = sides.count("dump") ? sides.at("dump") : 0;
-      const double p = sides.count("png") ? sides.at("png") : 0;
-      const double v = sides.count("libvterm") ? sides.at("libvterm") : 0;
+    for (const auto& [file, sides] : byFile()) {
+      const double d = of(sides, "dump");
+      const double p = of(sides, "png");
+      const double v = of(sides, "libvterm");
       dumpSum += d;
       pngSum += p;
       vtermSum += v;
@@ -104,17 +78,16 @@ class PerFileReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  std::map<std::string, std::map<std::string, double>> times_;
+  std::optional<double> figure(const Run& run) const override {
+    if (run.run_type != Run::RT_Iteration) return std::nullopt;
+    return run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+  }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<mb::CorpusFile> files = mb::loadCorpus();
-  if (files.empty()) {
-    std::fprintf(stderr, "no corpus at %s\n", MERISKAD_CORPUS_DIR);
-    return 1;
-  }
+  const std::vector<mb::CorpusFile> files = mb::requireCorpus();
   static const Cp437Glyphs glyphs = [] {
     try {
       return loadPictureGlyphs(std::nullopt);
@@ -133,8 +106,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("png/" + files[i].name).c_str(), png, files[i].bytes, glyphs)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("libvterm/" + files[i].name).c_str(), vterm, utf8[i].first,
-                                 utf8[i].second)
+    // libvterm as tall as our picture, so it keeps every row as we do.
+    benchmark::RegisterBenchmark(("libvterm/" + files[i].name).c_str(), mb::feedVterm,
+                                 utf8[i].first, utf8[i].second)
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);

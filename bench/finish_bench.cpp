@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,11 +43,7 @@ void enterToEndMenu(benchmark::State& state, const RecordTable& table) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<mb::CorpusFile> corpus = mb::loadCorpus();
-  if (corpus.empty()) {
-    std::fprintf(stderr, "no corpus at %s\n", MERISKAD_CORPUS_DIR);
-    return 1;
-  }
+  std::vector<mb::CorpusFile> corpus = mb::requireCorpus();
   std::sort(corpus.begin(), corpus.end(),
             [](const auto& a, const auto& b) { return a.bytes.size() > b.bytes.size(); });
   // The largest file, and the piece with the most rows to scroll through.

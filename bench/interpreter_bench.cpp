@@ -3,15 +3,14 @@
 // its screen, in one run.
 
 #include <benchmark/benchmark.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "bench/support/BenchCorpus.hpp"
+#include "bench/support/SideBySideReporter.hpp"
+#include "bench/support/VtermFeed.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/ScreenCells.hpp"
 
@@ -36,45 +35,24 @@ void interpretOurs(benchmark::State& state, const std::string& art) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(art.size()));
 }
 
-// Some art asks the terminal for its cursor position; the answers go nowhere.
-void discardOutput(const char*, std::size_t, void*) {}
-
+// libvterm on the same art, 25 rows as our screen has.
 void interpretVterm(benchmark::State& state, const std::string& art, const std::string& utf8) {
-  std::unique_ptr<VTerm, decltype(&vterm_free)> vt(vterm_new(25, 80), vterm_free);
-  vterm_set_utf8(vt.get(), 1);
-  vterm_output_set_callback(vt.get(), discardOutput, nullptr);
-  VTermScreen* screen = vterm_obtain_screen(vt.get());
-  for (auto _ : state) {
-    vterm_screen_reset(screen, 1);
-    vterm_input_write(vt.get(), utf8.data(), utf8.size());
-    benchmark::ClobberMemory();
-  }
+  mb::feedVterm(state, utf8, 25);
   // Counted in the art's own bytes, so both sides are rated on the same work.
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(art.size()));
 }
 
 // Prints what Google Benchmark prints, then our throughput over libvterm's per file.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public mb::SideBySideReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration && run.aggregate_name != "median") continue;
-      const auto rate = run.counters.find("bytes_per_second");
-      if (rate == run.counters.end()) continue;
-      const std::string name = run.run_name.function_name;
-      const std::size_t slash = name.find('/');
-      rates_[name.substr(slash + 1)][name.substr(0, slash)] = rate->second.value;
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n%-44s %12s %12s %8s\n", "file (MB = 10^6 bytes of art)", "ours MB/s",
                 "vterm MB/s", "ratio");
     std::vector<std::pair<double, std::string>> ratios;
-    for (const auto& [file, sides] : rates_) {
-      const double ours = sides.count("interpreter") ? sides.at("interpreter") : 0;
-      const double vterm = sides.count("libvterm") ? sides.at("libvterm") : 0;
+    for (const auto& [file, sides] : byFile()) {
+      const double ours = of(sides, "interpreter");
+      const double vterm = of(sides, "libvterm");
       const double ratio = vterm > 0 ? ours / vterm : 0.0;
       std::printf("%-44s %12.1f %12.1f %8.2f\n", file.c_str(), ours / 1e6, vterm / 1e6, ratio);
       ratios.emplace_back(ratio, file);
@@ -91,17 +69,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  std::map<std::string, std::map<std::string, double>> rates_;
+  std::optional<double> figure(const Run& run) const override {
+    if (run.run_type != Run::RT_Iteration && run.aggregate_name != "median") return std::nullopt;
+    const auto rate = run.counters.find("bytes_per_second");
+    if (rate == run.counters.end()) return std::nullopt;
+    return rate->second.value;
+  }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<mb::CorpusFile> files = mb::loadCorpus();
-  if (files.empty()) {
-    std::fprintf(stderr, "no corpus at %s\n", MERISKAD_CORPUS_DIR);
-    return 1;
-  }
+  const std::vector<mb::CorpusFile> files = mb::requireCorpus();
   // Kept alive for the whole run: the registered benchmarks refer to them.
   static std::vector<std::pair<std::string, std::string>> inputs;
   for (const mb::CorpusFile& file : files) {

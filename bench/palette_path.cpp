@@ -77,11 +77,7 @@ void timePicture(const TextImage& picture, const ColourTable& colours, bool true
 }  // namespace
 
 int main() {
-  const std::vector<mb::CorpusFile> corpus = mb::loadCorpus();
-  if (corpus.empty()) {
-    std::fprintf(stderr, "no corpus at %s\n", MERISKAD_CORPUS_DIR);
-    return 1;
-  }
+  const std::vector<mb::CorpusFile> corpus = mb::requireCorpus();
   struct Setting {
     const char* name;
     ColourTable colours;

@@ -25,9 +25,15 @@ namespace mb = meriskad::bench;
 // so the new rows beside the picture are blanked in the terminal's own colours.
 constexpr TerminalSize kLargerTerminal{40, 120};
 
-std::size_t replayBytes(const RecordTable& table, ColourMode mode, TerminalSize size = {25, 80}) {
+// What vt100's entry lacks (ECH, bce), and a terminal that lacks scrolling regions too.
+constexpr TerminalAbilities kVt100{false, false, true, false};
+constexpr TerminalAbilities kNoRegions{false, false, false, false};
+
+std::size_t replayBytes(const RecordTable& table, ColourMode mode, TerminalSize size = {25, 80},
+                        TerminalAbilities abilities = {}) {
   mb::MemoryPlatform platform(mb::MemoryPlatform::Sink::count);
   platform.setTerminalSize(size);
+  platform.setTerminalAbilities(abilities);
   Console console(platform, mode);
   PaceValue pace;
   const std::size_t before = platform.bytesWritten();
@@ -48,11 +54,7 @@ double ratio(std::size_t a, std::size_t b) {
 }  // namespace
 
 int main() {
-  const std::vector<mb::CorpusFile> corpus = mb::loadCorpus();
-  if (corpus.empty()) {
-    std::fprintf(stderr, "no corpus at %s\n", MERISKAD_CORPUS_DIR);
-    return 1;
-  }
+  const std::vector<mb::CorpusFile> corpus = mb::requireCorpus();
   // A record that draws nothing: what remains is what every pass costs before the art.
   const std::size_t startBytes = replayBytes(splitIntoRecords("\x1b"), ColourMode::sixteen);
   std::printf("%-44s %7s %7s %8s %8s %7s %7s %7s\n", "file", "art B", "pass B", "16c B", "tc B",
@@ -60,6 +62,8 @@ int main() {
   std::vector<double> sixteenPerArt, sixteenPerPass, truePerArt, truePerPass, passPerArt;
   std::size_t totalArt = 0, totalPass = 0, totalSixteen = 0, totalTrue = 0;
   std::size_t totalSixteenLarger = 0, totalTrueLarger = 0;
+  std::size_t totalSixteenVt100 = 0, totalTrueVt100 = 0, totalSixteenNoRegions = 0,
+              totalTrueNoRegions = 0;
   std::size_t trueOverArt = 0, sixteenOverPass = 0;
   for (const mb::CorpusFile& file : corpus) {
     const std::string_view art = mb::artBytes(file.bytes);
@@ -79,6 +83,10 @@ int main() {
     totalTrue += full;
     totalSixteenLarger += replayBytes(table, ColourMode::sixteen, kLargerTerminal);
     totalTrueLarger += replayBytes(table, ColourMode::trueColour, kLargerTerminal);
+    totalSixteenVt100 += replayBytes(table, ColourMode::sixteen, {25, 80}, kVt100);
+    totalTrueVt100 += replayBytes(table, ColourMode::trueColour, {25, 80}, kVt100);
+    totalSixteenNoRegions += replayBytes(table, ColourMode::sixteen, {25, 80}, kNoRegions);
+    totalTrueNoRegions += replayBytes(table, ColourMode::trueColour, {25, 80}, kNoRegions);
     trueOverArt += truePerArt.back() > 1.2;
     sixteenOverPass += sixteenPerPass.back() > 1.2;
     std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", file.name.c_str(), art.size(),
@@ -92,6 +100,14 @@ int main() {
               totalArt, totalPass, totalSixteenLarger, totalTrueLarger,
               ratio(totalSixteenLarger, totalArt), ratio(totalSixteenLarger, totalPass),
               ratio(totalTrueLarger, totalPass));
+  std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", "all files, no ECH or bce (vt100)",
+              totalArt, totalPass, totalSixteenVt100, totalTrueVt100,
+              ratio(totalSixteenVt100, totalArt), ratio(totalSixteenVt100, totalPass),
+              ratio(totalTrueVt100, totalPass));
+  std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", "all files, no ECH, bce or csr",
+              totalArt, totalPass, totalSixteenNoRegions, totalTrueNoRegions,
+              ratio(totalSixteenNoRegions, totalArt), ratio(totalSixteenNoRegions, totalPass),
+              ratio(totalTrueNoRegions, totalPass));
   std::printf("\nbytes every pass sends before the art's first character: %zu\n", startBytes);
   std::printf(
       "median over %zu files: passthrough %.2fx the art; 16 colours %.2fx the art, %.3fx the "

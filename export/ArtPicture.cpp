@@ -36,21 +36,17 @@ ArtPicture::ArtPicture(const RecordTable& table, DeviceModes modes) {
   }
 }
 
-ArtPicture::ArtPicture(const TextImage& picture, DeviceModes modes) : reachedTopRow_(true) {
+ArtPicture::ArtPicture(const TextImage& picture, DeviceModes modes)
+    : colours_(picture.palette), reachedTopRow_(true) {
   ScreenCells screen;
   ConsoleDevice device(screen, &canvas_);
   device.setModes(modes);
   device.write(kReplayStart);
-  const ColourTable colours(picture.palette);
   const int columns = std::min(picture.width, device.columns());
   for (int row = 0; row < picture.height; ++row) {
     if (row > 0) device.write("\r\n");
-    for (int column = 0; column < columns; ++column) {
-      Cell cell = withBlinkRule(picture.at(row, column), modes.iceColours);
-      cell.foreground = colours.nearestVga(cell.foreground);
-      cell.background = colours.nearestVga(cell.background);
-      device.drawCell(cell);
-    }
+    for (int column = 0; column < columns; ++column)
+      device.drawCell(withBlinkRule(picture.at(row, column), modes.iceColours));
   }
 }
 

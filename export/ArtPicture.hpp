@@ -4,6 +4,7 @@
 
 #include "art/RecordTable.hpp"
 #include "console/Canvas.hpp"
+#include "console/ColourTable.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "export/CellGrid.hpp"
 #include "formats/TextImage.hpp"
@@ -14,23 +15,27 @@ class ArtPicture {
  public:
   // Draws `table` as the viewer's replay does in `modes`, character by character, at once.
   explicit ArtPicture(const RecordTable& table, DeviceModes modes = {});
-  // Draws a picture of an image format as the picture replay does, its colours the nearest
-  // of the VGA's 16 (the exports draw in those).
+  // Draws a picture of an image format as the picture replay does, its cells keeping the
+  // numbers of the picture's own palette.
   explicit ArtPicture(const TextImage& picture, DeviceModes modes = {});
 
   // The canvas exactly as a replay to its end leaves it.
   const Canvas& canvas() const { return canvas_; }
+  // What the canvas's colour numbers stand for: the VGA's 16 unless the picture brought
+  // colours of its own.
+  const ColourTable& colours() const { return colours_; }
 
   // The rows that hold the picture: from its first row to its last row with anything
-  // visible on it (at least one). The replay starts art that does not place its cursor
-  // on row 2, below its own line break: row 1 is part of the picture only when the art
-  // put its cursor there or drew on it.
-  // The grid views this picture's canvas, so it must not outlive it.
+  // visible on it (at least one). The replay starts art that
+  // does not place its cursor on row 2, below its own line break: row 1 is part of the picture only
+  // when the art put its cursor there or drew on it. The grid views this picture's canvas, so it
+  // must not outlive it.
   CellGrid rows() const&;
   CellGrid rows() const&& = delete;
 
  private:
   Canvas canvas_;
+  ColourTable colours_;
   bool reachedTopRow_ = false;
 };
 

@@ -3,12 +3,12 @@
 namespace meriskad {
 
 CastRecordingPlatform::CastRecordingPlatform(Platform& inner, AsciicastWriter& cast)
-    : inner_(inner), cast_(cast), start_(inner.now()) {}
+    : ForwardingPlatform(inner), cast_(cast), start_(inner.now()) {}
 
 void CastRecordingPlatform::writeOutput(std::string_view bytes) {
   // The time the bytes were handed over; a slow terminal's wait is not theirs.
-  const TimePoint sent = inner_.now();
-  inner_.writeOutput(bytes);
+  const TimePoint sent = inner().now();
+  inner().writeOutput(bytes);
   cast_.output(sent - start_, bytes);
 }
 

@@ -1,5 +1,6 @@
 #include "export/CellPicture.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -11,14 +12,22 @@ CellPicture::CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, CellSpacing s
       cellWidth_(glyphs.width() + (spacing == CellSpacing::nineDots ? 1 : 0)),
       nineDots_(spacing == CellSpacing::nineDots) {}
 
+int CellPicture::colourCount() const {
+  int highest = 15;
+  for (int row = 1; row <= grid_.rows(); ++row)
+    for (const Cell& cell : grid_.row(row))
+      highest = std::max({highest, int{cell.foreground}, int{cell.background}});
+  return highest + 1;
+}
+
 void CellPicture::drawRow(int y, std::span<std::uint8_t> pixels) const {
   assert(y >= 0 && y < height() && static_cast<int>(pixels.size()) == width());
   const int fontWidth = glyphs_.width();
   const int line = y % glyphs_.height();
   std::size_t out = 0;
   for (const Cell& cell : grid_.row(y / glyphs_.height() + 1)) {
-    const auto ink = static_cast<std::uint8_t>(cell.foreground & 15);
-    const auto paper = static_cast<std::uint8_t>(cell.background & 15);
+    const std::uint8_t ink = cell.foreground;
+    const std::uint8_t paper = cell.background;
     const std::uint32_t bits = glyphs_.rowBits(cell.glyph, line);
     for (int x = fontWidth - 1; x >= 0; --x)
       pixels[out++] = (bits >> x) & 1 ? ink : paper;

@@ -1,6 +1,7 @@
 #pragma once
 // Cells drawn as pixels, one row of pixels at a time, so a picture of any height
-// costs one row of memory: each pixel is the PC colour number it shows.
+// costs one row of memory: each pixel is the colour number it shows, as the cells
+// number their colours (0-15 for the VGA's, more for a palette of the art's own).
 
 #include <cstdint>
 #include <span>
@@ -24,7 +25,10 @@ class CellPicture {
   int width() const { return grid_.columns() * cellWidth_; }
   int height() const { return grid_.rows() * glyphs_.height(); }
 
-  // Pixel row y (from 0 at the top) as colour numbers 0-15, `width()` of them. A blinking
+  // One more than the highest colour number the cells use: 16 at least.
+  int colourCount() const;
+
+  // Pixel row y (from 0 at the top) as colour numbers, `width()` of them. A blinking
   // cell is drawn in the phase that shows its glyph; iCE colours come as backgrounds 8-15.
   void drawRow(int y, std::span<std::uint8_t> pixels) const;
 

@@ -38,13 +38,15 @@ bool writeRows(std::FILE* file, const CellPicture& picture, ErrorState& error,
   if (info == nullptr) png_error(png, "out of memory");
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
-               static_cast<png_uint_32>(picture.height()), 4, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(picture.height()), colours.size() <= 16 ? 4 : 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
   // Filters seldom help an indexed picture and cost time on every row.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
-  png_set_packing(png);  // we hand over one byte a pixel; libpng packs two into each byte
+  // We hand over one byte a pixel; at 4 bits libpng packs two into each byte.
+  png_set_packing(png);
   for (int y = 0; y < picture.height(); ++y) {
     picture.drawRow(y, row);
     png_write_row(png, row.data());
@@ -56,13 +58,15 @@ bool writeRows(std::FILE* file, const CellPicture& picture, ErrorState& error,
 
 }  // namespace
 
-void writePng(std::FILE* file, const CellPicture& picture, const Palette& palette) {
+void writePng(std::FILE* file, const CellPicture& picture, const ColourTable& table) {
   if (picture.width() <= 0 || picture.height() <= 0) throw PngFailure("the picture is empty");
   ErrorState error;
   std::vector<png_byte> row(static_cast<std::size_t>(picture.width()));
   std::vector<png_color> colours;
-  for (const Rgb& c : palette)
+  for (int number = 0; number < picture.colourCount(); ++number) {
+    const Rgb c = table.rgb(number);
     colours.push_back({c.r, c.g, c.b});
+  }
   if (!writeRows(file, picture, error, row, colours)) throw PngFailure(error.message);
   if (std::fflush(file) != 0 || std::ferror(file))
     throw PngFailure("the picture could not be written");

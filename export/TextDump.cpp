@@ -1,6 +1,7 @@
 #include "export/TextDump.hpp"
 
 #include <sstream>
+#include <vector>
 
 #include "console/Cp437.hpp"
 #include "console/Renderer.hpp"
@@ -15,11 +16,16 @@ bool isTrailingBlank(const Cell& cell, DumpColours colours) {
 
 }  // namespace
 
-void writeDumpText(const CellGrid& grid, DumpColours colours, std::ostream& out) {
+void writeDumpText(const CellGrid& grid, DumpColours colours, std::ostream& out,
+                   const ColourTable& table) {
   // The renderer's own plain-text path writes coloured cells with no cursor movement,
   // in the same sequences it sends to a terminal.
-  const Renderer renderer(colours == DumpColours::sixteen ? ColourMode::sixteen
-                                                          : ColourMode::trueColour);
+  Renderer renderer(colours == DumpColours::sixteen ? ColourMode::sixteen : ColourMode::trueColour);
+  renderer.setColours(table);
+  // In 16 colours the renderer takes the numbers as the VGA's: a table of the art's own is
+  // turned into the nearest of those first, as the renderer does with a frame.
+  const bool toNearestVga = colours == DumpColours::sixteen && !table.isVga();
+  std::vector<Cell> nearest;
   std::string line;
   for (int row = 1; row <= grid.rows(); ++row) {
     line.clear();
@@ -28,6 +34,14 @@ void writeDumpText(const CellGrid& grid, DumpColours colours, std::ostream& out)
     while (length > 0 && isTrailingBlank(cells[length - 1], colours))
       --length;
     cells = cells.first(length);
+    if (toNearestVga) {
+      nearest.assign(cells.begin(), cells.end());
+      for (Cell& cell : nearest) {
+        cell.foreground = table.nearestVga(cell.foreground);
+        cell.background = table.nearestVga(cell.background);
+      }
+      cells = nearest;
+    }
     if (colours == DumpColours::none) {
       for (const Cell& cell : cells)
         line.append(cp437ToUtf8(cell.glyph));
@@ -39,9 +53,9 @@ void writeDumpText(const CellGrid& grid, DumpColours colours, std::ostream& out)
   }
 }
 
-std::string dumpText(const CellGrid& grid, DumpColours colours) {
+std::string dumpText(const CellGrid& grid, DumpColours colours, const ColourTable& table) {
   std::ostringstream out;
-  writeDumpText(grid, colours, out);
+  writeDumpText(grid, colours, out, table);
   return out.str();
 }
 

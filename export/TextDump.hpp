@@ -5,22 +5,25 @@
 #include <ostream>
 #include <string>
 
+#include "console/ColourTable.hpp"
 #include "export/CellGrid.hpp"
 
 namespace meriskad {
 
 enum class DumpColours {
   none,        // the glyphs only
-  sixteen,     // SGR 30-37, 90-97 and 40-47, as the renderer sends them
-  trueColour,  // SGR 38;2 and 48;2 with the VGA colours
+  sixteen,     // SGR 30-37, 90-97 and 40-47, as the renderer sends them: the nearest of those
+  trueColour,  // SGR 38;2 and 48;2 with the exact colours
 };
 
 // Each row in its colours, reset at the end of the line, then LF, written a row at a time
-// so a tall picture never sits in memory as text. Trailing blanks on
-// black are left out (with no colours, every trailing blank), so a line of the picture
-// shows the terminal's own background past its last visible cell.
-void writeDumpText(const CellGrid& grid, DumpColours colours, std::ostream& out);
+// so a tall picture never sits in memory as text. The cells' colour numbers stand for the
+// colours of `table`. Trailing blanks on colour 0, the screen's own (black, unless the art
+// set it otherwise), are left out (with no colours, every trailing blank), so a line of
+// the picture shows the terminal's own background past its last visible cell.
+void writeDumpText(const CellGrid& grid, DumpColours colours, std::ostream& out,
+                   const ColourTable& table = {});
 // The same as one string.
-std::string dumpText(const CellGrid& grid, DumpColours colours);
+std::string dumpText(const CellGrid& grid, DumpColours colours, const ColourTable& table = {});
 
 }  // namespace meriskad

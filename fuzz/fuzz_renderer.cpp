@@ -104,9 +104,12 @@ void rendererOneInput(std::string_view data) {
   const std::uint8_t setup = in.byte();
   const ColourMode mode = (setup & 1) != 0 ? ColourMode::trueColour : ColourMode::sixteen;
   const TerminalSize size = kTerminalSizes[(setup >> 1) % kTerminalSizes.size()];
+  // The top bits take away what a terminal's entry may lack: ECH, bce, scrolling regions.
+  const TerminalAbilities abilities{(setup & 0x20) == 0, (setup & 0x40) == 0, (setup & 0x80) == 0,
+                                    mode == ColourMode::trueColour};
 
   VtermScreen term(size.rows, size.columns);
-  Renderer renderer(mode, size);
+  Renderer renderer(mode, size, abilities);
   ScreenCells model;
   std::string out = renderer.enterSequence();
   term.feed(out);
@@ -121,7 +124,7 @@ void rendererOneInput(std::string_view data) {
 
     out.clear();
     renderer.render(model, cursor, visible, out);
-    if (const auto foreign = test::findForeignSequence(out)) fail(foreign->c_str());
+    if (const auto foreign = test::findForeignSequence(out, abilities)) fail(foreign->c_str());
     scrolledByRegion += test::rowsScrolledByRegion(out);
     term.feed(out);
     checkShows(term, model, mode);

@@ -70,9 +70,15 @@ page=$(man -w meriskad 2>/dev/null) || fail "man -w finds no page for meriskad"
 grep -qF /usr/share/doc/meriskad/examples/harbour.ans "$page" ||
   fail "the installed man page does not name /usr/share/doc/meriskad/examples/harbour.ans"
 
-# No argument: the red error line, then exit status 1 (no terminal needed for that path).
+# Standard input that is no terminal: refused with status 2 before anything is drawn.
 status=0
-output=$(env -u COLORTERM meriskad </dev/null) || status=$?
+output=$(env -u COLORTERM meriskad 2>&1 </dev/null) || status=$?
+[ "$status" -eq 2 ] || fail "meriskad without a terminal exited with $status, not 2"
+[[ $output == *"standard input is not a terminal"* ]] ||
+  fail "meriskad without a terminal says: $output"
+# No argument, on a terminal that script(1) makes: the red error line, then exit status 1.
+status=0
+output=$(env -u COLORTERM script -qec meriskad /dev/null </dev/null) || status=$?
 [ "$status" -eq 1 ] || fail "meriskad without a file name exited with $status, not 1"
 printf '%s' "$output" | grep -qaP '\e\[([0-9;]*;)?31(;[0-9;]*)?mERROR: Must Include Filename\.' ||
   fail "no red 'ERROR: Must Include Filename.' in: $(printf '%s' "$output" | od -c | head -5)"

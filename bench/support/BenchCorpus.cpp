@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "console/Cp437.hpp"
@@ -36,6 +37,15 @@ std::vector<CorpusFile> loadCorpus() {
   }
   std::sort(files.begin(), files.end(),
             [](const CorpusFile& a, const CorpusFile& b) { return a.name < b.name; });
+  return files;
+}
+
+std::vector<CorpusFile> requireCorpus() {
+  std::vector<CorpusFile> files = loadCorpus();
+  if (files.empty()) {
+    std::fprintf(stderr, "no corpus at %s\n", MERISKAD_CORPUS_DIR);
+    std::exit(1);
+  }
   return files;
 }
 

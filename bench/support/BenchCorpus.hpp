@@ -15,6 +15,9 @@ struct CorpusFile {
 
 // Every art file in the corpus directory, by name; empty when the corpus is absent.
 std::vector<CorpusFile> loadCorpus();
+// The same for a measurement that needs the corpus: where there is none, it says so on
+// stderr and ends the program with status 1.
+std::vector<CorpusFile> requireCorpus();
 
 // The three largest files and the three closest to the median size, largest first.
 std::vector<CorpusFile> largestAndTypical(std::vector<CorpusFile> corpus);

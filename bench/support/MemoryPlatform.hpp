@@ -27,6 +27,8 @@ class MemoryPlatform final : public Platform {
   void onWrite(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
   // 25 rows of 80 columns unless set.
   void setTerminalSize(TerminalSize size) { size_ = size; }
+  // What xterm and its kin can do unless set.
+  void setTerminalAbilities(TerminalAbilities abilities) { abilities_ = abilities; }
 
   TimePoint now() override { return now_; }
   void sleepUntil(TimePoint deadline) override;
@@ -38,6 +40,7 @@ class MemoryPlatform final : public Platform {
   void enterRawMode() override {}
   void restoreTerminalModes() override {}
   bool supportsTrueColour() override { return trueColour_; }
+  TerminalAbilities terminalAbilities() override { return abilities_; }
   bool startSpeaker(int) override { return true; }
   void stopSpeaker() override {}
 
@@ -47,6 +50,7 @@ class MemoryPlatform final : public Platform {
   bool trueColour_;
   TimePoint now_{};
   TerminalSize size_{25, 80};
+  TerminalAbilities abilities_;
   std::size_t bytes_ = 0;
   std::size_t writes_ = 0;
   std::string kept_;

@@ -5,9 +5,9 @@
 namespace meriskad::testing {
 
 ScaledClockPlatform::ScaledClockPlatform(Platform& inner, int factor, Span span)
-    : inner_(inner), factor_(factor), span_(span) {
+    : ForwardingPlatform(inner), factor_(factor), span_(span) {
   if (factor < 1) throw std::invalid_argument("a clock factor must be 1 or more");
-  innerAnchor_ = inner_.now();
+  innerAnchor_ = inner.now();
   programAnchor_ = innerAnchor_;
 }
 
@@ -25,21 +25,21 @@ TimePoint ScaledClockPlatform::innerTime(TimePoint program) const {
 }
 
 TimePoint ScaledClockPlatform::now() {
-  return programTime(inner_.now());
+  return programTime(inner().now());
 }
 
 void ScaledClockPlatform::sleepUntil(TimePoint deadline) {
-  inner_.sleepUntil(innerTime(deadline));
+  inner().sleepUntil(innerTime(deadline));
 }
 
 void ScaledClockPlatform::waitForInput(TimePoint deadline) {
-  inner_.waitForInput(innerTime(deadline));
+  inner().waitForInput(innerTime(deadline));
 }
 
 std::size_t ScaledClockPlatform::readInput(std::span<char> buffer) {
-  const std::size_t count = inner_.readInput(buffer);
+  const std::size_t count = inner().readInput(buffer);
   if (count > 0 && span_ == Span::untilFirstKey && factor_ != 1) {
-    const TimePoint innerNow = inner_.now();
+    const TimePoint innerNow = inner().now();
     programAnchor_ = programTime(innerNow);
     innerAnchor_ = innerNow;
     factor_ = 1;

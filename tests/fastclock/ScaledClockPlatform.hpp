@@ -8,11 +8,11 @@
 // once the first keyboard bytes are read: a test gets through the title quickly and
 // then times what follows at the real pace.
 
-#include "console/Platform.hpp"
+#include "console/ForwardingPlatform.hpp"
 
 namespace meriskad::testing {
 
-class ScaledClockPlatform final : public Platform {
+class ScaledClockPlatform final : public ForwardingPlatform {
  public:
   enum class Span { wholeRun, untilFirstKey };
 
@@ -22,16 +22,6 @@ class ScaledClockPlatform final : public Platform {
   void sleepUntil(TimePoint deadline) override;
   void waitForInput(TimePoint deadline) override;
   std::size_t readInput(std::span<char> buffer) override;
-  void writeOutput(std::string_view bytes) override { inner_.writeOutput(bytes); }
-  TerminalSize terminalSize() override { return inner_.terminalSize(); }
-  PlatformEvents takeEvents() override { return inner_.takeEvents(); }
-  void enterRawMode() override { inner_.enterRawMode(); }
-  void restoreTerminalModes() override { inner_.restoreTerminalModes(); }
-  bool supportsTrueColour() override { return inner_.supportsTrueColour(); }
-  TerminalAbilities terminalAbilities() override { return inner_.terminalAbilities(); }
-  std::optional<Nanoseconds> escapeDelay() override { return inner_.escapeDelay(); }
-  bool startSpeaker(int frequency) override { return inner_.startSpeaker(frequency); }
-  void stopSpeaker() override { inner_.stopSpeaker(); }
 
  private:
   // The program's time for a moment of the inner clock, and back. Going back rounds
@@ -39,7 +29,6 @@ class ScaledClockPlatform final : public Platform {
   TimePoint programTime(TimePoint inner) const;
   TimePoint innerTime(TimePoint program) const;
 
-  Platform& inner_;
   int factor_;
   Span span_;
   // The two clocks agree at these moments; the factor holds from there on.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "console/Cp437.hpp"
+#include "tests/support/Utf8.hpp"
 
 namespace meriskad::testing {
 namespace {
@@ -17,25 +18,6 @@ void put16(std::string& out, unsigned v) {
 void put32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i)
     out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-void putUtf8(std::string& out, char32_t c) {
-  const auto put = [&](unsigned b) { out.push_back(static_cast<char>(b)); };
-  if (c < 0x80) {
-    put(c);
-  } else if (c < 0x800) {
-    put(0xC0 | (c >> 6));
-    put(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    put(0xE0 | (c >> 12));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
-  } else {
-    put(0xF0 | (c >> 18));
-    put(0x80 | ((c >> 12) & 0x3F));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
-  }
 }
 
 void putBitmap(std::string& out, int width, int height, const FixtureGlyph* glyph) {
@@ -94,11 +76,11 @@ std::string psf2Font(int width, int height, const std::vector<FixtureGlyph>& gly
   if (!withTable) return out;
   for (const FixtureGlyph& glyph : glyphs) {
     for (char32_t c : glyph.characters)
-      putUtf8(out, c);
+      appendUtf8(out, c);
     for (const auto& sequence : glyph.sequences) {
       out.push_back('\xFE');
       for (char32_t c : sequence)
-        putUtf8(out, c);
+        appendUtf8(out, c);
     }
     out.push_back('\xFF');
   }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tests/support/Utf8.hpp"
+
 namespace meriskad::testing {
 namespace {
 
@@ -139,25 +141,6 @@ class Parser {
     if (result.ptr != first + 4) fail("bad \\u escape");
     at_ += 4;
     return v;
-  }
-
-  static void appendUtf8(std::string& out, char32_t c) {
-    const auto put = [&](unsigned b) { out.push_back(static_cast<char>(b)); };
-    if (c < 0x80) {
-      put(c);
-    } else if (c < 0x800) {
-      put(0xC0 | (c >> 6));
-      put(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      put(0xE0 | (c >> 12));
-      put(0x80 | ((c >> 6) & 0x3F));
-      put(0x80 | (c & 0x3F));
-    } else {
-      put(0xF0 | (c >> 18));
-      put(0x80 | ((c >> 12) & 0x3F));
-      put(0x80 | ((c >> 6) & 0x3F));
-      put(0x80 | (c & 0x3F));
-    }
   }
 
   // One raw UTF-8 character, checked for overlong forms, surrogates and range.

@@ -9,7 +9,10 @@
 
 #include "art/ArtLoader.hpp"
 #include "export/ArtPicture.hpp"
+#include "formats/ImageReaders.hpp"
+#include "tests/unit/formats/FormatFixtures.hpp"
 #include "tests/vterm/DumpScreen.hpp"
+#include "tests/vterm/VtermScreen.hpp"
 
 namespace meriskad::test {
 namespace {
@@ -56,6 +59,46 @@ TEST(DumpRoundTrip, TheCheckSeesAWrongCell) {
   changed[85].glyph = 'x';
   EXPECT_FALSE(dumpShowsGrid(dumpText(CellGrid(kScreenColumns, changed), DumpColours::sixteen),
                              CellGrid(kScreenColumns, cells), DumpColours::sixteen));
+}
+
+// Pictures with colours of their own: an XBin palette, and TundraDraw's 24-bit colours
+// numbered past the 16. The terminal shows the exact colours in 24-bit colour and the
+// nearest of the VGA's in 16; the VGA's colours in their place would be caught.
+TEST(DumpRoundTrip, ThePicturesOwnColours) {
+  std::vector<Rgb> own;
+  for (int i = 0; i < 16; ++i)
+    own.push_back(
+        {static_cast<std::uint8_t>(255 - i * 16), static_cast<std::uint8_t>(i * 12), 0x81});
+  fixtures::TundraWriter tundra;
+  for (int i = 0; i < 60; ++i)
+    tundra.both(static_cast<char>('a' + i % 26),
+                Rgb{static_cast<std::uint8_t>(i * 4), 0x33, static_cast<std::uint8_t>(i)},
+                Rgb{0x10, static_cast<std::uint8_t>(255 - i * 3), 0x77});
+  const TextImage xbin = readXBin(fixtures::xbinFile(
+      fixtures::samplePicture(), fixtures::XBinOptions::plain().withPalette(own)));
+  const TextImage tnd = readTundraDraw(tundra.bytes, 80);
+  ASSERT_GT(tnd.palette.size(), 100U);
+  for (const TextImage* image : {&xbin, &tnd}) {
+    SCOPED_TRACE(image == &xbin ? "XBin" : "TundraDraw");
+    const ArtPicture art(*image, DeviceModes{.iceColours = image->iceColours});
+    const CellGrid picture = art.rows();
+    for (const DumpColours colours : {DumpColours::sixteen, DumpColours::trueColour}) {
+      SCOPED_TRACE(static_cast<int>(colours));
+      const std::string dump = dumpText(picture, colours, art.colours());
+      EXPECT_TRUE(dumpShowsGrid(dump, picture, colours, art.colours()));
+      EXPECT_FALSE(dumpShowsGrid(dumpText(picture, colours), picture, colours, art.colours()));
+    }
+    // The first cell's background, as the file gives it.
+    VtermScreen term(picture.rows() + 1, picture.columns());
+    std::string lines = dumpText(picture, DumpColours::trueColour, art.colours());
+    for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2))
+      lines.insert(at, 1, '\r');
+    term.feed(lines);
+    const TermColour first = term.cellBackground(1, 1);
+    EXPECT_EQ(first.kind, TermColour::Kind::rgb);
+    EXPECT_EQ(first.rgb, image->palette[image->cells[0].background]);
+  }
+  EXPECT_EQ(tnd.palette[tnd.cells[0].background], (Rgb{0x10, 0xFF, 0x77}));
 }
 
 // Every file of the corpus, dumped in each colour mode, shows its whole picture.

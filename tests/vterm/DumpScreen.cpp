@@ -7,7 +7,7 @@
 namespace meriskad::test {
 
 ::testing::AssertionResult dumpShowsGrid(const std::string& dump, const CellGrid& grid,
-                                         DumpColours colours) {
+                                         DumpColours colours, const ColourTable& table) {
   // A terminal's line discipline turns each LF into CR LF on the way out.
   std::string onTheWire;
   for (char c : dump) {
@@ -20,6 +20,12 @@ namespace meriskad::test {
   if (term.scrolledRows() != 0) return ::testing::AssertionFailure() << "the dump scrolled";
   const auto wanted =
       colours == DumpColours::sixteen ? TermColour::Kind::indexed : TermColour::Kind::rgb;
+  // Whether the terminal shows colour number `number` as the dump should send it.
+  const auto shows = [&](const TermColour& shown, int number) {
+    if (shown.kind != wanted) return false;
+    if (wanted == TermColour::Kind::rgb) return shown.rgb == table.rgb(number);
+    return shown.pcColour() == table.nearestVga(number);
+  };
   for (int row = 1; row <= grid.rows(); ++row) {
     bool trailing = true;  // still among the blanks at the end of the row
     for (int column = grid.columns(); column >= 1; --column) {
@@ -32,10 +38,8 @@ namespace meriskad::test {
       if (trailing) {
         same = same && bg.kind == TermColour::Kind::terminalDefault;
       } else if (colours != DumpColours::none) {
-        same = same &&
-               (showsBackgroundOnly(cell) ||
-                (fg.kind == wanted && fg.pcColour() == cell.foreground)) &&
-               bg.kind == wanted && bg.pcColour() == cell.background &&
+        same = same && (showsBackgroundOnly(cell) || shows(fg, cell.foreground)) &&
+               shows(bg, cell.background) &&
                (showsBackgroundOnly(cell) || term.cellBlink(row, column) == cell.blink) &&
                !term.cellBold(row, column);
       } else {

@@ -9,11 +9,14 @@
 #include <sstream>
 
 #include "app/CommandLine.hpp"
+#include "console/ColourTable.hpp"
+#include "formats/ImageReaders.hpp"
 #include "tests/support/FontFixtures.hpp"
 #include "tests/support/PackBuilder.hpp"
 #include "tests/support/PngImage.hpp"
 #include "tests/support/SauceBuilder.hpp"
 #include "tests/support/TempFiles.hpp"
+#include "tests/unit/formats/FormatFixtures.hpp"
 
 namespace meriskad {
 namespace {
@@ -136,6 +139,79 @@ TEST(ExportRun, PictureOfEightOrNineDotCells) {
       for (int y = 0; y < 16; ++y)
         EXPECT_EQ(picture->at(8, y), picture->at(7, y)) << y;
     }
+  }
+}
+
+// An image format's own colours reach the picture and the 24-bit dump exactly; a 16-colour
+// dump has the nearest of the VGA's, and a picture without a palette keeps the VGA's.
+TEST(ExportRun, PictureAndDumpInTheArtsOwnColours) {
+  using fixtures::RawPicture;
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  std::vector<Rgb> own;
+  for (int i = 0; i < 16; ++i)  // nothing like the VGA's: dark greens and pinks
+    own.push_back({static_cast<std::uint8_t>(i * 17), 0x41, static_cast<std::uint8_t>(255 - i)});
+  // A blank on colour 1, then 'A' in colour 12 on colour 3.
+  const RawPicture cells{2, {{' ', 0x12}, {'A', 0x3C}}};
+  const Rgb orange{0xFF, 0x80, 0x00}, teal{0x00, 0x80, 0x80};
+  fixtures::TundraWriter tundra;
+  tundra.both(' ', orange, teal).both('A', teal, orange);
+
+  struct Case {
+    const char* what;
+    std::string name, bytes;
+    int paletteEntries;
+    Rgb paper, ink, secondPaper;  // the first cell's background, the second's ink and paper
+  };
+  const std::string ownXBin =
+      fixtures::xbinFile(cells, fixtures::XBinOptions::plain().withPalette(own));
+  const std::vector<Rgb> read = readXBin(ownXBin).palette;  // as six bits a channel keep them
+  ASSERT_NE(read[1], kVgaPalette[1]);
+  for (const Case& c :
+       std::vector<Case>{{"XBin, own palette", "own.xb", ownXBin, 16, read[1], read[12], read[3]},
+                         {"TundraDraw", "deep.tnd", tundra.bytes, 18, teal, teal, orange},
+                         {"XBin, VGA palette", "vga.xb", fixtures::xbinFile(cells), 16,
+                          kVgaPalette[1], kVgaPalette[12], kVgaPalette[3]}}) {
+    SCOPED_TRACE(c.what);
+    const std::string art = dir.write(c.name, c.bytes);
+    const std::string png = (dir.path() / (c.name + ".png")).string();
+    const Outcome result = run({"--png", png, art}, fonts);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const auto picture = testing::PngImage::read(png);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->paletteEntries(), c.paletteEntries);
+    EXPECT_EQ(picture->at(3, 5), c.paper);
+    int inkY = 0;
+    while (inkY < 16 && (testing::stripeRow('A', inkY) & 0x80) == 0)
+      ++inkY;
+    ASSERT_LT(inkY, 16);
+    EXPECT_EQ(picture->at(8, inkY), c.ink);  // the first column of 'A' in the second cell
+    int paperY = 0;
+    while (paperY < 16 && (testing::stripeRow('A', paperY) & 0x80) != 0)
+      ++paperY;
+    ASSERT_LT(paperY, 16);
+    EXPECT_EQ(picture->at(8, paperY), c.secondPaper);
+
+    const auto sgr = [](const char* layer, Rgb rgb) {
+      return std::string(layer) + ";2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) +
+             ";" + std::to_string(rgb.b);
+    };
+    const std::string rgb = run({"--dump", "--colors=truecolor", art}).out;
+    EXPECT_NE(rgb.find(sgr("48", c.paper) + "m "), std::string::npos) << rgb;
+    EXPECT_NE(rgb.find(sgr("38", c.ink) + ";" + sgr("48", c.secondPaper) + "mA"), std::string::npos)
+        << rgb;
+    // In 16 colours, the nearest of the VGA's: as the same cells drawn in those would be.
+    const TextImage image =
+        c.name.ends_with(".tnd") ? readTundraDraw(c.bytes, 80) : readXBin(c.bytes);
+    const ColourTable table(image.palette);
+    RawPicture nearest{image.width, {}};
+    for (const Cell& cell : image.cells)
+      nearest.cells.push_back(
+          {cell.glyph, static_cast<std::uint8_t>(table.nearestVga(cell.background) << 4 |
+                                                 table.nearestVga(cell.foreground))});
+    const std::string vgaArt = dir.write(
+        "nearest.xb", fixtures::xbinFile(nearest, fixtures::XBinOptions::plain().withNonBlink()));
+    EXPECT_EQ(run({"--dump", "--colors=16", art}).out, run({"--dump", "--colors=16", vgaArt}).out);
   }
 }
 

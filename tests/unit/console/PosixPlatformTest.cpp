@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "console/UniqueFd.hpp"
+#include "tests/support/ScopedVariable.hpp"
 
 namespace meriskad {
 namespace {
@@ -731,36 +732,10 @@ TEST(PosixPlatform, AFaultGivesTheTerminalBackAndStillEndsTheProcess) {
   EXPECT_EQ(readSome(pty.master.get(), giveBack.size()), giveBack);
 }
 
-// An environment variable set for one test and put back as it was.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* found = std::getenv(name)) saved_ = found;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (saved_) {
-      setenv(name_, saved_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using testing::ScopedVariable;
 
 TEST(PosixPlatform, TrueColourComesFromColorterm) {
-  const char* saved = std::getenv("COLORTERM");
-  const std::optional<std::string> original =
-      saved ? std::optional<std::string>(saved) : std::nullopt;
+  const ScopedVariable colourTerm("COLORTERM", nullptr);
   const ScopedVariable term("TERM", "xterm-256color");  // whose entry has no RGB
   Pty pty;
   PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
@@ -772,7 +747,6 @@ TEST(PosixPlatform, TrueColourComesFromColorterm) {
   }
   unsetenv("COLORTERM");
   EXPECT_FALSE(platform.supportsTrueColour());
-  if (original) setenv("COLORTERM", original->c_str(), 1);
 }
 
 // TERM's entry is read once, when the platform is made; without one, the defaults.
@@ -799,9 +773,7 @@ TEST(PosixPlatform, AbilitiesAndTrueColourComeFromTermsEntryToo) {
 }
 
 TEST(PosixPlatform, EscapeDelayComesFromMeriskadEscdelayInMilliseconds) {
-  const char* saved = std::getenv("MERISKAD_ESCDELAY");
-  const std::optional<std::string> original =
-      saved ? std::optional<std::string>(saved) : std::nullopt;
+  const ScopedVariable escDelay("MERISKAD_ESCDELAY", nullptr);
   Pty pty;
   PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
   const std::pair<const char*, std::optional<milliseconds>> cases[] = {
@@ -814,7 +786,6 @@ TEST(PosixPlatform, EscapeDelayComesFromMeriskadEscdelayInMilliseconds) {
   }
   unsetenv("MERISKAD_ESCDELAY");
   EXPECT_EQ(platform.escapeDelay(), std::nullopt);
-  if (original) setenv("MERISKAD_ESCDELAY", original->c_str(), 1);
 }
 
 TEST(PosixPlatform, NoSpeakerBehindAPseudoTerminal) {

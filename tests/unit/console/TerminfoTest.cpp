@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/ScopedVariable.hpp"
 #include "tests/support/TempFiles.hpp"
 
 namespace meriskad {
@@ -18,31 +19,7 @@ void PrintTo(const TerminalAbilities& a, std::ostream* os) {
 
 namespace {
 
-// An environment variable set for one test and put back as it was.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* found = std::getenv(name)) saved_ = found;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (saved_) {
-      setenv(name_, saved_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using testing::ScopedVariable;
 
 struct EntryCase {
   const char* term;

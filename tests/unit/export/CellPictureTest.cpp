@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/VgaPalette.hpp"
+#include "console/ColourTable.hpp"
 #include "export/PngWriter.hpp"
 #include "tests/support/FontFixtures.hpp"
 #include "tests/support/PngImage.hpp"
@@ -97,9 +97,9 @@ std::vector<Cell> everyGlyphAndColour() {
   return cells;
 }
 
-std::string writtenPng(const CellPicture& picture, const Palette& palette) {
+std::string writtenPng(const CellPicture& picture, const ColourTable& colours) {
   const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
-  writePng(file.get(), picture, palette);
+  writePng(file.get(), picture, colours);
   std::rewind(file.get());
   std::string bytes;
   char chunk[4096];
@@ -110,7 +110,7 @@ std::string writtenPng(const CellPicture& picture, const Palette& palette) {
 }
 
 void expectSamePixels(const CellPicture& picture, const std::optional<testing::PngImage>& png,
-                      const Palette& palette) {
+                      const ColourTable& colours) {
   ASSERT_TRUE(png) << "libpng cannot read it";
   ASSERT_EQ(png->width(), picture.width());
   ASSERT_EQ(png->height(), picture.height());
@@ -118,7 +118,7 @@ void expectSamePixels(const CellPicture& picture, const std::optional<testing::P
   for (int y = 0; y < picture.height(); ++y) {
     const Pixels expected = row(picture, y);
     for (int x = 0; x < picture.width(); ++x)
-      wrong += png->at(x, y) == palette[expected[static_cast<std::size_t>(x)]] ? 0 : 1;
+      wrong += png->at(x, y) == colours.rgb(expected[static_cast<std::size_t>(x)]) ? 0 : 1;
   }
   EXPECT_EQ(wrong, 0);
 }
@@ -130,24 +130,38 @@ TEST(PngWriter, RoundTripThroughLibpng) {
   for (const CellSpacing spacing : {CellSpacing::fontWidth, CellSpacing::nineDots}) {
     SCOPED_TRACE(spacing == CellSpacing::nineDots ? "9 dots" : "8 dots");
     const CellPicture picture(CellGrid(64, cells), glyphs, spacing);
-    const auto png = testing::PngImage::decode(writtenPng(picture, kVgaPalette));
+    const auto png = testing::PngImage::decode(writtenPng(picture, ColourTable{}));
     ASSERT_TRUE(png);
     EXPECT_TRUE(png->indexed());
     EXPECT_EQ(png->paletteEntries(), 16);
-    expectSamePixels(picture, png, kVgaPalette);
+    expectSamePixels(picture, png, ColourTable{});
   }
 }
 
+// A palette of the art's own: 16 colours, or as many as TundraDraw's 24-bit colours
+// number, each cell in exactly its colours.
 TEST(PngWriter, TheArtsOwnPaletteIsWritten) {
-  Palette palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i)
-    palette[i] = {static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i), 0x42};
   const PsfFont font = parse(testing::cp437StripeFont());
   const Cp437Glyphs glyphs(font);
-  const std::vector<Cell> cells = everyGlyphAndColour();
-  const CellPicture picture(CellGrid(80, std::span(cells).first(160)), glyphs,
-                            CellSpacing::fontWidth);
-  expectSamePixels(picture, testing::PngImage::decode(writtenPng(picture, palette)), palette);
+  for (const int count : {16, 17, 200, 255}) {
+    SCOPED_TRACE(count);
+    std::vector<Rgb> palette;
+    for (int i = 0; i < count; ++i)
+      palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 0x42});
+    std::vector<Cell> cells = everyGlyphAndColour();
+    cells.resize(160);
+    // The highest number as a foreground, and as the background of the last cell.
+    cells[3].foreground = static_cast<std::uint8_t>(count - 1);
+    cells[159] = {' ', 0, static_cast<std::uint8_t>(count - 1), false};
+    const CellPicture picture(CellGrid(80, cells), glyphs, CellSpacing::fontWidth);
+    EXPECT_EQ(picture.colourCount(), count);
+    const ColourTable colours(palette);
+    const auto png = testing::PngImage::decode(writtenPng(picture, colours));
+    expectSamePixels(picture, png, colours);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->paletteEntries(), count);
+    EXPECT_EQ(png->at(picture.width() - 1, picture.height() - 1), palette.back());
+  }
 }
 
 TEST(PngWriter, FailuresAreReported) {
