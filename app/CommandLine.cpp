@@ -107,8 +107,10 @@ Result setColours(CommandLine& line, std::string_view value) {
     line.options.colours = ColourChoice::sixteen;
   } else if (value == "truecolor") {
     line.options.colours = ColourChoice::trueColour;
+  } else if (value == "palette") {
+    line.options.colours = ColourChoice::palette;
   } else {
-    return invalidValue(value, "colors", "auto, 16 or truecolor");
+    return invalidValue(value, "colors", "auto, 16, truecolor or palette");
   }
   return std::nullopt;
 }
@@ -380,7 +382,8 @@ Options:
                       (default 8, about 250 characters a second)
       --baud=RATE     the pace nearest to a modem of RATE baud: 300, 1200, 2400,
                       9600, 14400, 19200, 28800, 38400, 57600 or 115200
-      --colors=WHEN   auto (24-bit when COLORTERM or terminfo says so), 16 or truecolor
+      --colors=WHEN   auto (24-bit when COLORTERM or terminfo says so), 16, truecolor,
+                      or palette (the terminal's 16 set to the VGA's for the run)
       --ice           show blinking as bright backgrounds (iCE colours)
       --no-ice        show blinking as blinking, whatever the file says
       --format=NAME   read the file as NAME: ansi, pcboard, avatar, utf8, bin,

@@ -163,6 +163,7 @@ AsciicastHeader castHeader(const ArtDetails* details) {
 bool trueColourFor(ColourChoice choice, const ExportSettings& settings) {
   switch (choice) {
     case ColourChoice::sixteen:
+    case ColourChoice::palette:  // a file has no palette to set: its 16 colours
       return false;
     case ColourChoice::trueColour:
       return true;

@@ -17,6 +17,7 @@ enum class ColourChoice {
   automatic,   // 24-bit when COLORTERM says the terminal draws it, else the terminal's 16
   sixteen,     // the terminal's own 16 colours
   trueColour,  // the exact VGA colours as 24-bit colour
+  palette,     // the terminal's 16, set to the exact VGA colours for the run and put back
 };
 
 // --ice / --no-ice: whether the blink attribute means a bright background.

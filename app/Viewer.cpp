@@ -2,6 +2,7 @@
 
 #include <sysexits.h>
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -228,6 +229,7 @@ class Viewer {
 ColourMode colourModeFor(ColourChoice choice, Platform& platform) {
   switch (choice) {
     case ColourChoice::sixteen:
+    case ColourChoice::palette:
       return ColourMode::sixteen;
     case ColourChoice::trueColour:
       return ColourMode::trueColour;
@@ -236,6 +238,18 @@ ColourMode colourModeFor(ColourChoice choice, Platform& platform) {
   }
   return platform.supportsTrueColour() ? ColourMode::trueColour : ColourMode::sixteen;
 }
+
+}  // namespace
+
+PaletteSetting paletteSettingFor(ColourChoice choice, const char* term) {
+  if (choice != ColourChoice::palette) return PaletteSetting::left;
+  // The Linux console takes its own palette sequence, and would show an OSC 4 as text.
+  const std::string_view name = term != nullptr ? term : "";
+  return name == "linux" || name.starts_with("linux-") ? PaletteSetting::linuxConsole
+                                                       : PaletteSetting::osc;
+}
+
+namespace {
 
 // Gives the terminal back as it was found, then names the fault on standard error.
 int endAfterFault(Console& console, std::string_view what) {
@@ -257,7 +271,8 @@ int endAfterFault(Console& console, std::string_view what) {
 }  // namespace
 
 int runViewer(const Options& options, Platform& platform) {
-  Console console(platform, colourModeFor(options.colours, platform));
+  Console console(platform, colourModeFor(options.colours, platform),
+                  paletteSettingFor(options.colours, std::getenv("TERM")));
   return runViewer(options, console);
 }
 

@@ -30,11 +30,12 @@ constexpr TerminalAbilities kVt100{false, false, true, false};
 constexpr TerminalAbilities kNoRegions{false, false, false, false};
 
 std::size_t replayBytes(const RecordTable& table, ColourMode mode, TerminalSize size = {25, 80},
-                        TerminalAbilities abilities = {}) {
+                        TerminalAbilities abilities = {},
+                        PaletteSetting palette = PaletteSetting::left) {
   mb::MemoryPlatform platform(mb::MemoryPlatform::Sink::count);
   platform.setTerminalSize(size);
   platform.setTerminalAbilities(abilities);
-  Console console(platform, mode);
+  Console console(platform, mode, palette);
   PaceValue pace;
   const std::size_t before = platform.bytesWritten();
   if (replayArt(console, table, pace) != PassOutcome::completed) std::abort();
@@ -57,10 +58,11 @@ int main() {
   const std::vector<mb::CorpusFile> corpus = mb::requireCorpus();
   // A record that draws nothing: what remains is what every pass costs before the art.
   const std::size_t startBytes = replayBytes(splitIntoRecords("\x1b"), ColourMode::sixteen);
-  std::printf("%-44s %7s %7s %8s %8s %7s %7s %7s\n", "file", "art B", "pass B", "16c B", "tc B",
-              "16c/x", "16c/pas", "tc/pas");
+  std::printf("%-44s %7s %7s %8s %8s %8s %7s %7s %7s %7s\n", "file", "art B", "pass B", "16c B",
+              "tc B", "pal B", "16c/x", "16c/pas", "tc/pas", "pal/16c");
   std::vector<double> sixteenPerArt, sixteenPerPass, truePerArt, truePerPass, passPerArt;
-  std::size_t totalArt = 0, totalPass = 0, totalSixteen = 0, totalTrue = 0;
+  std::size_t totalArt = 0, totalPass = 0, totalSixteen = 0, totalTrue = 0, totalPalette = 0;
+  std::vector<double> palettePerSixteen;
   std::size_t totalSixteenLarger = 0, totalTrueLarger = 0;
   std::size_t totalSixteenVt100 = 0, totalTrueVt100 = 0, totalSixteenNoRegions = 0,
               totalTrueNoRegions = 0;
@@ -72,6 +74,11 @@ int main() {
     const std::size_t pass = mb::passthroughUtf8(art).size();
     const std::size_t sixteen = replayBytes(table, ColourMode::sixteen);
     const std::size_t full = replayBytes(table, ColourMode::trueColour);
+    // The palette is set when the console takes the screen: counted once, in the pass.
+    const std::size_t palette =
+        replayBytes(table, ColourMode::sixteen, {25, 80}, {}, PaletteSetting::osc);
+    totalPalette += palette;
+    palettePerSixteen.push_back(ratio(palette, sixteen));
     sixteenPerArt.push_back(ratio(sixteen, art.size()));
     sixteenPerPass.push_back(ratio(sixteen, pass));
     truePerArt.push_back(ratio(full, art.size()));
@@ -89,15 +96,16 @@ int main() {
     totalTrueNoRegions += replayBytes(table, ColourMode::trueColour, {25, 80}, kNoRegions);
     trueOverArt += truePerArt.back() > 1.2;
     sixteenOverPass += sixteenPerPass.back() > 1.2;
-    std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", file.name.c_str(), art.size(),
-                pass, sixteen, full, sixteenPerArt.back(), sixteenPerPass.back(),
-                truePerPass.back());
+    std::printf("%-44s %7zu %7zu %8zu %8zu %8zu %7.2f %7.2f %7.2f %7.3f\n", file.name.c_str(),
+                art.size(), pass, sixteen, full, palette, sixteenPerArt.back(),
+                sixteenPerPass.back(), truePerPass.back(), palettePerSixteen.back());
   }
-  std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", "all files", totalArt, totalPass,
-              totalSixteen, totalTrue, ratio(totalSixteen, totalArt),
-              ratio(totalSixteen, totalPass), ratio(totalTrue, totalPass));
-  std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", "all files, 120x40 terminal",
-              totalArt, totalPass, totalSixteenLarger, totalTrueLarger,
+  std::printf("%-44s %7zu %7zu %8zu %8zu %8zu %7.2f %7.2f %7.2f %7.3f\n", "all files", totalArt,
+              totalPass, totalSixteen, totalTrue, totalPalette, ratio(totalSixteen, totalArt),
+              ratio(totalSixteen, totalPass), ratio(totalTrue, totalPass),
+              ratio(totalPalette, totalSixteen));
+  std::printf("%-44s %7zu %7zu %8zu %8zu %8s %7.2f %7.2f %7.2f\n", "all files, 120x40 terminal",
+              totalArt, totalPass, totalSixteenLarger, totalTrueLarger, "",
               ratio(totalSixteenLarger, totalArt), ratio(totalSixteenLarger, totalPass),
               ratio(totalTrueLarger, totalPass));
   std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", "all files, no ECH or bce (vt100)",
@@ -114,6 +122,9 @@ int main() {
       "passthrough; true colour %.2fx the art, %.3fx the passthrough\n",
       sixteenPerArt.size(), median(passPerArt), median(sixteenPerArt), median(sixteenPerPass),
       median(truePerArt), median(truePerPass));
+  std::printf("palette mode against 16 colours: median %.3fx, most %.3fx\n",
+              median(palettePerSixteen),
+              *std::max_element(palettePerSixteen.begin(), palettePerSixteen.end()));
   std::printf(
       "true colour over 1.2x the art: %zu of %zu files; 16 colours over 1.2x the "
       "passthrough: %zu\n",

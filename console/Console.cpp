@@ -22,11 +22,11 @@ ColourMode colourModeOf(Platform& platform) {
 
 Console::Console(Platform& platform) : Console(platform, colourModeOf(platform)) {}
 
-Console::Console(Platform& platform, ColourMode colours)
+Console::Console(Platform& platform, ColourMode colours, PaletteSetting palette)
     : platform_(platform),
       device_(cells_, &canvas_),
       text_(cells_),
-      renderer_(colours, platform.terminalSize(), platform.terminalAbilities()),
+      renderer_(colours, platform.terminalSize(), platform.terminalAbilities(), palette),
       view_(platform.terminalSize()),
       keys_(platform.escapeDelay().value_or(KeyDecoder::kEscapeDelay)),
       ticks_(platform.now()) {
@@ -83,6 +83,8 @@ void Console::newLine() {
 void Console::clearScreen() {
   if (!fullScreen_) {
     fullScreen_ = true;
+    // Known to the signal handlers before the palette it puts back is set.
+    platform_.setClosingBytes(renderer_.paletteResetSequence());
     output_ += renderer_.enterSequence();
     renderer_.invalidate();
   }

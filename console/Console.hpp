@@ -40,7 +40,9 @@ class Console {
  public:
   // Colours as the platform says the terminal draws them, or as `colours` says.
   explicit Console(Platform& platform);
-  Console(Platform& platform, ColourMode colours);
+  // With a palette setting, the terminal's palette is set when the console takes over the
+  // screen (and again on resume) and put back on every way out.
+  Console(Platform& platform, ColourMode colours, PaletteSetting palette = PaletteSetting::left);
   // The device and the TextScreen point into this console's cells, and the terminal
   // has one owner: a copy or a move would draw into cells it does not own.
   Console(const Console&) = delete;

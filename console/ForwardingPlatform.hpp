@@ -19,6 +19,7 @@ class ForwardingPlatform : public Platform {
   PlatformEvents takeEvents() override { return inner_.takeEvents(); }
   void enterRawMode() override { inner_.enterRawMode(); }
   void restoreTerminalModes() override { inner_.restoreTerminalModes(); }
+  void setClosingBytes(std::string_view bytes) override { inner_.setClosingBytes(bytes); }
   bool supportsTrueColour() override { return inner_.supportsTrueColour(); }
   TerminalAbilities terminalAbilities() override { return inner_.terminalAbilities(); }
   std::optional<Nanoseconds> escapeDelay() override { return inner_.escapeDelay(); }

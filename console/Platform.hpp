@@ -41,6 +41,10 @@ class Platform {
   // Raw keys (signals kept), no echo. restoreTerminalModes puts back exactly what was found.
   virtual void enterRawMode() = 0;
   virtual void restoreTerminalModes() = 0;
+  // What else the terminal needs put back when a signal takes it from the run (a
+  // suspend, a fatal signal) besides its modes, plain colours, auto-wrap and the cursor:
+  // the palette of --colors=palette. Empty: nothing else. At most 256 bytes.
+  virtual void setClosingBytes(std::string_view bytes) { static_cast<void>(bytes); }
 
   // Whether the terminal says it draws 24-bit colour.
   [[nodiscard]] virtual bool supportsTrueColour() = 0;

@@ -37,6 +37,9 @@ struct TerminalState {
   // Set once the terminal is back as it was found, so no handler writes to it again.
   volatile std::sig_atomic_t givenBack = 0;
   volatile std::sig_atomic_t speakerFd = -1;  // the fd sounding a tone, or -1
+  // What else to send when giving the terminal back: closing[0, closingLength).
+  std::array<char, 256> closing{};
+  volatile std::sig_atomic_t closingLength = 0;
 };
 
 TerminalState gTerminal;
@@ -147,7 +150,13 @@ void onContinue(int) {
 void giveTerminalBackFromHandler() {
   if (gTerminal.givenBack) return;
   if (gTerminal.haveOriginal) tcsetattr(gTerminal.inputFd, TCSANOW, &gTerminal.original);
-  if (gTerminal.outputIsTerminal) writeWithinClosingWait(gTerminal.outputFd, kGiveBackSequence);
+  if (gTerminal.outputIsTerminal) {
+    writeWithinClosingWait(gTerminal.outputFd, kGiveBackSequence);
+    const auto length = static_cast<std::size_t>(gTerminal.closingLength);
+    if (length > 0)
+      writeWithinClosingWait(gTerminal.outputFd,
+                             std::string_view(gTerminal.closing.data(), length));
+  }
   silenceSpeaker();
 }
 
@@ -583,6 +592,16 @@ void PosixPlatform::enterRawMode() {
     gTerminal.haveOriginal = 1;
   }
   if (tcsetattr(inputFd_, TCSANOW, &gTerminal.raw) == 0) gTerminal.rawActive = 1;
+}
+
+void PosixPlatform::setClosingBytes(std::string_view bytes) {
+  // A handler sees either no bytes or all of them.
+  gTerminal.closingLength = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const std::size_t length = std::min(bytes.size(), gTerminal.closing.size());
+  std::copy_n(bytes.begin(), length, gTerminal.closing.begin());
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gTerminal.closingLength = static_cast<std::sig_atomic_t>(length);
 }
 
 void PosixPlatform::restoreTerminalModes() {

@@ -40,6 +40,7 @@ class PosixPlatform final : public Platform {
 
   void enterRawMode() override;
   void restoreTerminalModes() override;
+  void setClosingBytes(std::string_view bytes) override;
 
   // Gives the terminal back if that is not done yet and ends the process: by the SIGTERM,
   // SIGHUP or SIGQUIT that ended the run, as its default would have (but for the SIGHUP

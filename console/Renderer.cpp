@@ -267,8 +267,9 @@ void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode,
 
 }  // namespace
 
-Renderer::Renderer(ColourMode mode, TerminalSize size, TerminalAbilities abilities)
-    : mode_(mode), size_(size), abilities_(abilities) {}
+Renderer::Renderer(ColourMode mode, TerminalSize size, TerminalAbilities abilities,
+                   PaletteSetting palette)
+    : mode_(mode), palette_(palette), size_(size), abilities_(abilities) {}
 
 void Renderer::resize(TerminalSize size) {
   size_ = size;
@@ -511,7 +512,47 @@ void Renderer::appendPlainText(std::span<const Cell> cells, std::string& out) co
 std::string Renderer::enterSequence() const {
   std::string bytes;
   bytes.append(kCsi).append("?25l").append(kCsi).append("?7l").append(kCsi).append("0m");
+  if (palette_ == PaletteSetting::left) return bytes;
+  // Terminal colour n, as 30 + n and 90 + n - 8 draw it, gets the VGA colour of the PC
+  // colour the renderer sends as n.
+  constexpr std::string_view kHex = "0123456789abcdef";
+  const auto appendHex = [&](int value) {
+    bytes.push_back(kHex[static_cast<std::size_t>(value >> 4)]);
+    bytes.push_back(kHex[static_cast<std::size_t>(value & 15)]);
+  };
+  for (int entry = 0; entry < 16; ++entry) {
+    const int pc = kAnsiColour[static_cast<std::size_t>(entry & 7)] | (entry & 8);
+    const Rgb rgb = kVgaPalette[static_cast<std::size_t>(pc)];
+    if (palette_ == PaletteSetting::linuxConsole) {
+      bytes.append("\x1b]P").push_back(kHex[static_cast<std::size_t>(entry)]);
+      appendHex(rgb.r);
+      appendHex(rgb.g);
+      appendHex(rgb.b);
+      continue;
+    }
+    bytes.append(entry == 0 ? "\x1b]4;" : ";");
+    appendNumber(bytes, entry);
+    bytes.append(";rgb:");
+    appendHex(rgb.r);
+    bytes.push_back('/');
+    appendHex(rgb.g);
+    bytes.push_back('/');
+    appendHex(rgb.b);
+  }
+  if (palette_ == PaletteSetting::osc) bytes.append("\x1b\\");
   return bytes;
+}
+
+std::string Renderer::paletteResetSequence() const {
+  switch (palette_) {
+    case PaletteSetting::left:
+      return {};
+    case PaletteSetting::osc:
+      return "\x1b]104\x1b\\";
+    case PaletteSetting::linuxConsole:
+      return "\x1b]R";
+  }
+  return {};
 }
 
 std::string Renderer::leaveSequence(Position cursor) const {
@@ -520,19 +561,19 @@ std::string Renderer::leaveSequence(Position cursor) const {
   const Position clipped{std::clamp(cursor.row, 1, std::max(size_.rows, 1)),
                          std::clamp(cursor.column, 1, std::max(size_.columns, 1))};
   bytes.append(absoluteMove(clipped).view());
-  return bytes;
+  return bytes.append(paletteResetSequence());
 }
 
 std::string Renderer::leaveBelowSequence(int lastRow) const {
   std::string bytes;
   bytes.append(kCsi).append("0m").append(kCsi).append("?7h").append(kCsi).append("?25h");
   const int row = std::clamp(lastRow, 0, std::max(size_.rows, 1));
-  if (row == 0) return bytes.append(absoluteMove({1, 1}).view());
+  if (row == 0) return bytes.append(absoluteMove({1, 1}).view()).append(paletteResetSequence());
   // LF from the row itself: on the terminal's last row it scrolls up one, in the
   // terminal's own colours after the reset, instead of leaving the prompt on the art.
   bytes.append(absoluteMove({row, 1}).view());
   bytes.push_back('\n');
-  return bytes;
+  return bytes.append(paletteResetSequence());
 }
 
 }  // namespace meriskad

@@ -16,6 +16,12 @@ namespace meriskad {
 
 enum class ColourMode { sixteen, trueColour };
 
+// Whether the run sets the terminal's 16 palette entries to the VGA's colours, drawing
+// with 16-colour SGRs in them, and puts the entries back when it ends: with xterm's
+// OSC 4 and OSC 104, which most terminals take, or the Linux console's own ESC ] P and
+// ESC ] R.
+enum class PaletteSetting { left, osc, linuxConsole };
+
 // Every kind of byte sequence the renderer ever sends, and nothing else: CSI is
 // ESC "[", numbers are decimal, and a bracketed part may be left out. ECH goes only to a
 // terminal that erases in the current background, and scrolling regions only to one that
@@ -24,7 +30,7 @@ struct RendererSequence {
   std::string_view form;
   std::string_view meaning;
 };
-inline constexpr std::array<RendererSequence, 16> kRendererVocabulary = {{
+inline constexpr std::array<RendererSequence, 18> kRendererVocabulary = {{
     {"CSI [row [; column]] H", "cursor position"},
     {"CSI [n] A", "cursor up"},
     {"CSI [n] B", "cursor down"},
@@ -43,6 +49,9 @@ inline constexpr std::array<RendererSequence, 16> kRendererVocabulary = {{
     {"BS", "one column left"},
     {"BEL", "the bell"},
     {"UTF-8", "a code page 437 glyph"},
+    {"OSC 4 ; n ; rgb:rr/gg/bb [; n ; rgb:rr/gg/bb]... ST | OSC 104 ST",
+     "the 16 palette entries set, then put back (--colors=palette)"},
+    {"ESC ] P nrrggbb | ESC ] R", "the same on the Linux console"},
 }};
 
 // What the renderer knows of the terminal's graphic rendition: the colours set for the
@@ -58,7 +67,8 @@ struct TerminalPen {
 
 class Renderer {
  public:
-  explicit Renderer(ColourMode mode, TerminalSize size = {}, TerminalAbilities abilities = {});
+  explicit Renderer(ColourMode mode, TerminalSize size = {}, TerminalAbilities abilities = {},
+                    PaletteSetting palette = PaletteSetting::left);
 
   // The next render repaints everything (clear + full draw).
   void resize(TerminalSize size);
@@ -76,13 +86,17 @@ class Renderer {
   // with an SGR reset: the program's messages before it takes over the screen.
   void appendPlainText(std::span<const Cell> cells, std::string& out) const;
 
-  // Taking over / resuming: cursor hidden, auto-wrap off, SGR reset.
+  // Taking over / resuming: cursor hidden, auto-wrap off, SGR reset, the palette set.
   std::string enterSequence() const;
-  // SGR reset, auto-wrap on, cursor visible, cursor at `cursor` (clipped to the terminal).
+  // SGR reset, auto-wrap on, cursor visible, cursor at `cursor` (clipped to the terminal),
+  // and last the palette put back.
   std::string leaveSequence(Position cursor) const;
   // The same with the cursor at column 1 of the row below row `lastRow` of the picture
   // (row 1 for 0), the terminal scrolled a row when there is none below.
   std::string leaveBelowSequence(int lastRow) const;
+  // What puts the terminal's palette back; empty when it is left alone. For the signal
+  // handlers, which give the terminal back without the renderer.
+  std::string paletteResetSequence() const;
 
   static constexpr std::string_view bell = "\a";
 
@@ -102,6 +116,7 @@ class Renderer {
   int visibleColumns() const;
 
   ColourMode mode_;
+  PaletteSetting palette_;
   ColourTable colours_;
   // The table is not the VGA's and the terminal has 16 colours: each frame's numbers are
   // turned into the nearest of those first. Off, the plain path pays nothing for tables.

@@ -46,6 +46,7 @@ class SimulatedPlatform : public Platform {
   std::optional<Nanoseconds> whenWritten(std::string_view bytes, std::size_t from = 0) const;
   int rawModeEntered() const { return rawEntered_; }
   int modesRestored() const { return restored_; }
+  const std::string& closingBytes() const { return closingBytes_; }
   const std::vector<int>& speakerStarts() const { return speakerStarts_; }
   bool speakerSounding() const { return speakerOn_; }
   void setTerminalSize(TerminalSize size) { size_ = size; }
@@ -64,6 +65,7 @@ class SimulatedPlatform : public Platform {
   PlatformEvents takeEvents() override;
   void enterRawMode() override { ++rawEntered_; }
   void restoreTerminalModes() override { ++restored_; }
+  void setClosingBytes(std::string_view bytes) override { closingBytes_ = bytes; }
   bool supportsTrueColour() override { return trueColour_; }
   TerminalAbilities terminalAbilities() override { return abilities_; }
   bool startSpeaker(int frequency) override;
@@ -94,6 +96,7 @@ class SimulatedPlatform : public Platform {
   TerminalSize size_{25, 80};
   int rawEntered_ = 0;
   int restored_ = 0;
+  std::string closingBytes_;
   bool speakerAvailable_ = false;
   bool speakerOn_ = false;
   bool trueColour_ = false;

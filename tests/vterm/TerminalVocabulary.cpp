@@ -109,6 +109,42 @@ std::size_t glyphLength(std::string_view bytes) {
   return length;
 }
 
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// Length of the palette sequence at the start of `bytes` when it is one of ours, else 0:
+// OSC 4 with entries "n;rgb:rr/gg/bb" for n from 0 to 15, or OSC 104, each ended by ST;
+// or the Linux console's ESC ] P nrrggbb and ESC ] R.
+std::size_t ourPaletteLength(std::string_view bytes) {
+  constexpr std::string_view kReset = "\x1b]104\x1b\\", kConsoleReset = "\x1b]R";
+  if (bytes.starts_with(kReset)) return kReset.size();
+  if (bytes.starts_with(kConsoleReset)) return kConsoleReset.size();
+  if (bytes.starts_with("\x1b]P")) {
+    if (bytes.size() < 10) return 0;
+    for (std::size_t i = 3; i < 10; ++i)
+      if (!isHexDigit(bytes[i])) return 0;
+    return 10;
+  }
+  if (!bytes.starts_with("\x1b]4;")) return 0;
+  std::size_t i = 4;
+  while (true) {
+    const std::size_t end = bytes.find(';', i);
+    if (end == std::string_view::npos) return 0;
+    const auto entry = parseNumbers(bytes.substr(i, end - i));
+    if (!entry || entry->size() != 1 || (*entry)[0] < 0 || (*entry)[0] > 15) return 0;
+    const std::string_view colour = bytes.substr(end + 1, 12);
+    if (colour.size() < 12 || !colour.starts_with("rgb:") || colour[6] != '/' || colour[9] != '/')
+      return 0;
+    for (const std::size_t k : {4u, 5u, 7u, 8u, 10u, 11u})
+      if (!isHexDigit(colour[k])) return 0;
+    i = end + 13;
+    if (bytes.substr(i, 2) == "\x1b\\") return i + 2;
+    if (i >= bytes.size() || bytes[i] != ';') return 0;
+    ++i;
+  }
+}
+
 std::string describe(std::string_view output, std::size_t at) {
   std::string shown;
   for (const char byte : output.substr(at, 12)) {
@@ -141,7 +177,8 @@ std::optional<std::string> findForeignSequence(std::string_view output,
         length = 1;
         break;
       case '\x1b':
-        length = ourCsiLength(rest, abilities);
+        length = rest.size() > 1 && rest[1] == ']' ? ourPaletteLength(rest)
+                                                   : ourCsiLength(rest, abilities);
         break;
       default:
         length = glyphLength(rest);

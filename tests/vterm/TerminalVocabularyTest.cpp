@@ -36,19 +36,25 @@ TEST(TerminalVocabulary, AcceptsTheRenderersOwnOutput) {
     out += Renderer::bell;
     EXPECT_EQ(findForeignSequence(out), std::nullopt);
   }
+  for (const PaletteSetting palette : {PaletteSetting::osc, PaletteSetting::linuxConsole}) {
+    const Renderer renderer(ColourMode::sixteen, {25, 80}, {}, palette);
+    EXPECT_EQ(findForeignSequence(renderer.enterSequence() + renderer.leaveSequence({25, 1})),
+              std::nullopt);
+  }
 }
 
 class Accepted : public testing::TestWithParam<std::string> {};
 TEST_P(Accepted, IsOurs) {
   EXPECT_EQ(findForeignSequence(GetParam()), std::nullopt);
 }
-INSTANTIATE_TEST_SUITE_P(Vocabulary, Accepted,
-                         testing::Values("", "plain text ~", "\r\n\b\a", "\x1b[H\x1b[5H\x1b[25;80H",
-                                         "\x1b[A\x1b[3B\x1b[C\x1b[12D\x1b[80X",
-                                         "\x1b[0m\x1b[5;93;46m\x1b[25;37;40m\x1b[22m",
-                                         "\x1b[38;2;170;85;0;48;2;0;0;0m",
-                                         "\x1b[2J\x1b[?25l\x1b[?25h\x1b[?7l\x1b[?7h",
-                                         "\x1b[1;24r\x1b[1;25r\x1b[r", "░▒▓█☺☼⌂\u00A0"));
+INSTANTIATE_TEST_SUITE_P(
+    Vocabulary, Accepted,
+    testing::Values("", "plain text ~", "\r\n\b\a", "\x1b[H\x1b[5H\x1b[25;80H",
+                    "\x1b[A\x1b[3B\x1b[C\x1b[12D\x1b[80X",
+                    "\x1b[0m\x1b[5;93;46m\x1b[25;37;40m\x1b[22m", "\x1b[38;2;170;85;0;48;2;0;0;0m",
+                    "\x1b[2J\x1b[?25l\x1b[?25h\x1b[?7l\x1b[?7h", "\x1b[1;24r\x1b[1;25r\x1b[r",
+                    "\x1b]4;0;rgb:00/00/00;15;rgb:ff/ff/ff\x1b\\\x1b]104\x1b\\",
+                    "\x1b]P1aa0000\x1b]R", "░▒▓█☺☼⌂\u00A0"));
 
 struct Foreign {
   const char* name;
@@ -75,7 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
         Foreign{"device status report", "a\x1b[6n", 1}, Foreign{"device attributes", "\x1b[c", 0},
         Foreign{"alternate screen", "\x1b[?1049h", 0}, Foreign{"mouse reporting", "\x1b[?1000h", 0},
         Foreign{"two private modes at once", "\x1b[?7;25h", 0}, Foreign{"bold", "ok\x1b[1m", 2},
-        Foreign{"underline", "\x1b[4m", 0}, Foreign{"256-colour", "\x1b[38;5;196m", 0},
+        Foreign{"underline", "\x1b[4m", 0},
+        Foreign{"palette entry past 15", "\x1b]4;16;rgb:00/00/00\x1b\\", 0},
+        Foreign{"palette colour not hex", "\x1b]4;1;rgb:0g/00/00\x1b\\", 0},
+        Foreign{"palette ended by BEL", "\x1b]4;1;rgb:00/00/00\a", 0},
+        Foreign{"palette not ended", "\x1b]4;1;rgb:00/00/00", 0},
+        Foreign{"palette query", "\x1b]4;1;?\x1b\\", 0},
+        Foreign{"console palette cut short", "\x1b]P1aa00", 0},
+        Foreign{"256-colour", "\x1b[38;5;196m", 0},
         Foreign{"24-bit colour cut short", "\x1b[38;2;1;2m", 0},
         Foreign{"24-bit colour out of range", "\x1b[38;2;300;0;0m", 0},
         Foreign{"erase line", "\x1b[K", 0}, Foreign{"erase below", "\x1b[J", 0},

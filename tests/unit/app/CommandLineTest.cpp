@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
              withArt([](Options& o) { o.colours = ColourChoice::sixteen; })),
         view("ColoursTrue", {"--colors", "truecolor", "a.ans"},
              withArt([](Options& o) { o.colours = ColourChoice::trueColour; })),
+        view("ColoursPalette", {"--colors=palette", "a.ans"},
+             withArt([](Options& o) { o.colours = ColourChoice::palette; })),
         view("Ice", {"--ice", "a.ans"}, withArt([](Options& o) { o.ice = IceMode::on; })),
         view("TheLastIceCounts", {"--ice", "--no-ice", "a.ans"},
              withArt([](Options& o) { o.ice = IceMode::off; })),
@@ -174,9 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid value '2401' for '--baud' (300, 1200, 2400, 9600, 14400, 19200, "
                 "28800, 38400, 57600 or 115200)"),
         refused("ColoursUnknown", {"--colors=256"},
-                "invalid value '256' for '--colors' (auto, 16 or truecolor)"),
+                "invalid value '256' for '--colors' (auto, 16, truecolor or palette)"),
         refused("ColoursCaseMatters", {"--colors=TrueColor"},
-                "invalid value 'TrueColor' for '--colors' (auto, 16 or truecolor)"),
+                "invalid value 'TrueColor' for '--colors' (auto, 16, truecolor or palette)"),
         refused("FormatUnknown", {"--format=gif", "a"},
                 "invalid value 'gif' for '--format' (ansi, pcboard, avatar, utf8, bin, xbin, adf, "
                 "idf, tnd)"),

@@ -163,6 +163,32 @@ TEST(Renderer, ARowIsErasedTheUsualWayRound) {
   EXPECT_NE(out.rfind("27", erase), std::string::npos) << out;
 }
 
+// --colors=palette: terminal colour n, which 30 + n and 90 + n - 8 draw, is set to the VGA
+// colour of the PC colour sent as n (ANSI counts red, green, blue; the PC blue, green, red).
+TEST(Renderer, PaletteIsSetOnTakingOverAndPutBackLastOnLeaving) {
+  const Renderer osc(ColourMode::sixteen, {25, 80}, {}, PaletteSetting::osc);
+  EXPECT_TRUE(osc.enterSequence().ends_with(
+      "\x1b]4;0;rgb:00/00/00;1;rgb:aa/00/00;2;rgb:00/aa/00;3;rgb:aa/55/00;4;rgb:00/00/aa;"
+      "5;rgb:aa/00/aa;6;rgb:00/aa/aa;7;rgb:aa/aa/aa;8;rgb:55/55/55;9;rgb:ff/55/55;"
+      "10;rgb:55/ff/55;11;rgb:ff/ff/55;12;rgb:55/55/ff;13;rgb:ff/55/ff;14;rgb:55/ff/ff;"
+      "15;rgb:ff/ff/ff\x1b\\"))
+      << osc.enterSequence();
+  EXPECT_TRUE(osc.leaveSequence({25, 1}).ends_with("\x1b]104\x1b\\"));
+  EXPECT_TRUE(osc.leaveBelowSequence(25).ends_with("\x1b]104\x1b\\"));
+  EXPECT_EQ(osc.paletteResetSequence(), "\x1b]104\x1b\\");
+
+  const Renderer console(ColourMode::sixteen, {25, 80}, {}, PaletteSetting::linuxConsole);
+  const std::string enter = console.enterSequence();
+  EXPECT_NE(enter.find("\x1b]P0000000\x1b]P1aa0000"), std::string::npos) << enter;
+  EXPECT_NE(enter.find("\x1b]P3aa5500"), std::string::npos) << enter;
+  EXPECT_TRUE(enter.ends_with("\x1b]Pfffffff")) << enter;
+  EXPECT_TRUE(console.leaveSequence({25, 1}).ends_with("\x1b]R"));
+
+  const Renderer left(ColourMode::sixteen);
+  EXPECT_EQ((left.enterSequence() + left.leaveSequence({1, 1})).find("\x1b]"), std::string::npos);
+  EXPECT_EQ(left.paletteResetSequence(), "");
+}
+
 TEST(Renderer, FirstRenderInTrueColourUsesThePaletteForTheBlankScreen) {
   Renderer renderer(ColourMode::trueColour);
   ScreenCells screen;
