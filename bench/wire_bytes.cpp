@@ -24,6 +24,9 @@ namespace mb = meriskad::bench;
 // A terminal wider and taller than the picture: each scroll resets the pen first there,
 // so the new rows beside the picture are blanked in the terminal's own colours.
 constexpr TerminalSize kLargerTerminal{40, 120};
+// Smaller terminals: row 25 on the last row, a window onto the rows above that follows the art.
+constexpr TerminalSize kXtermTerminal{24, 80};
+constexpr TerminalSize kSmallTerminal{20, 60};
 
 // What vt100's entry lacks (ECH, bce), and a terminal that lacks scrolling regions too.
 constexpr TerminalAbilities kVt100{false, false, true, false};
@@ -64,6 +67,7 @@ int main() {
   std::size_t totalArt = 0, totalPass = 0, totalSixteen = 0, totalTrue = 0, totalPalette = 0;
   std::vector<double> palettePerSixteen;
   std::size_t totalSixteenLarger = 0, totalTrueLarger = 0;
+  std::size_t totalSixteenXterm = 0, totalSixteenSmall = 0;
   std::size_t totalSixteenVt100 = 0, totalTrueVt100 = 0, totalSixteenNoRegions = 0,
               totalTrueNoRegions = 0;
   std::size_t trueOverArt = 0, sixteenOverPass = 0;
@@ -90,6 +94,8 @@ int main() {
     totalTrue += full;
     totalSixteenLarger += replayBytes(table, ColourMode::sixteen, kLargerTerminal);
     totalTrueLarger += replayBytes(table, ColourMode::trueColour, kLargerTerminal);
+    totalSixteenXterm += replayBytes(table, ColourMode::sixteen, kXtermTerminal);
+    totalSixteenSmall += replayBytes(table, ColourMode::sixteen, kSmallTerminal);
     totalSixteenVt100 += replayBytes(table, ColourMode::sixteen, {25, 80}, kVt100);
     totalTrueVt100 += replayBytes(table, ColourMode::trueColour, {25, 80}, kVt100);
     totalSixteenNoRegions += replayBytes(table, ColourMode::sixteen, {25, 80}, kNoRegions);
@@ -108,6 +114,12 @@ int main() {
               totalArt, totalPass, totalSixteenLarger, totalTrueLarger, "",
               ratio(totalSixteenLarger, totalArt), ratio(totalSixteenLarger, totalPass),
               ratio(totalTrueLarger, totalPass));
+  std::printf("%-44s %7zu %7zu %8zu %8s %7.2f %7.2f\n", "all files, 80x24 terminal", totalArt,
+              totalPass, totalSixteenXterm, "", ratio(totalSixteenXterm, totalArt),
+              ratio(totalSixteenXterm, totalPass));
+  std::printf("%-44s %7zu %7zu %8zu %8s %7.2f %7.2f\n", "all files, 60x20 terminal", totalArt,
+              totalPass, totalSixteenSmall, "", ratio(totalSixteenSmall, totalArt),
+              ratio(totalSixteenSmall, totalPass));
   std::printf("%-44s %7zu %7zu %8zu %8zu %7.2f %7.2f %7.2f\n", "all files, no ECH or bce (vt100)",
               totalArt, totalPass, totalSixteenVt100, totalTrueVt100,
               ratio(totalSixteenVt100, totalArt), ratio(totalSixteenVt100, totalPass),

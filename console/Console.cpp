@@ -338,7 +338,9 @@ Position Console::focus() const {
 
 const ScreenCells& Console::terminalFrame() {
   composeFrame();
-  view_.follow(focus());
+  // Sideways the window follows the line editor, not the art: art rows run the whole
+  // width, so a window that followed them would be redrawn twice a row.
+  view_.follow(focus(), text_.cursorVisible() || !streamOpen_);
   return view_.compose(shownScreen());
 }
 

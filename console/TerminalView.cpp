@@ -12,7 +12,7 @@ void TerminalView::resize(TerminalSize size) {
   left_ = std::clamp(left_, 1, kScreenColumns - columns_ + 1);
 }
 
-void TerminalView::follow(Position focus) {
+void TerminalView::follow(Position focus, bool sideways) {
   // Row 25 is always in sight, and a line written on it (the key help from column 2 to
   // 78) would only pull the window sideways away from the art.
   if (tooSmall() || focus.row == kScreenRows) return;
@@ -22,7 +22,7 @@ void TerminalView::follow(Position focus) {
     if (focus.row > top_ + windowRows - 1) top_ = focus.row - windowRows + 1;
     top_ = std::clamp(top_, 1, kScreenRows - 1 - windowRows + 1);
   }
-  if (columns_ < kScreenColumns) {
+  if (sideways && columns_ < kScreenColumns) {
     const int half = columns_ / 2;
     if (focus.column < left_) left_ = std::min(focus.column, left_ - half);
     if (focus.column > left_ + columns_ - 1)

@@ -25,9 +25,9 @@ class TerminalView {
     return size_.rows < kSmallest.rows || size_.columns < kSmallest.columns;
   }
   // Moves the window, by as little as it can, so that `focus` is in it. A focus on row 25
-  // moves nothing: that row is always in sight. Sideways it moves by half its width at
-  // least, since every move sideways costs a redraw.
-  void follow(Position focus);
+  // moves nothing: that row is always in sight. Sideways it moves only when `sideways`
+  // says so, and then by half its width at least, since every move sideways costs a redraw.
+  void follow(Position focus, bool sideways = true);
   // The cells the terminal is to show, from its top-left: `screen` itself when whole.
   [[nodiscard]] const ScreenCells& compose(const ScreenCells& screen);
   // Where a cell of the screen is on the terminal; one outside the window is clipped to it.

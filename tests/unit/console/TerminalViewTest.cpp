@@ -135,6 +135,8 @@ TEST(TerminalView, TheWindowMovesByScrollingNotByRedrawing) {
   const std::size_t whole = bytesFor({25, 80});
   EXPECT_LT(bytesFor({24, 80}), whole + whole / 10);
   EXPECT_LT(bytesFor({20, 80}), whole + whole / 10);
+  // Narrower than the rows: the window stays put sideways while the art runs across.
+  EXPECT_LT(bytesFor({20, 60}), whole);
 }
 
 TEST(TerminalView, OnATooSmallTerminalTheRunWaitsForItToGrowOrForEscape) {
