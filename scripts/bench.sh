@@ -10,7 +10,7 @@ quick=${2:-}
 tools=$build/bench
 viewer=$build/meriskad
 for tool in interpreter_bench finish_bench export_bench char_path palette_path wire_bytes pace_pty \
-  peak_memory load_bench; do
+  peak_memory wait_cpu load_bench; do
   [ -x "$tools/$tool" ] || { echo "missing $tools/$tool: build with the bench preset" >&2; exit 1; }
 done
 command -v pv >/dev/null || { echo "pv is not installed (apt-get install pv)" >&2; exit 1; }
@@ -43,6 +43,9 @@ echo "== 3. bytes on the wire over a whole replay (x = the art's own bytes)"
 echo
 echo "== 4. pace through a pseudo-terminal, the viewer against pv"
 "$tools/pace_pty" "$viewer" $slow
+echo
+echo "== 4b. CPU while the title's key prompt and the end menu wait for a key"
+"$tools/wait_cpu" "$viewer"
 echo
 echo "== 5. load time and peak memory"
 "$tools/load_bench" --benchmark_min_time="$min_time" --benchmark_color=false 2>/dev/null |
