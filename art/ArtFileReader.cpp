@@ -1,5 +1,6 @@
 #include "art/ArtFileReader.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,15 +109,27 @@ std::size_t ArtFileReader::readSome(char* into, std::size_t capacity) {
   for (;;) {
     const ssize_t got = ::read(file_.get(), into, capacity);
     if (got >= 0) {
-      unread_ -= static_cast<std::uint64_t>(got);
-      bytesRead_ += static_cast<std::uint64_t>(got);
-      return static_cast<std::size_t>(got);
+      const std::uint64_t kept = withinFileSize(static_cast<std::uint64_t>(got));
+      unread_ -= kept;
+      bytesRead_ += kept;
+      if (kept < static_cast<std::uint64_t>(got)) unread_ = 0;
+      return static_cast<std::size_t>(kept);
     }
     if (errno != EINTR) throw LoadFailure{};
     // A pipe or terminal that never delivers would hold the load forever: a signal
     // (Ctrl+C, SIGTERM) is the user's way out.
     if (interrupted_ && interrupted_()) throw LoadFailure{};
   }
+}
+
+// A regular file cut short while it is read can hand over zeros for bytes past its new
+// end, as the kernel clears the last page it keeps only after the size has changed: of
+// what a read brought, only the part within the size the file has now is the file's.
+std::uint64_t ArtFileReader::withinFileSize(std::uint64_t got) const {
+  struct stat status {};
+  if (got == 0 || ::fstat(file_.get(), &status) != 0 || !S_ISREG(status.st_mode)) return got;
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  return std::min(got, size > bytesRead_ ? size - bytesRead_ : 0);
 }
 
 }  // namespace meriskad

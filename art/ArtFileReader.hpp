@@ -65,6 +65,7 @@ class ArtFileReader {
 
   void fillWindow();
   std::size_t readSome(char* into, std::size_t capacity);
+  std::uint64_t withinFileSize(std::uint64_t got) const;
 
   UniqueFd file_;
   Interrupted interrupted_;

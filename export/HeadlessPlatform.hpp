@@ -7,7 +7,7 @@
 
 namespace meriskad {
 
-class HeadlessPlatform final : public Platform {
+class HeadlessPlatform : public Platform {
  public:
   explicit HeadlessPlatform(bool trueColour);
 

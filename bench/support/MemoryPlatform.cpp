@@ -7,10 +7,10 @@
 namespace meriskad::bench {
 
 MemoryPlatform::MemoryPlatform(Sink sink, int descriptor, bool trueColour)
-    : sink_(sink), descriptor_(descriptor), trueColour_(trueColour) {}
+    : HeadlessPlatform(trueColour), sink_(sink), descriptor_(descriptor) {}
 
-void MemoryPlatform::sleepUntil(TimePoint deadline) {
-  now_ = std::max(now_, deadline);
+void MemoryPlatform::waitForInput(TimePoint deadline) {
+  if (input_.empty()) HeadlessPlatform::waitForInput(deadline);
 }
 
 std::size_t MemoryPlatform::readInput(std::span<char> buffer) {

@@ -1,17 +1,17 @@
 #pragma once
-// A Platform for measurements: a virtual clock that jumps to every deadline, a keyboard
-// that only has what it is given to type, and a terminal that only counts (or keeps, or writes to a
-// descriptor) what it is sent.
+// A Platform for measurements: the headless one (a virtual clock that jumps to every
+// deadline, no speaker), with a keyboard that only has what it is given to type,
+// and a terminal that counts (or keeps, or writes to a descriptor) what it is sent.
 
 #include <cstddef>
 #include <functional>
 #include <string>
 
-#include "console/Platform.hpp"
+#include "export/HeadlessPlatform.hpp"
 
 namespace meriskad::bench {
 
-class MemoryPlatform final : public Platform {
+class MemoryPlatform final : public HeadlessPlatform {
  public:
   enum class Sink { count, keep, descriptor };
 
@@ -30,25 +30,16 @@ class MemoryPlatform final : public Platform {
   // What xterm and its kin can do unless set.
   void setTerminalAbilities(TerminalAbilities abilities) { abilities_ = abilities; }
 
-  TimePoint now() override { return now_; }
-  void sleepUntil(TimePoint deadline) override;
-  void waitForInput(TimePoint deadline) override { sleepUntil(deadline); }
+  // Keys typed and not yet read end the wait at once.
+  void waitForInput(TimePoint deadline) override;
   std::size_t readInput(std::span<char> buffer) override;
   void writeOutput(std::string_view bytes) override;
   TerminalSize terminalSize() override { return size_; }
-  PlatformEvents takeEvents() override { return {}; }
-  void enterRawMode() override {}
-  void restoreTerminalModes() override {}
-  bool supportsTrueColour() override { return trueColour_; }
   TerminalAbilities terminalAbilities() override { return abilities_; }
-  bool startSpeaker(int) override { return true; }
-  void stopSpeaker() override {}
 
  private:
   Sink sink_;
   int descriptor_;
-  bool trueColour_;
-  TimePoint now_{};
   TerminalSize size_{25, 80};
   TerminalAbilities abilities_;
   std::size_t bytes_ = 0;

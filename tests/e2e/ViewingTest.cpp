@@ -160,6 +160,7 @@ TEST(ViewingTest, LoadPromptReportsAMissingFileThenLoadsAGoodOne) {
   EXPECT_TRUE(rowColoursAre(v->screen(), 24, 3, 12, 15, 0));
 
   const int bellsBefore = v->screen().bells();
+  const auto answerSent = std::chrono::steady_clock::now();
   v->send("missing.ans\r");
   const std::string error = "ERROR: Incorrect Filename";
   ASSERT_TRUE(v->waitForText(24, 3, error, 5s)) << v->dump();
@@ -176,10 +177,12 @@ TEST(ViewingTest, LoadPromptReportsAMissingFileThenLoadsAGoodOne) {
 
   // About four seconds later the message goes and the prompt is back.
   ASSERT_TRUE(v->waitFor([&] { return !v->showsAt(24, 3, error); }, 8s)) << v->dump();
-  const auto shownFor = std::chrono::steady_clock::now() - errorShown;
-  // Four seconds, give or take what a busy machine adds to seeing it come and go.
-  EXPECT_GT(shownFor, 3000ms);
-  EXPECT_LT(shownFor, 4000ms + testing::timeBound(2000ms));
+  const auto goneSeen = std::chrono::steady_clock::now();
+  // Four seconds in whole clock ticks, the first of them part-gone: never less from the
+  // answer, however late the message was seen; at most that, and what a busy machine adds
+  // to seeing it go, from the moment it was seen.
+  EXPECT_GT(goneSeen - answerSent, 3900ms);
+  EXPECT_LT(goneSeen - errorShown, 4000ms + testing::timeBound(2000ms));
   ASSERT_TRUE(v->waitForText(24, 3, "Filename? ", 2s)) << v->dump();
   EXPECT_TRUE(v->textAt(24, 13, 49) == std::string(49, ' ')) << v->rowText(24);
 

@@ -2,10 +2,11 @@
 // leave a valid screen, written whole or byte by byte, in time linear in its
 // size; a few files must draw exactly the screens kept as golden files.
 
+#include <time.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,14 +130,21 @@ TEST(CorpusReplay, TheCanvasEndsInTheScreenTheDeviceDrew) {
   }
 }
 
+// The processor time this thread has had: unlike the wall clock, it does not count the
+// moments a busy machine gives to other processes.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double secondsToReplay(const std::string& bytes) {
   ScreenCells cells;
   ConsoleDevice device(cells);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = threadSeconds();
   for (std::size_t i = 0; i < bytes.size(); ++i)
     device.write(std::string_view(bytes).substr(i, 1));
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return took.count();
+  return threadSeconds() - start;
 }
 
 TEST(CorpusReplay, TimeGrowsLinearlyWithTheArt) {
@@ -151,7 +159,8 @@ TEST(CorpusReplay, TimeGrowsLinearlyWithTheArt) {
   std::string fourTimes;
   for (int i = 0; i < 4; ++i)
     fourTimes += once;
-  // The best of a few interleaved runs, so a burst of load elsewhere hits both alike.
+  // The best of a few interleaved runs, so what load elsewhere does to the caches hits
+  // both alike.
   double single = 1e9;
   double quadruple = 1e9;
   for (int attempt = 0; attempt < 3; ++attempt) {

@@ -109,11 +109,13 @@ std::string letters(std::size_t count) {
   return text;
 }
 
-// Sends `signal` to this thread after a short while, as a user or the kernel would.
-std::thread signalSoon(int signal) {
+// Sends `signal` to this thread after a short while, as a user or the kernel would;
+// `sentAt`, when given, gets the moment it went (read it after joining the thread).
+std::thread signalSoon(int signal, TimePoint* sentAt = nullptr) {
   const pthread_t target = pthread_self();
-  return std::thread([target, signal] {
+  return std::thread([target, signal, sentAt] {
     std::this_thread::sleep_for(milliseconds(20));
+    if (sentAt != nullptr) *sentAt = SteadyClock::now();
     pthread_kill(target, signal);
   });
 }
@@ -302,23 +304,30 @@ TEST(PosixPlatform, WriteGoesOnAfterASignalInterruptsIt) {
   EXPECT_FALSE(events.terminate);
 }
 
-// One signal ends the run on a terminal that stopped reading: the write in progress and
-// the run's last bytes after it wait for the terminal about a second in all, no more. The
-// same for a pipe nobody reads (`meriskad art | slow-reader`).
+// One signal ends the run on a terminal that stopped taking output: the write in progress
+// and the run's last bytes after it wait for the terminal about a second in all from the
+// signal, no more. The same for a pipe nobody reads (`meriskad art | slow-reader`).
 TEST(PosixPlatform, StuckOutputGivesWayToOneTerminateSignal) {
   for (const bool toAPipe : {false, true}) {
     Pty pty;
     Pipe pipe;
     const int output = toAPipe ? pipe.writeEnd.get() : pty.terminal.get();
     PosixPlatform platform(pty.terminal.get(), output);
-    ASSERT_FALSE(fillOutputBuffer(output).empty());
-    std::thread sender = signalSoon(SIGTERM);
-    const TimePoint start = platform.now();
-    platform.writeOutput("never read");  // nobody reads the master or the pipe
+    // A full pipe takes not one byte until it is read. A terminal's full buffer is no such
+    // state, as the kernel frees room in it a while later: its output is suspended
+    // instead, as Ctrl+S does.
+    if (toAPipe) {
+      ASSERT_FALSE(fillOutputBuffer(output).empty());
+    } else {
+      ASSERT_EQ(tcflow(output, TCOOFF), 0);
+    }
+    TimePoint sent{};
+    std::thread sender = signalSoon(SIGTERM, &sent);
+    platform.writeOutput("never taken");
     sender.join();
     EXPECT_TRUE(platform.takeEvents().terminate);
     platform.writeOutput("\x1b[0m\x1b[?7h\x1b[?25h");  // the end of the run: no second signal
-    const auto took = platform.now() - start;
+    const auto took = platform.now() - sent;
     EXPECT_GE(took, milliseconds(500)) << "gave up without waiting, pipe " << toAPipe;
     EXPECT_LT(took, milliseconds(1500)) << "pipe " << toAPipe;
   }
