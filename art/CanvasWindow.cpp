@@ -15,21 +15,28 @@ bool holdsSomething(const Canvas::Row& row) {
 }
 }  // namespace
 
-CanvasWindow CanvasWindow::over(const Canvas& canvas) {
+CanvasWindow CanvasWindow::over(const Canvas& canvas, int shownColumns) {
   const int screenTop = canvas.scrolledOff() + 1;
   const bool lastRowShown = holdsSomething(canvas.screenRow(kRows + 1));
   return CanvasWindow(canvas.scrolledOff() + kRows + (lastRowShown ? 1 : 0), screenTop,
-                      canvas.columns());
+                      canvas.columns(), shownColumns);
 }
 
-CanvasWindow::CanvasWindow(int rows, int screenTop, int columns)
+CanvasWindow::CanvasWindow(int rows, int screenTop, int columns, int shownColumns)
     : rows_(std::max(rows, kRows)),
       screenTop_(screenTop),
       top_(screenTop),
-      columns_(std::max(columns, kColumns)) {}
+      columns_(std::max(columns, kColumns)) {
+  showColumns(shownColumns);
+}
+
+void CanvasWindow::showColumns(int shownColumns) {
+  shown_ = std::clamp(shownColumns, kColumns, columns_);
+  panBy(0);
+}
 
 void CanvasWindow::panBy(int count) {
-  left_ = std::clamp(left_ + count, 1, columns_ - kColumns + 1);
+  left_ = std::clamp(left_ + count, 1, columns_ - shown_ + 1);
 }
 
 void CanvasWindow::scrollBy(int count) {
@@ -38,9 +45,9 @@ void CanvasWindow::scrollBy(int count) {
 
 std::string CanvasWindow::positionText() const {
   const std::string rows = std::to_string(top_) + "-" + std::to_string(top_ + kRows - 1);
-  if (columns_ == kColumns) return "rows " + rows + " of " + std::to_string(rows_);
+  if (columns_ == shown_) return "rows " + rows + " of " + std::to_string(rows_);
   return "rows " + rows + "/" + std::to_string(rows_) + " cols " + std::to_string(left_) + "-" +
-         std::to_string(left_ + kColumns - 1) + "/" + std::to_string(columns_);
+         std::to_string(left_ + shown_ - 1) + "/" + std::to_string(columns_);
 }
 
 }  // namespace meriskad

@@ -71,9 +71,6 @@ std::optional<MenuAction> menuActionFor(const KeyString& key) {
   return std::nullopt;
 }
 
-// Left and Right move art wider than the screen by half the window, as `less -S` does.
-constexpr int kPanColumns = CanvasWindow::kColumns / 2;
-
 // Moves the window as a scrolling key asks; false for the keys that leave the menu.
 bool scroll(CanvasWindow& window, MenuAction action) {
   switch (action) {
@@ -95,11 +92,12 @@ bool scroll(CanvasWindow& window, MenuAction action) {
     case MenuAction::bottom:
       window.toBottom();
       return true;
+    // Left and Right move art wider than the window by half of it, as `less -S` does.
     case MenuAction::panLeft:
-      window.panBy(-kPanColumns);
+      window.panBy(-window.panStep());
       return true;
     case MenuAction::panRight:
-      window.panBy(kPanColumns);
+      window.panBy(window.panStep());
       return true;
     case MenuAction::again:
     case MenuAction::loadFile:
@@ -175,9 +173,14 @@ std::string playlistMenuLine(const PlaylistPlace& place) {
 
 EndMenu::EndMenu(Console& console, std::vector<InfoField> info, std::optional<PlaylistPlace> place)
     : console_(console),
-      window_(CanvasWindow::over(console.canvas())),
+      window_(CanvasWindow::over(console.canvas(), console.canvasWindowColumns())),
       info_(std::move(info)),
       place_(place) {
+  // Art wider than the screen opens across all of a wide terminal.
+  if (!window_.onScreen()) {
+    show();
+    return;
+  }
   drawKeyHelp(console_, line());
 }
 
@@ -199,8 +202,12 @@ std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
   }
   const int top = window_.top();
   const int left = window_.firstColumn();
+  const int shown = window_.shownColumns();
+  // The terminal may have changed width since the last key.
+  window_.showColumns(console_.canvasWindowColumns());
   if (scroll(window_, *action)) {
-    if (window_.top() != top || window_.firstColumn() != left) show();
+    if (window_.top() != top || window_.firstColumn() != left || window_.shownColumns() != shown)
+      show();
     return std::nullopt;
   }
   restoreScreen();

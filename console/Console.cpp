@@ -308,13 +308,27 @@ void Console::hideBox() {
   present();
 }
 
+int Console::canvasWindowColumns() const {
+  return view_.frameColumns(canvas_.columns());
+}
+
 void Console::composeFrame() {
   if (!canvasTop_ && !overlay_ && !box_) return;
-  frame_ = cells_;
+  const int columns = canvasTop_ ? canvasWindowColumns() : kScreenColumns;
+  if (columns == kScreenColumns) {
+    frame_ = cells_;
+  } else {
+    // Only row 25 comes from the screen; beyond its 80 columns it is blank.
+    if (frame_.columns() != columns) frame_ = ScreenCells(columns);
+    frame_.fill(Cell{});
+    std::copy_n(&cells_.at(kScreenRows, 1), kScreenColumns, &frame_.at(kScreenRows, 1));
+  }
   if (canvasTop_) {
+    // A terminal grown narrower since keeps the window's right edge on the canvas.
+    const int left = std::min(canvasFirstColumn_, canvas_.columns() - columns + 1);
     for (int row = 1; row < kScreenRows; ++row) {
-      const auto shown = canvas_.row(*canvasTop_ + row - 1).begin() + (canvasFirstColumn_ - 1);
-      std::copy(shown, shown + kScreenColumns, &frame_.at(row, 1));
+      const auto shown = canvas_.row(*canvasTop_ + row - 1).begin() + (left - 1);
+      std::copy(shown, shown + columns, &frame_.at(row, 1));
     }
   }
   if (overlay_)
@@ -397,7 +411,7 @@ void Console::endProgram() {
 // the terminal's own blanks; 0 when none does.
 int Console::lastRowInUse(const ScreenCells& shown, int rows) {
   for (int row = rows; row >= 1; --row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
+    for (int column = 1; column <= shown.columns(); ++column) {
       const Cell& cell = shown.at(row, column);
       if (!showsBackgroundOnly(cell) || cell.glyph == 0xFF || (cell.background & 15) != 0)
         return row;

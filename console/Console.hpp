@@ -73,10 +73,14 @@ class Console {
 
   // What the terminal shows of the screen. showCanvasRows puts canvas rows top to top + 23 on
   // rows 1 to 24, over the screen, which stays as it is underneath; row 25 is the screen's.
-  // Of art wider than the screen it shows the 80 columns from `firstColumn`.
+  // Of art wider than the screen it shows canvasWindowColumns() columns from `firstColumn`:
+  // as many as the terminal has, so a frame may be wider than the screen.
   // An overlay line covers part of a row the same way, so the art under it is intact when it
   // goes. showScreen shows the screen alone again.
   void showCanvasRows(int top, int firstColumn = 1);
+  // How many of the canvas's columns showCanvasRows shows on this terminal: at least 80,
+  // at most all of them.
+  [[nodiscard]] int canvasWindowColumns() const;
   void showOverlayLine(int row, int column, std::string_view text, int foreground, int background);
   void showScreen();
   // A box over everything else shown, the canvas rows and the overlay line included;

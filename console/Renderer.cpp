@@ -15,7 +15,9 @@ namespace {
 
 // Rows are compared and copied as raw bytes, which is only sound while a Cell has no padding.
 static_assert(std::has_unique_object_representations_v<Cell>);
-constexpr std::size_t kRowBytes = sizeof(Cell) * kScreenColumns;
+std::size_t rowBytes(const ScreenCells& cells) {
+  return sizeof(Cell) * static_cast<std::size_t>(cells.columns());
+}
 
 constexpr std::string_view kCsi = "\x1b[";
 
@@ -279,12 +281,18 @@ void Renderer::resize(TerminalSize size) {
 // Only the rows that changed since the last frame are looked up again: a replay changes a
 // cell or two a character, and looking up all 2000 would cost more than the rest of the path.
 const ScreenCells& Renderer::nearestVga(const ScreenCells& cells) {
+  if (cells.columns() != lastWanted_.columns()) {
+    lastWanted_ = ScreenCells(cells.columns());
+    nearest_ = ScreenCells(cells.columns());
+    nearestFresh_ = false;
+  }
+  const std::size_t bytes = rowBytes(cells);
   for (int row = 1; row <= kScreenRows; ++row) {
     const auto wanted = cells.row(row);
-    if (nearestFresh_ && std::memcmp(wanted.data(), lastWanted_.row(row).data(), kRowBytes) == 0)
+    if (nearestFresh_ && std::memcmp(wanted.data(), lastWanted_.row(row).data(), bytes) == 0)
       continue;
-    std::memcpy(&lastWanted_.at(row, 1), wanted.data(), kRowBytes);
-    for (int column = 1; column <= kScreenColumns; ++column) {
+    std::memcpy(&lastWanted_.at(row, 1), wanted.data(), bytes);
+    for (int column = 1; column <= cells.columns(); ++column) {
       Cell cell = wanted[static_cast<std::size_t>(column - 1)];
       cell.foreground = colours_.nearestVga(cell.foreground);
       cell.background = colours_.nearestVga(cell.background);
@@ -300,11 +308,27 @@ void Renderer::invalidate() {
   cursorShown_ = TerminalPen::kUnknown;
 }
 
+// A frame of another width than the last: the end menu's window over wide art opening or
+// closing. The columns the terminal showed stay known, and new ones are drawn; a narrower
+// frame repaints, since the art beyond it must go and only a clear takes it away on every
+// terminal.
+void Renderer::fitWidth(int columns) {
+  if (columns < shown_.columns()) {
+    valid_ = false;
+    return;
+  }
+  ScreenCells wider(columns);
+  wider.fill(kUnknownCell);
+  for (int row = 1; row <= kScreenRows; ++row)
+    std::memcpy(&wider.at(row, 1), &shown_.at(row, 1), rowBytes(shown_));
+  shown_ = std::move(wider);
+}
+
 int Renderer::visibleRows() const {
   return std::clamp(size_.rows, 0, kScreenRows);
 }
 int Renderer::visibleColumns() const {
-  return std::clamp(size_.columns, 0, kScreenColumns);
+  return std::clamp(size_.columns, 0, shown_.columns());
 }
 
 void Renderer::setColours(const ColourTable& colours) {
@@ -323,6 +347,7 @@ void Renderer::render(const ScreenCells& wanted, Position cursor, bool cursorVis
     out.append(kCsi).append("?25l");
     cursorShown_ = 0;
   }
+  if (valid_ && next.columns() != shown_.columns()) fitWidth(next.columns());
   if (valid_) {
     scrollIfShifted(next, out);
     drawChangedRows(next, out);
@@ -337,6 +362,7 @@ void Renderer::repaint(const ScreenCells& next, std::string& out) {
   pen_ = kResetPen;
   cursor_ = kUnknownPosition;
   // The terminal's own blank is nobody's PC colour: every cell counts as changed.
+  shown_ = ScreenCells(next.columns());
   shown_.fill(kUnknownCell);
   valid_ = true;
   drawChangedRows(next, out);
@@ -345,12 +371,13 @@ void Renderer::repaint(const ScreenCells& next, std::string& out) {
 void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
   const int rows = visibleRows();
   const int columns = visibleColumns();
+  const std::size_t bytes = rowBytes(next);
   for (int row = 1; row <= rows; ++row) {
     const Cell* wanted = &next.at(row, 1);
     Cell* shown = &shown_.at(row, 1);
-    if (std::memcmp(wanted, shown, kRowBytes) == 0) continue;
+    if (std::memcmp(wanted, shown, bytes) == 0) continue;
     if (eraseIfBlankRow(row, next, out)) {
-      std::memcpy(shown, wanted, kRowBytes);
+      std::memcpy(shown, wanted, bytes);
       continue;
     }
     for (int column = 1; column <= columns; ++column) {
@@ -358,7 +385,7 @@ void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
       if (!sameCell(wanted[i], shown[i]) && !looksTheSame(wanted[i], shown[i]))
         drawCell({row, column}, wanted[i], next, out);
     }
-    std::memcpy(shown, wanted, kRowBytes);
+    std::memcpy(shown, wanted, bytes);
   }
 }
 
@@ -391,7 +418,7 @@ bool Renderer::eraseIfBlankRow(int row, const ScreenCells& next, std::string& ou
 namespace {
 
 bool sameRow(const ScreenCells& a, int rowA, const ScreenCells& b, int rowB) {
-  return std::memcmp(&a.at(rowA, 1), &b.at(rowB, 1), kRowBytes) == 0;
+  return std::memcmp(&a.at(rowA, 1), &b.at(rowB, 1), rowBytes(a)) == 0;
 }
 
 // Rows 1..bottom-count of `next` are rows 1+count..bottom of `shown`.
@@ -443,7 +470,7 @@ void Renderer::scrollRegion(int bottom, int count, std::string& out) {
   // past the picture, where they should be blank in the terminal's own colours: a reset
   // first. Within the picture the new rows are drawn afresh whatever colours the
   // terminal blanks them in, so on a terminal no wider than it the pen is kept.
-  if (size_.columns > kScreenColumns) {
+  if (size_.columns > shown_.columns()) {
     out.append(kCsi).append("0m");
     pen_ = kResetPen;
   }
@@ -455,10 +482,10 @@ void Renderer::scrollRegion(int bottom, int count, std::string& out) {
   out.append(kCsi).append("r");
   cursor_ = {1, 1};
   for (int row = 1; row + count <= bottom; ++row)
-    std::memcpy(&shown_.at(row, 1), &shown_.at(row + count, 1), kRowBytes);
+    std::memcpy(&shown_.at(row, 1), &shown_.at(row + count, 1), rowBytes(shown_));
   // The terminal blanks the new rows in whatever colours it likes: draw them afresh.
   for (int row = bottom - count + 1; row <= bottom; ++row)
-    shown_.fillRange({row, 1}, {row, kScreenColumns}, kUnknownCell);
+    shown_.fillRange({row, 1}, {row, shown_.columns()}, kUnknownCell);
 }
 
 void Renderer::drawCell(Position at, const Cell& cell, const ScreenCells& next, std::string& out) {
@@ -482,7 +509,7 @@ void Renderer::moveCursor(Position target, const ScreenCells& next, std::string&
 
 void Renderer::showCursorAt(Position cursor, const ScreenCells& next, std::string& out) {
   const int rows = std::min(size_.rows, kScreenRows);
-  const int columns = std::min(size_.columns, kScreenColumns);
+  const int columns = std::min(size_.columns, next.columns());
   if (rows >= 1 && columns >= 1)
     moveCursor({std::clamp(cursor.row, 1, rows), std::clamp(cursor.column, 1, columns)}, next, out);
   if (cursorShown_ != 1) {

@@ -1,6 +1,7 @@
 #pragma once
-// Turns the 80x25 cell model into terminal bytes: from what the terminal shows
-// now to what it should show, sending only what changed. No I/O of its own.
+// Turns the 80x25 cell model, or a wider frame of 25 rows, into terminal bytes: from what
+// the terminal shows now to what it should show, sending only what changed. No I/O of its
+// own.
 
 #include <array>
 #include <span>
@@ -104,6 +105,7 @@ class Renderer {
   static constexpr Position kUnknownPosition{0, 0};
 
   const ScreenCells& nearestVga(const ScreenCells& cells);
+  void fitWidth(int columns);
   void repaint(const ScreenCells& next, std::string& out);
   void drawChangedRows(const ScreenCells& next, std::string& out);
   bool eraseIfBlankRow(int row, const ScreenCells& next, std::string& out);

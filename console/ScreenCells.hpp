@@ -1,10 +1,12 @@
 #pragma once
-// The 80x25 grid that both output paths draw into: plain data, no I/O.
+// A grid of 25 rows of cells, plain data, no I/O: the 80x25 screen that both output paths
+// draw into, or a wider frame for the terminal, when the end menu's window shows art wider
+// than the screen across a wide terminal.
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace meriskad {
 
@@ -30,19 +32,24 @@ struct Cell {
 class ScreenCells {
  public:
   static constexpr int rows = kScreenRows;
-  static constexpr int columns = kScreenColumns;
+
+  // 80 columns, the screen's, unless a wider frame is wanted.
+  explicit ScreenCells(int columns = kScreenColumns)
+      : columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {}
+
+  int columns() const { return columns_; }
 
   Cell& at(int row, int column) { return cells_[index(row, column)]; }
   const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
   Cell& at(Position p) { return at(p.row, p.column); }
   const Cell& at(Position p) const { return at(p.row, p.column); }
 
-  std::span<const Cell, kScreenColumns> row(int row) const {
-    return std::span<const Cell, kScreenColumns>(&cells_[index(row, 1)], kScreenColumns);
+  std::span<const Cell> row(int row) const {
+    return {&cells_[index(row, 1)], static_cast<std::size_t>(columns_)};
   }
 
   // Every cell becomes `blank`.
-  void fill(Cell blank) { cells_.fill(blank); }
+  void fill(Cell blank) { std::fill(cells_.begin(), cells_.end(), blank); }
 
   // The cells from `from` to `to`, both included, in reading order, become `blank`.
   void fillRange(Position from, Position to, Cell blank);
@@ -56,10 +63,11 @@ class ScreenCells {
   friend bool operator==(const ScreenCells&, const ScreenCells&) = default;
 
  private:
-  static constexpr std::size_t index(int row, int column) {
-    return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
+  std::size_t index(int row, int column) const {
+    return static_cast<std::size_t>((row - 1) * columns_ + (column - 1));
   }
-  std::array<Cell, static_cast<std::size_t>(kScreenRows* kScreenColumns)> cells_{};
+  int columns_;
+  std::vector<Cell> cells_;
 };
 
 }  // namespace meriskad

@@ -31,8 +31,22 @@ void TerminalView::follow(Position focus, bool sideways) {
   }
 }
 
+int TerminalView::frameColumns(int wanted) const {
+  return std::clamp(size_.columns, kScreenColumns, std::max(wanted, kScreenColumns));
+}
+
 const ScreenCells& TerminalView::compose(const ScreenCells& screen) {
-  if (whole() && !tooSmall()) return screen;
+  if (tooSmall() || rows_ < kScreenRows || size_.columns < screen.columns()) return window(screen);
+  return screen;
+}
+
+const ScreenCells& TerminalView::window(const ScreenCells& screen) {
+  // A wide frame is cut to the terminal, never below 80 columns; the screen's 80 columns
+  // are windowed on a narrower terminal.
+  const int columns = screen.columns() > kScreenColumns
+                          ? std::min(screen.columns(), frameColumns(screen.columns()))
+                          : columns_;
+  if (frame_.columns() != columns) frame_ = ScreenCells(columns);
   frame_.fill(Cell{' ', 7, 0, false});
   if (tooSmall()) {
     const auto shown = std::min(kTooSmallText.size(), static_cast<std::size_t>(columns_));
@@ -40,9 +54,10 @@ const ScreenCells& TerminalView::compose(const ScreenCells& screen) {
       frame_.at(1, static_cast<int>(i) + 1).glyph = static_cast<std::uint8_t>(kTooSmallText[i]);
     return frame_;
   }
+  const int left = columns == columns_ ? left_ : 1;
   for (int row = 1; row <= rows_; ++row) {
     const int from = rows_ == kScreenRows ? row : row == rows_ ? kScreenRows : top_ + row - 1;
-    std::copy_n(&screen.at(from, left_), columns_, &frame_.at(row, 1));
+    std::copy_n(&screen.at(from, left), columns, &frame_.at(row, 1));
   }
   return frame_;
 }

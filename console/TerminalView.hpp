@@ -2,7 +2,8 @@
 // What a terminal smaller than the 80x25 screen shows of it: its last row always shows
 // row 25 (the key help, the menus, the title's prompt), and the rows above it a window
 // onto rows 1-24 that follows the cursor; columns the same way. On a terminal that holds
-// the whole screen the view is the screen itself.
+// the whole screen the view is the screen itself. A frame wider than the screen (the end
+// menu's window over wide art) is never wider than the terminal: only its rows are windowed.
 
 #include <string_view>
 
@@ -21,6 +22,9 @@ class TerminalView {
   void resize(TerminalSize size);
 
   [[nodiscard]] bool whole() const { return rows_ == kScreenRows && columns_ == kScreenColumns; }
+  // How many columns of art a frame of up to `wanted` columns may have here: the
+  // terminal's width, but never fewer than the screen's 80, which the view windows.
+  [[nodiscard]] int frameColumns(int wanted) const;
   [[nodiscard]] bool tooSmall() const {
     return size_.rows < kSmallest.rows || size_.columns < kSmallest.columns;
   }
@@ -28,7 +32,8 @@ class TerminalView {
   // moves nothing: that row is always in sight. Sideways it moves only when `sideways`
   // says so, and then by half its width at least, since every move sideways costs a redraw.
   void follow(Position focus, bool sideways = true);
-  // The cells the terminal is to show, from its top-left: `screen` itself when whole.
+  // The cells the terminal is to show, from its top-left: `screen` itself when the terminal
+  // holds all of it.
   [[nodiscard]] const ScreenCells& compose(const ScreenCells& screen);
   // Where a cell of the screen is on the terminal; one outside the window is clipped to it.
   [[nodiscard]] Position onTerminal(Position onScreen) const;
@@ -38,6 +43,8 @@ class TerminalView {
   int left() const { return left_; }
 
  private:
+  const ScreenCells& window(const ScreenCells& screen);
+
   TerminalSize size_;
   int rows_ = kScreenRows;
   int columns_ = kScreenColumns;
