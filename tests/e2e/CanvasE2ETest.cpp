@@ -16,35 +16,44 @@
 #include "console/ConsoleDevice.hpp"
 #include "console/Cp437.hpp"
 #include "tests/e2e/ViewerSession.hpp"
+#include "tests/support/SauceBuilder.hpp"
+#include "tests/support/TempFiles.hpp"
 #include "tests/vterm/TerminalVocabulary.hpp"
 
 namespace meriskad::e2e {
 namespace {
 
 // The whole picture a replay of the file draws: its reset, then every record.
-Canvas modelCanvas(std::string_view fileBytes) {
+Canvas modelCanvas(std::string_view fileBytes, int columns = kScreenColumns) {
   const RecordTable table = splitIntoRecords(fileBytes);
   ScreenCells cells;
   Canvas canvas;
   ConsoleDevice device(cells, &canvas);
+  DeviceModes modes;
+  modes.columns = columns;
+  device.setModes(modes);
   device.write("\x1b[0m\x1b[2J\r\n");
   device.write(table.text());
   return canvas;
 }
 
+// Terminal rows 1-24 against canvas rows from `top`; of wide art, the terminal's columns
+// from `firstColumn`.
 ::testing::AssertionResult showsCanvasRows(const test::VtermScreen& screen, const Canvas& canvas,
-                                           int top) {
+                                           int top, int firstColumn = 1,
+                                           int columns = kScreenColumns) {
   for (int row = 1; row <= CanvasWindow::kRows; ++row) {
     const Canvas::Row& cells = canvas.row(top + row - 1);
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& want = cells[static_cast<std::size_t>(column - 1)];
+    for (int column = 1; column <= columns; ++column) {
+      const Cell& want = cells[static_cast<std::size_t>(firstColumn + column - 2)];
       const std::string glyph = want.glyph == 0 ? " " : std::string(cp437ToUtf8(want.glyph));
       const SeenCell seen = seenCell(screen, row, column);
       if (!looksLike(seen, glyph, want.foreground, want.background, want.blink)) {
         return ::testing::AssertionFailure()
                << "terminal row " << row << " column " << column << " shows " << describe(seen)
-               << ", canvas row " << top + row - 1 << " holds '" << glyph << "' "
-               << int{want.foreground} << " on " << int{want.background};
+               << ", canvas row " << top + row - 1 << " column " << firstColumn + column - 1
+               << " holds '" << glyph << "' " << int{want.foreground} << " on "
+               << int{want.background};
       }
     }
   }
@@ -89,6 +98,57 @@ TEST(CanvasE2ETest, HomeShowsTheFirst24RowsOfATallPieceAndEndItsLast) {
   session.pty().pump(100ms);
   EXPECT_TRUE(showsCanvasRows(session.screen(), canvas, window.top())) << session.dump();
   EXPECT_EQ(window.top() + CanvasWindow::kRows - 1, window.rows());
+  EXPECT_EQ(test::findForeignSequence(session.pty().transcript()), std::nullopt);
+
+  session.send("\x1b");
+  expectTerminalGivenBack(session, session.waitExit(10s));
+}
+
+// 40 rows of 160 columns, every column of its own glyph and colours, with a record that
+// says how wide it is.
+std::string wideArt() {
+  std::string art;
+  for (int row = 1; row <= 40; ++row) {
+    for (int column = 1; column <= 160; column += 10) {
+      art += "\x1b[" + std::to_string(30 + (row + column) % 8) + ";" +
+             std::to_string(40 + (row + column / 10) % 8) + "m";
+      for (int n = 0; n < 10; ++n)
+        art.push_back(static_cast<char>(n == 0 ? '0' + (column / 10) % 10 : 0xB0 + (row + n) % 3));
+    }
+    art += "\x1b[0m\r\n";
+  }
+  testing::SauceFields fields;
+  fields.width = 160;
+  fields.height = 40;
+  return art + "\x1a" + testing::sauceBlock(fields);
+}
+
+TEST(CanvasE2ETest, WideArtOnAWideTerminalFillsItsWidthAndPans) {
+  MERISKAD_REQUIRE_VIEWER();
+  testing::TempDirectory dir;
+  const std::string bytes = wideArt();
+  const Canvas canvas = modelCanvas(bytes, 160);
+  ASSERT_EQ(canvas.columns(), 160);
+
+  ViewerOptions options;
+  options.arguments = {dir.write("wide.ans", bytes)};
+  options.columns = 120;
+  ViewerSession session(options);
+  ASSERT_TRUE(session.passTitle(" ++++++++")) << session.dump();
+  const CanvasWindow window = CanvasWindow::over(canvas, 120);
+  ASSERT_TRUE(session.waitForText(25, 2, kEndMenuText, 30s)) << session.dump();
+  session.pty().pump(100ms);
+  EXPECT_TRUE(showsCanvasRows(session.screen(), canvas, window.top(), 1, 120)) << session.dump();
+
+  session.send("\x1b[C");  // Right: by half of 120, as far as the art's right edge
+  CanvasWindow panned = window;
+  panned.panBy(panned.panStep());
+  const std::string position = panned.positionText();
+  ASSERT_NE(position.find("cols 41-160/160"), std::string::npos) << position;
+  ASSERT_TRUE(session.waitForText(25, 78 - static_cast<int>(position.size()), position))
+      << session.dump();
+  session.pty().pump(100ms);
+  EXPECT_TRUE(showsCanvasRows(session.screen(), canvas, window.top(), 41, 120)) << session.dump();
   EXPECT_EQ(test::findForeignSequence(session.pty().transcript()), std::nullopt);
 
   session.send("\x1b");

@@ -51,33 +51,34 @@ Cell fillCell(std::mt19937& rng) {
   return cell;
 }
 
-Position randomPosition(std::mt19937& rng) {
-  return {pick(rng, 1, kScreenRows), pick(rng, 1, kScreenColumns)};
+Position randomPosition(std::mt19937& rng, int columns = kScreenColumns) {
+  return {pick(rng, 1, kScreenRows), pick(rng, 1, columns)};
 }
 
 // Edits shaped like what the art and the messages do to the model, from one cell to all.
 void randomEdit(ScreenCells& model, std::mt19937& rng) {
+  const int columns = model.columns();
   const int kind = pick(rng, 0, 99);
   if (kind < 45) {
-    model.at(randomPosition(rng)) = randomCell(rng);
+    model.at(randomPosition(rng, columns)) = randomCell(rng);
   } else if (kind < 70) {  // a run written in one pen, wrapping like the console does
     Cell pen = randomCell(rng);
-    Position at = randomPosition(rng);
+    Position at = randomPosition(rng, columns);
     for (int n = pick(rng, 1, 120); n > 0 && at.row <= kScreenRows; --n) {
       pen.glyph = randomGlyph(rng);
       model.at(at) = pen;
-      if (++at.column > kScreenColumns) at = {at.row + 1, 1};
+      if (++at.column > columns) at = {at.row + 1, 1};
     }
   } else if (kind < 80) {
     const int row = pick(rng, 1, kScreenRows);
-    model.fillRange({row, pick(rng, 1, kScreenColumns)}, {row, kScreenColumns}, fillCell(rng));
+    model.fillRange({row, pick(rng, 1, columns)}, {row, columns}, fillCell(rng));
   } else if (kind < 88) {
     model.scrollUp(1, pick(rng, 0, 1) == 0 ? 24 : 25, fillCell(rng));
   } else if (kind < 93) {
     model.fill(fillCell(rng));
   } else {
     for (int n = 0; n < 200; ++n)
-      model.at(randomPosition(rng)) = randomCell(rng);
+      model.at(randomPosition(rng, columns)) = randomCell(rng);
   }
 }
 
@@ -86,7 +87,7 @@ testing::AssertionResult showsModel(const VtermScreen& term, const ScreenCells& 
   const auto wantedKind =
       mode == ColourMode::sixteen ? TermColour::Kind::indexed : TermColour::Kind::rgb;
   for (int row = 1; row <= std::min(term.rows(), kScreenRows); ++row) {
-    for (int column = 1; column <= std::min(term.columns(), kScreenColumns); ++column) {
+    for (int column = 1; column <= std::min(term.columns(), model.columns()); ++column) {
       const Cell& cell = model.at(row, column);
       const TermColour fg = term.cellForeground(row, column);
       const TermColour bg = term.cellBackground(row, column);
@@ -111,11 +112,12 @@ testing::AssertionResult showsModel(const VtermScreen& term, const ScreenCells& 
   return testing::AssertionSuccess();
 }
 
-// Outside the 80x25 picture a larger terminal keeps what the clear left there.
-testing::AssertionResult restIsUntouched(const VtermScreen& term) {
+// Outside the picture (80x25 unless a frame is wider) a larger terminal keeps what the
+// clear left there.
+testing::AssertionResult restIsUntouched(const VtermScreen& term, int columns = kScreenColumns) {
   for (int row = 1; row <= term.rows(); ++row) {
     for (int column = 1; column <= term.columns(); ++column) {
-      if (row <= kScreenRows && column <= kScreenColumns) continue;
+      if (row <= kScreenRows && column <= columns) continue;
       if (term.cellText(row, column) != " " ||
           term.cellBackground(row, column).kind != TermColour::Kind::terminalDefault)
         return testing::AssertionFailure()
@@ -215,6 +217,93 @@ TEST_P(RendererRoundTrip, PlainTextShowsItsColours) {
   term.feed("z");
   EXPECT_EQ(term.cellForeground(1, 4).kind, TermColour::Kind::terminalDefault);
 }
+
+// The end menu's window over wide art: frames as wide as the terminal, between frames of
+// the screen's 80 columns. The columns a wider frame shares with the last stay as they are,
+// and a narrower frame leaves nothing of the wider one beyond its edge.
+class WideFrameRoundTrip : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(WideFrameRoundTrip, TerminalShowsEachFrameAndNothingBeyondIt) {
+  const RoundTripCase& c = GetParam();
+  std::mt19937 rng(20261220u + static_cast<unsigned>(c.size.columns));
+  Renderer renderer(c.mode, c.size, c.abilities);
+  VtermScreen term(c.size.rows, c.size.columns);
+  term.feed(renderer.enterSequence());
+  ScreenCells model;
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      model.at(row, column) = randomCell(rng);
+  int widenings = 0;
+  for (int step = 0; step < 300; ++step) {
+    if (pick(rng, 0, 9) == 0) {
+      const int columns = model.columns() == kScreenColumns ? c.size.columns : kScreenColumns;
+      ScreenCells next(columns);
+      for (int row = 1; row <= kScreenRows; ++row)
+        for (int column = 1; column <= columns; ++column)
+          next.at(row, column) =
+              column <= model.columns() ? model.at(row, column) : randomCell(rng);
+      model = next;
+    } else if (step > 0) {
+      randomEdit(model, rng);
+    }
+    const bool widened =
+        model.columns() > kScreenColumns && step > 0 && term.cellText(1, model.columns()) == " " &&
+        term.cellBackground(1, model.columns()).kind == TermColour::Kind::terminalDefault;
+    std::string out;
+    renderer.render(model, {1, 1}, false, out);
+    ASSERT_EQ(findForeignSequence(out, c.abilities), std::nullopt) << "step " << step;
+    term.feed(out);
+    ASSERT_TRUE(showsModel(term, model, c.mode)) << "step " << step;
+    ASSERT_TRUE(restIsUntouched(term, model.columns())) << "step " << step;
+    if (widened) {
+      // Only the new columns were drawn: no clear, and far less than a full repaint.
+      EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << "step " << step;
+      ++widenings;
+    }
+  }
+  EXPECT_GT(widenings, 3);
+}
+
+TEST(WideFrameRendering, WideningDrawsOnlyTheNewColumns) {
+  Renderer renderer(ColourMode::sixteen, {25, 160});
+  ScreenCells screen;
+  screen.fill(Cell{'x', 14, 1, false});
+  std::string out;
+  renderer.render(screen, {1, 1}, false, out);
+  ScreenCells wide(160);
+  wide.fill(Cell{'x', 14, 1, false});
+  out.clear();
+  renderer.render(wide, {1, 1}, false, out);
+  // 25 rows of 80 new glyphs and a move to each row: nothing of the first 80 columns again.
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
+  EXPECT_GE(out.size(), 25u * 80u);
+  EXPECT_LT(out.size(), 25u * 80u + 25u * 10u);
+  VtermScreen term(25, 160);
+  out.clear();
+  Renderer fresh(ColourMode::sixteen, {25, 160});
+  fresh.render(screen, {1, 1}, false, out);
+  fresh.render(wide, {1, 1}, false, out);
+  term.feed(out);
+  EXPECT_TRUE(showsModel(term, wide, ColourMode::sixteen));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WideTerminals, WideFrameRoundTrip,
+    testing::Values(RoundTripCase{"Sixteen25x160", ColourMode::sixteen, {25, 160}, true},
+                    RoundTripCase{"TrueColour30x200", ColourMode::trueColour, {30, 200}, true},
+                    RoundTripCase{"Sixteen25x120Vt100",
+                                  ColourMode::sixteen,
+                                  {25, 120},
+                                  true,
+                                  {false, false, true, false}},
+                    RoundTripCase{"TrueColour30x255NoEraseNoRegions",
+                                  ColourMode::trueColour,
+                                  {30, 255},
+                                  true,
+                                  {false, false, false, false}}),
+    [](const testing::TestParamInfo<RoundTripCase>& param) {
+      return std::string(param.param.name);
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, RendererRoundTrip,

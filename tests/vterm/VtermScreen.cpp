@@ -2,7 +2,9 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "console/Cp437.hpp"
 
@@ -91,7 +93,36 @@ void VtermScreen::resize(int rows, int columns) {
   columns_ = columns;
 }
 
+namespace {
+
+// How much of `bytes` ends on a whole UTF-8 character: all of it unless its last bytes
+// are the start of a character still to come.
+std::size_t wholeCharacters(std::string_view bytes) {
+  const std::size_t size = bytes.size();
+  for (std::size_t back = 1; back <= std::min<std::size_t>(size, 4); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[size - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? size - back : size;
+  }
+  return size;
+}
+
+}  // namespace
+
+// libvterm misreads a character split between two writes in some states (seen: a write
+// ending in "1\xE2" after an SGR, the rest in the next, drawn as two replacement glyphs):
+// it gets whole characters only, as a terminal reading the pty would show them.
 void VtermScreen::feed(std::string_view bytes) {
+  std::string joined;
+  if (!heldBack_.empty()) {
+    joined = heldBack_ + std::string(bytes);
+    bytes = joined;
+  }
+  const std::size_t whole = wholeCharacters(bytes);
+  std::string rest(bytes.substr(whole));
+  bytes = bytes.substr(0, whole);
+  heldBack_ = std::move(rest);
   trackModes(bytes);
   vterm_input_write(parts_->vt, bytes.data(), bytes.size());
   vterm_screen_flush_damage(parts_->screen);

@@ -72,6 +72,8 @@ class VtermScreen {
   int scrolledRows_ = 0;
   int bells_ = 0;
   std::string pendingSequence_;
+  // The start of a UTF-8 character whose last bytes have not come yet: see feed.
+  std::string heldBack_;
 };
 
 }  // namespace meriskad::test

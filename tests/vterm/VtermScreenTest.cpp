@@ -15,6 +15,19 @@ TEST(VtermScreen, ReadsBackTextAndCursorFromOne) {
   EXPECT_EQ(screen.cursor(), (Position{2, 6}));
 }
 
+// A pty read may end inside a character; libvterm 0.1.4 alone draws such a character as
+// replacement glyphs when ASCII text comes before it in the same write.
+TEST(VtermScreen, ACharacterSplitBetweenWritesIsDrawnWhole) {
+  for (std::size_t cut = 1; cut <= 3; ++cut) {
+    VtermScreen screen(2, 10);
+    const std::string_view bytes = "\x1b[37;43m1\xE2\x96\x93\xE2\x96\x91x";
+    const std::size_t at = bytes.find('\xE2') + cut;
+    screen.feed(bytes.substr(0, at));
+    screen.feed(bytes.substr(at));
+    EXPECT_EQ(screen.rowText(1), "1▓░x      ") << cut;
+  }
+}
+
 TEST(VtermScreen, ResolvesIndexedAndRgbColoursToPcNumbers) {
   VtermScreen screen(2, 10);
   screen.feed("\x1b[31;44mA\x1b[93;40mB\x1b[38;2;170;85;0;48;2;0;170;170mC\x1b[0mD");

@@ -225,6 +225,105 @@ TEST_F(EndMenuScrollTest, RightAndLeftShowTheColumnsOfWideArtPast80) {
   EXPECT_EQ(menuRow(), kEndMenuText);
 }
 
+// 30 rows of 160 columns: each row's first half in small letters, its second in capitals.
+std::string halvesArt() {
+  std::string art;
+  for (int n = 1; n <= 30; ++n)
+    art += std::string(80, static_cast<char>('a' + n % 26)) +
+           std::string(80, static_cast<char>('A' + n % 26));
+  return art;
+}
+
+std::string rowText(const ScreenCells& cells, int row) {
+  const std::string text = cells.rowText(row);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// On a terminal wider than the screen the window is as wide as the terminal, up to the
+// art's own width, from the moment the menu opens.
+TEST(EndMenuWideTerminalTest, WideArtFillsTheTerminalAndPansByHalfTheWindow) {
+  SimulatedPlatform platform;
+  platform.setTerminalSize({25, 120});
+  Console console(platform);
+  DeviceModes wide;
+  wide.columns = 160;
+  console.setStreamModes(wide);
+  console.clearScreen();
+  console.openConsoleStream();
+  console.streamWrite(halvesArt());
+  EndMenu menu(console);
+  const ScreenCells screen = console.screen();
+  const auto shown = [&] { return console.shownScreen(); };
+  ASSERT_EQ(shown().columns(), 120);
+  EXPECT_EQ(rowText(shown(), 24), std::string(80, 'e') + std::string(40, 'E'));
+  EXPECT_EQ(shown().rowText(25).substr(1, 77), kEndMenuText);
+  EXPECT_EQ(shown().rowText(25).substr(80), std::string(40, ' '));  // the menu's row ends at 80
+  for (int row = 1; row <= 24; ++row)  // the screen under the window: the first 80 columns
+    EXPECT_EQ(screen.rowText(row), shown().rowText(row).substr(0, 80)) << row;
+
+  menu.take(keys::kRightArrow);  // half of 120 would pass the edge: columns 41-160
+  EXPECT_EQ(rowText(shown(), 24), std::string(40, 'e') + std::string(80, 'E'));
+  EXPECT_NE(shown().rowText(25).find("cols 41-160/160"), std::string::npos);
+  const std::size_t sent = platform.output().size();
+  menu.take(keys::kRightArrow);
+  EXPECT_EQ(platform.output().size(), sent);
+
+  // The terminal narrows: the window keeps its right edge on the art, and the next key
+  // pans by half of the new width.
+  platform.setTerminalSize({25, 100});
+  platform.signalAt(Nanoseconds(0), SimulatedPlatform::Signal::resize);
+  static_cast<void>(console.serviceSignals());
+  ASSERT_EQ(shown().columns(), 100);
+  EXPECT_EQ(rowText(shown(), 24), std::string(40, 'e') + std::string(60, 'E'));
+  menu.take(keys::kRightArrow);
+  EXPECT_EQ(rowText(shown(), 24), std::string(20, 'e') + std::string(80, 'E'));
+  EXPECT_NE(shown().rowText(25).find("cols 61-160/160"), std::string::npos);
+  menu.take(keys::kLeftArrow);
+  menu.take(keys::kLeftArrow);
+  EXPECT_EQ(rowText(shown(), 24), std::string(80, 'e') + std::string(20, 'E'));
+
+  // Leaving gives back the screen as the replay left it, 80 columns wide.
+  EXPECT_EQ(menu.take(KeyString('A')), EndMenuChoice::again);
+  EXPECT_EQ(shown().columns(), kScreenColumns);
+  EXPECT_TRUE(shown() == screen);
+}
+
+TEST(EndMenuWideTerminalTest, ATerminalWiderThanTheArtShowsAllOfItAndNeverPans) {
+  SimulatedPlatform platform;
+  platform.setTerminalSize({25, 200});
+  Console console(platform);
+  DeviceModes wide;
+  wide.columns = 160;
+  console.setStreamModes(wide);
+  console.clearScreen();
+  console.openConsoleStream();
+  console.streamWrite(halvesArt());
+  EndMenu menu(console);
+  ASSERT_EQ(console.shownScreen().columns(), 160);
+  EXPECT_EQ(rowText(console.shownScreen(), 1), std::string(80, 'h') + std::string(80, 'H'));
+  const std::size_t sent = platform.output().size();
+  menu.take(keys::kRightArrow);
+  EXPECT_EQ(platform.output().size(), sent);
+  menu.take(keys::kHome);  // the whole width in sight: the position needs no columns
+  EXPECT_NE(console.shownScreen().rowText(25).find("rows 1-24 of 30 "), std::string::npos);
+  EXPECT_EQ(rowText(console.shownScreen(), 1), std::string(80, 'b') + std::string(80, 'B'));
+}
+
+// Art of 80 columns keeps today's menu on any terminal: the screen itself, not a window.
+TEST(EndMenuWideTerminalTest, NarrowArtOnAWideTerminalOpensOnTheScreenAsBefore) {
+  SimulatedPlatform platform;
+  platform.setTerminalSize({25, 200});
+  Console console(platform);
+  console.clearScreen();
+  console.openConsoleStream();
+  console.streamWrite(numberedLines(40));
+  EndMenu menu(console);
+  EXPECT_EQ(console.shownScreen().columns(), kScreenColumns);
+  menu.take(keys::kHome);
+  EXPECT_EQ(console.shownScreen().columns(), kScreenColumns);
+  EXPECT_EQ(rowText(console.shownScreen(), 1), "line 1");
+}
+
 TEST_F(EndMenuScrollTest, AfterAgainTheNextMenuStartsAtTheBottomOfTheNewPassAlone) {
   const RecordTable table = splitIntoRecords(numberedLines(60));
   PaceValue pace(PaceValue::kFastest);
