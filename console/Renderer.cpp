@@ -372,9 +372,11 @@ void Renderer::drawChangedRows(const ScreenCells& next, std::string& out) {
   const int rows = visibleRows();
   const int columns = visibleColumns();
   const std::size_t bytes = rowBytes(next);
-  for (int row = 1; row <= rows; ++row) {
-    const Cell* wanted = &next.at(row, 1);
-    Cell* shown = &shown_.at(row, 1);
+  // Row by row through both grids, which are as wide as each other: most rows are unchanged,
+  // and looking each one up again would cost more than comparing it.
+  const Cell* wanted = &next.at(1, 1);
+  Cell* shown = &shown_.at(1, 1);
+  for (int row = 1; row <= rows; ++row, wanted += next.columns(), shown += next.columns()) {
     if (std::memcmp(wanted, shown, bytes) == 0) continue;
     if (eraseIfBlankRow(row, next, out)) {
       std::memcpy(shown, wanted, bytes);
