@@ -61,6 +61,30 @@ TEST(TerminalView, TheWindowFollowsTheFocusAndRow25StaysOnTheLastRow) {
   EXPECT_EQ(view.onTerminal({12, 30}), (Position{10, 10}));
 }
 
+// The end menu's window over wide art is as wide as the terminal: a short terminal windows
+// its rows as it does the screen's, and all of its columns stay in sight.
+TEST(TerminalView, AFrameWiderThanTheScreenKeepsItsColumnsOnAShortTerminal) {
+  ScreenCells wide(120);
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= 120; ++column)
+      wide.at(row, column).glyph =
+          static_cast<std::uint8_t>(column == 1 ? 'A' + row - 1 : '0' + column % 10);
+  TerminalView view({20, 120});
+  EXPECT_EQ(view.frameColumns(160), 120);
+  EXPECT_EQ(view.frameColumns(100), 100);
+  EXPECT_EQ(TerminalView({20, 60}).frameColumns(160), kScreenColumns);
+  view.follow({24, 1});
+  const ScreenCells& shown = view.compose(wide);
+  ASSERT_EQ(shown.columns(), 120);
+  EXPECT_EQ(shown.at(20, 1).glyph, 'Y');  // row 25 on the last row
+  EXPECT_EQ(shown.at(19, 1).glyph, 'X');  // the window ends at row 24
+  EXPECT_EQ(shown.at(1, 1).glyph, 'F');
+  EXPECT_EQ(shown.at(1, 120).glyph, '0');
+  // Taller and as wide: the frame itself.
+  TerminalView whole({30, 120});
+  EXPECT_EQ(&whole.compose(wide), &wide);
+}
+
 TEST(TerminalView, BelowTenRowsOrTwentyColumnsOneLineSaysSo) {
   for (const TerminalSize size : {TerminalSize{9, 80}, TerminalSize{25, 19}}) {
     TerminalView view(size);
