@@ -2,6 +2,10 @@
 // Turns the bytes a terminal sends for key presses into KeyStrings, the way a PC
 // keyboard would have reported them. Pure: no I/O, and time comes in from the
 // caller, so a lone Escape is told from the start of a sequence without waiting.
+// Mouse reports (xterm's SGR form, ESC "[<" b ";" x ";" y "M" or "m", and the older
+// ESC "[M" and three bytes) are read whole whenever they come, so that none ever turns
+// into keys: the wheel's notches become keys::kWheelUp and kWheelDown while the wheel is
+// wanted, and every other report (a click, a release, a move) is dropped.
 
 #include <chrono>
 #include <cstddef>
@@ -21,6 +25,9 @@ class KeyDecoder {
   // alone, unless the user says otherwise: long enough for an arrow key whose bytes come
   // apart over a slow link, short enough that Escape still feels immediate.
   static constexpr Nanoseconds kEscapeDelay = std::chrono::milliseconds(100);
+  // How long a mouse report, once begun, waits for its end: it can be no key, so a report
+  // that a slow link cut in two is still one report, however short the escape delay.
+  static constexpr Nanoseconds kReportDelay = std::chrono::seconds(1);
   // An escape sequence longer than this is still swallowed whole, but only its
   // first bytes are kept.
   static constexpr std::size_t kMaxPendingBytes = 32;
@@ -39,9 +46,12 @@ class KeyDecoder {
   [[nodiscard]] std::optional<TimePoint> expiryDeadline() const;
   [[nodiscard]] bool hasKey() const { return !keys_.empty(); }
   void clear();
+  // Whether the wheel's reports give keys or are dropped like the others (the default);
+  // turning them off drops the wheel keys still waiting too.
+  void setWheelWanted(bool wanted);
 
  private:
-  enum class State { ground, escape, csi, linuxFunctionKey, ss3, utf8 };
+  enum class State { ground, escape, csi, linuxFunctionKey, ss3, utf8, sgrMouse, x10Mouse };
 
   void advance(unsigned char byte);
   void advanceGround(unsigned char byte);
@@ -50,6 +60,8 @@ class KeyDecoder {
   void advanceLinuxFunctionKey(unsigned char byte);
   void advanceSs3(unsigned char byte);
   void advanceUtf8(unsigned char byte);
+  void advanceSgrMouse(unsigned char byte);
+  void advanceX10Mouse(unsigned char byte);
 
   void enter(State state, unsigned char byte);
   void keep(unsigned char byte);
@@ -58,6 +70,10 @@ class KeyDecoder {
   void abandonFor(unsigned char byte);
   void finishCsi(unsigned char finalByte);
   void finishSs3(unsigned char finalByte);
+  void finishSgrMouse(unsigned char finalByte);
+  // What a report with this button code means: a wheel key, when one is wanted.
+  void pushMouse(int buttonCode);
+  [[nodiscard]] Nanoseconds patience() const;
   void reset();
   void push(std::optional<KeyString> key);
 
@@ -65,7 +81,8 @@ class KeyDecoder {
   State state_ = State::ground;
   std::string pending_;
   bool overflowed_ = false;
-  int utf8Missing_ = 0;
+  int bytesMissing_ = 0;  // of a UTF-8 character or an ESC "[M" report
+  bool wheelWanted_ = false;
   TimePoint lastByteAt_{};
   std::deque<KeyString> keys_;
 };
