@@ -436,7 +436,8 @@ void Console::finish(bool waitForTones, Leave leave) {
   tones_.clear();
   platform_.stopSpeaker();
   closeAllStreams();
-  if (mouseWheel_) {
+  const bool mouseWheelWasOn = mouseWheel_;
+  if (mouseWheelWasOn) {
     output_ += Renderer::mouseWheelOff;
     mouseWheel_ = false;
   }
@@ -450,6 +451,7 @@ void Console::finish(bool waitForTones, Leave leave) {
   if (!output_.empty()) platform_.writeOutput(output_);
   output_.clear();
   platform_.restoreTerminalModes();
+  if (mouseWheelWasOn) platform_.setClosingBytes(closingBytes());
   throw ProgramEnded{};
 }
 

@@ -229,8 +229,8 @@ void KeyDecoder::clear() {
 void KeyDecoder::setWheelWanted(bool wanted) {
   wheelWanted_ = wanted;
   if (wanted) return;
-  std::erase_if(keys_,
-                [](const KeyString& key) { return key == keys::kWheelUp || key == keys::kWheelDown; });
+  std::erase_if(
+      keys_, [](const KeyString& key) { return key == keys::kWheelUp || key == keys::kWheelDown; });
 }
 
 void KeyDecoder::advance(unsigned char byte) {
@@ -382,9 +382,9 @@ void KeyDecoder::finishSs3(unsigned char finalByte) {
 
 // "M" is a press, "m" a release; the wheel has only presses.
 void KeyDecoder::finishSgrMouse(unsigned char finalByte) {
-  const std::optional<int> buttonCode =
-      overflowed_ || finalByte != 'M' ? std::nullopt
-                                      : sgrButtonCode(std::string_view(pending_).substr(3));
+  const std::optional<int> buttonCode = overflowed_ || finalByte != 'M'
+                                            ? std::nullopt
+                                            : sgrButtonCode(std::string_view(pending_).substr(3));
   reset();
   if (buttonCode) pushMouse(*buttonCode);
 }

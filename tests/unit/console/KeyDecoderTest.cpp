@@ -247,7 +247,8 @@ TEST(KeyDecoder, UnfinishedSequenceTimesOutWithoutEatingTheNextKey) {
 // A terminal writes a report at once, but a slow link may cut it anywhere. Once its
 // ESC "[<" is in, no key can come of it, so it waits for the rest longer than a key does.
 TEST(KeyDecoder, AReportCutInTwoIsOneReportPastTheEscapeDelay) {
-  for (const std::optional<milliseconds> delay : {std::optional<milliseconds>{}, {milliseconds(0)}}) {
+  for (const std::optional<milliseconds> delay :
+       {std::optional<milliseconds>{}, {milliseconds(0)}}) {
     for (const std::string_view first : {"\x1b[<", "\x1b[<65;1", "\x1b[M"}) {
       KeyDecoder decoder = delay ? KeyDecoder(*delay) : KeyDecoder();
       decoder.setWheelWanted(true);
@@ -255,9 +256,9 @@ TEST(KeyDecoder, AReportCutInTwoIsOneReportPastTheEscapeDelay) {
       decoder.feed(first, kStart);
       decoder.expire(kStart + milliseconds(900));
       decoder.feed(rest, kStart + milliseconds(900));
-      EXPECT_EQ(drain(decoder), Keys{kWheelDown}) << ::testing::PrintToString(first) << " then "
-                                                   << rest << ", escape delay "
-                                                   << (delay ? delay->count() : -1);
+      EXPECT_EQ(drain(decoder), Keys{kWheelDown})
+          << ::testing::PrintToString(first) << " then " << rest << ", escape delay "
+          << (delay ? delay->count() : -1);
     }
   }
 }
