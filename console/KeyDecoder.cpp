@@ -192,7 +192,7 @@ void KeyDecoder::feed(std::string_view bytes, TimePoint now) {
 }
 
 void KeyDecoder::expire(TimePoint now) {
-  if (state_ == State::ground || now - lastByteAt_ < patience()) return;
+  if (state_ == State::ground || now - lastByteAt_ < escapeDelay_) return;
   if (state_ == State::escape) {
     push(plain(kEsc));
   } else if (state_ == State::ss3 && pending_.size() == 2) {
@@ -213,12 +213,7 @@ std::optional<KeyString> KeyDecoder::take() {
 
 std::optional<TimePoint> KeyDecoder::expiryDeadline() const {
   if (state_ == State::ground) return std::nullopt;
-  return lastByteAt_ + patience();
-}
-
-Nanoseconds KeyDecoder::patience() const {
-  const bool report = state_ == State::sgrMouse || state_ == State::x10Mouse;
-  return report ? std::max(escapeDelay_, kReportDelay) : escapeDelay_;
+  return lastByteAt_ + escapeDelay_;
 }
 
 void KeyDecoder::clear() {

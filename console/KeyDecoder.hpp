@@ -25,9 +25,6 @@ class KeyDecoder {
   // alone, unless the user says otherwise: long enough for an arrow key whose bytes come
   // apart over a slow link, short enough that Escape still feels immediate.
   static constexpr Nanoseconds kEscapeDelay = std::chrono::milliseconds(100);
-  // How long a mouse report, once begun, waits for its end: it can be no key, so a report
-  // that a slow link cut in two is still one report, however short the escape delay.
-  static constexpr Nanoseconds kReportDelay = std::chrono::seconds(1);
   // An escape sequence longer than this is still swallowed whole, but only its
   // first bytes are kept.
   static constexpr std::size_t kMaxPendingBytes = 32;
@@ -73,7 +70,6 @@ class KeyDecoder {
   void finishSgrMouse(unsigned char finalByte);
   // What a report with this button code means: a wheel key, when one is wanted.
   void pushMouse(int buttonCode);
-  [[nodiscard]] Nanoseconds patience() const;
   void reset();
   void push(std::optional<KeyString> key);
 

@@ -244,33 +244,28 @@ TEST(KeyDecoder, UnfinishedSequenceTimesOutWithoutEatingTheNextKey) {
   EXPECT_EQ(drain(decoder), Keys{key('a')});
 }
 
-// A terminal writes a report at once, but a slow link may cut it anywhere. Once its
-// ESC "[<" is in, no key can come of it, so it waits for the rest longer than a key does.
-TEST(KeyDecoder, AReportCutInTwoIsOneReportPastTheEscapeDelay) {
-  for (const std::optional<milliseconds> delay :
-       {std::optional<milliseconds>{}, {milliseconds(0)}}) {
-    for (const std::string_view first : {"\x1b[<", "\x1b[<65;1", "\x1b[M"}) {
-      KeyDecoder decoder = delay ? KeyDecoder(*delay) : KeyDecoder();
-      decoder.setWheelWanted(true);
-      const std::string rest = first == "\x1b[M" ? "a!!" : first.size() == 3 ? "65;10;5M" : "0;5M";
-      decoder.feed(first, kStart);
-      decoder.expire(kStart + milliseconds(900));
-      decoder.feed(rest, kStart + milliseconds(900));
-      EXPECT_EQ(drain(decoder), Keys{kWheelDown})
-          << ::testing::PrintToString(first) << " then " << rest << ", escape delay "
-          << (delay ? delay->count() : -1);
-    }
+// A report cut in two between reads, as over a slow link: one report within the delay,
+// and past it the start is dropped without eating the next key.
+TEST(KeyDecoder, AReportCutInTwoIsOneReportWithinTheDelay) {
+  for (const std::string_view first : {"\x1b", "\x1b[<", "\x1b[<65;1", "\x1b[M"}) {
+    KeyDecoder decoder;
+    decoder.setWheelWanted(true);
+    const std::string rest = first == "\x1b[M"   ? "a!!"
+                             : first == "\x1b"   ? "[<65;10;5M"
+                             : first.size() == 3 ? "65;10;5M"
+                                                 : "0;5M";
+    decoder.feed(first, kStart);
+    decoder.expire(kStart + milliseconds(60));
+    decoder.feed(rest, kStart + milliseconds(60));
+    EXPECT_EQ(drain(decoder), Keys{kWheelDown}) << ::testing::PrintToString(first);
   }
-}
-
-TEST(KeyDecoder, UnfinishedReportTimesOutWithoutEatingTheNextKey) {
   KeyDecoder decoder;
   decoder.setWheelWanted(true);
   decoder.feed("\x1b[<64;1", kStart);
-  EXPECT_EQ(decoder.expiryDeadline(), kStart + KeyDecoder::kReportDelay);
-  decoder.expire(kStart + KeyDecoder::kReportDelay);
+  EXPECT_EQ(decoder.expiryDeadline(), kStart + KeyDecoder::kEscapeDelay);
+  decoder.expire(kStart + KeyDecoder::kEscapeDelay);
   EXPECT_EQ(decoder.expiryDeadline(), std::nullopt);
-  decoder.feed("a", kStart + KeyDecoder::kReportDelay);
+  decoder.feed("a", kStart + KeyDecoder::kEscapeDelay);
   EXPECT_EQ(drain(decoder), Keys{key('a')});
 }
 
