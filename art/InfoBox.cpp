@@ -162,7 +162,11 @@ CellBox infoBox(const std::vector<InfoField>& fields) {
 
 void showInfoBoxUntilKey(Console& console, const std::vector<InfoField>& fields) {
   console.showBox(infoBox(fields));
-  (void)console.waitForKey();
+  // The wheel turned over the box is no key that takes it away: it moves nothing.
+  KeyString key;
+  do {
+    key = console.waitForKey();
+  } while (key == keys::kWheelUp || key == keys::kWheelDown);
   console.hideBox();
 }
 

@@ -33,6 +33,8 @@ enum class MenuAction {
   bottom,
   panLeft,
   panRight,
+  wheelUp,
+  wheelDown,
   info
 };
 
@@ -42,7 +44,7 @@ struct MenuKey {
 };
 
 // Every key the end menu takes; any other is ignored.
-constexpr std::array<MenuKey, 19> kMenuKeys = {{
+constexpr std::array<MenuKey, 21> kMenuKeys = {{
     {KeyString('A'), MenuAction::again},
     {KeyString('a'), MenuAction::again},
     {KeyString('L'), MenuAction::loadFile},
@@ -61,6 +63,8 @@ constexpr std::array<MenuKey, 19> kMenuKeys = {{
     {keys::kEnd, MenuAction::bottom},
     {keys::kLeftArrow, MenuAction::panLeft},
     {keys::kRightArrow, MenuAction::panRight},
+    {keys::kWheelUp, MenuAction::wheelUp},
+    {keys::kWheelDown, MenuAction::wheelDown},
     {KeyString('I'), MenuAction::info},
     {KeyString('i'), MenuAction::info},
 }};
@@ -70,6 +74,9 @@ std::optional<MenuAction> menuActionFor(const KeyString& key) {
     if (key == entry.key) return entry.action;
   return std::nullopt;
 }
+
+// A notch of the mouse wheel moves as far as it does in most terminals and browsers.
+constexpr int kWheelRows = 3;
 
 // Moves the window as a scrolling key asks; false for the keys that leave the menu.
 bool scroll(CanvasWindow& window, MenuAction action) {
@@ -98,6 +105,12 @@ bool scroll(CanvasWindow& window, MenuAction action) {
       return true;
     case MenuAction::panRight:
       window.panBy(window.panStep());
+      return true;
+    case MenuAction::wheelUp:
+      window.scrollBy(-kWheelRows);
+      return true;
+    case MenuAction::wheelDown:
+      window.scrollBy(kWheelRows);
       return true;
     case MenuAction::again:
     case MenuAction::loadFile:
@@ -239,6 +252,8 @@ EndMenuChoice showEndMenu(Console& console, std::vector<InfoField> info,
                           const std::optional<PlaylistPlace>& place,
                           std::optional<TimePoint> moveOnAt) {
   EndMenu menu(console, std::move(info), place);
+  // The terminal's own selection and scrollback come back whenever the menu is left.
+  const Console::MouseWheelOn wheel(console);
   // No key dropped: the wait blocks on the keyboard until a key that counts, or a
   // slideshow's time runs out.
   for (;;) {

@@ -84,7 +84,7 @@ void Console::clearScreen() {
   if (!fullScreen_) {
     fullScreen_ = true;
     // Known to the signal handlers before the palette it puts back is set.
-    platform_.setClosingBytes(renderer_.paletteResetSequence());
+    platform_.setClosingBytes(closingBytes());
     output_ += renderer_.enterSequence();
     renderer_.invalidate();
   }
@@ -145,6 +145,17 @@ void Console::echoCursorLeft() {
 }
 
 // ---- Keyboard ----
+
+void Console::setMouseWheel(bool on) {
+  if (on == mouseWheel_ || ended_) return;
+  mouseWheel_ = on;
+  keys_.setWheelWanted(on);
+  // The signal handlers know to turn the reports off before they start, and until they
+  // have stopped.
+  if (on) platform_.setClosingBytes(closingBytes());
+  platform_.writeOutput(on ? Renderer::mouseWheelOn : Renderer::mouseWheelOff);
+  if (!on) platform_.setClosingBytes(closingBytes());
+}
 
 void Console::readKeyboard() {
   std::array<char, 256> buffer{};
@@ -244,12 +255,21 @@ void Console::serviceEvents() {
     renderer_.resize(platform_.terminalSize());
     view_.resize(platform_.terminalSize());
   }
-  if (events.resumed && fullScreen_) {
-    output_ += renderer_.enterSequence();
-    renderer_.invalidate();
-  }
+  if (events.resumed && fullScreen_) retakeTerminal();
   if (events.resized || events.resumed) present();
   serviceTones();
+}
+
+void Console::retakeTerminal() {
+  output_ += renderer_.enterSequence();
+  if (mouseWheel_) output_ += Renderer::mouseWheelOn;
+  renderer_.invalidate();
+}
+
+std::string Console::closingBytes() const {
+  std::string bytes(mouseWheel_ ? Renderer::mouseWheelOff : "");
+  if (fullScreen_) bytes += renderer_.paletteResetSequence();
+  return bytes;
 }
 
 bool Console::serviceSignals() {
@@ -388,10 +408,7 @@ void Console::waitForRoom() {
       renderer_.resize(platform_.terminalSize());
       view_.resize(platform_.terminalSize());
     }
-    if (events.resumed) {
-      output_ += renderer_.enterSequence();
-      renderer_.invalidate();
-    }
+    if (events.resumed) retakeTerminal();
     serviceTones();
     readKeyboard();
     while (keys_.hasKey()) {
@@ -433,6 +450,11 @@ void Console::finish(bool waitForTones, Leave leave) {
   tones_.clear();
   platform_.stopSpeaker();
   closeAllStreams();
+  const bool mouseWheelWasOn = mouseWheel_;
+  if (mouseWheelWasOn) {
+    output_ += Renderer::mouseWheelOff;
+    mouseWheel_ = false;
+  }
   if (fullScreen_) {
     const ScreenCells& frame = terminalFrame();
     renderer_.render(frame, view_.onTerminal(text_.cursor()), false, output_);
@@ -443,6 +465,7 @@ void Console::finish(bool waitForTones, Leave leave) {
   if (!output_.empty()) platform_.writeOutput(output_);
   output_.clear();
   platform_.restoreTerminalModes();
+  if (mouseWheelWasOn) platform_.setClosingBytes(closingBytes());
   throw ProgramEnded{};
 }
 

@@ -110,6 +110,24 @@ class Console {
     int uncaught_ = std::uncaught_exceptions();
   };
 
+  // The mouse wheel: while it is on, the terminal reports its notches, which come in as
+  // keys::kWheelUp and kWheelDown among the other keys. While it is off, the terminal's own
+  // selection and scrollback work as usual, and reports still on their way are dropped.
+  // It goes off on every way out of the run and while the run is suspended.
+  void setMouseWheel(bool on);
+  [[nodiscard]] bool mouseWheel() const { return mouseWheel_; }
+  // The wheel on while one lives: for a wait whose keys scroll.
+  class MouseWheelOn {
+   public:
+    explicit MouseWheelOn(Console& console) : console_(console) { console_.setMouseWheel(true); }
+    ~MouseWheelOn() { console_.setMouseWheel(false); }
+    MouseWheelOn(const MouseWheelOn&) = delete;
+    MouseWheelOn& operator=(const MouseWheelOn&) = delete;
+
+   private:
+    Console& console_;
+  };
+
   // Keyboard: pollKey never waits. waitForKey blocks on the keyboard with no time
   // limit. A pending Ctrl+C stop is carried out by every poll and every wait, at once:
   // the keys typed with it are dropped.
@@ -155,6 +173,10 @@ class Console {
 
  private:
   void serviceEvents();
+  // After a suspend: the terminal's modes as the run had them, and everything repainted.
+  void retakeTerminal();
+  // What the signal handlers send when they give the terminal back without us.
+  std::string closingBytes() const;
   void carryOutPendingStop();
   void present();
   void composeFrame();
@@ -192,6 +214,7 @@ class Console {
   bool fullScreen_ = false;
   bool ended_ = false;
   bool endedByStop_ = false;
+  bool mouseWheel_ = false;
   int framesHeld_ = 0;
   // What is shown over the screen, when anything is: see showCanvasRows.
   std::optional<int> canvasTop_;

@@ -147,6 +147,40 @@ CsiParameters parseParameters(std::string_view parameters) {
   return result;
 }
 
+// The button code of an SGR mouse report, "b;x;y" after ESC "[<": three numbers, no
+// more, no fewer.
+std::optional<int> sgrButtonCode(std::string_view parameters) {
+  std::optional<int> code;
+  int fields = 0;
+  for (;;) {
+    if (parameters.empty() || parameters.front() < '0' || parameters.front() > '9')
+      return std::nullopt;
+    int value = 0;
+    const char* const end = parameters.data() + parameters.size();
+    const auto [stop, error] = std::from_chars(parameters.data(), end, value);
+    if (error != std::errc{}) return std::nullopt;
+    if (++fields == 1) code = value;
+    parameters.remove_prefix(static_cast<std::size_t>(stop - parameters.data()));
+    if (parameters.empty()) return fields == 3 ? code : std::nullopt;
+    if (parameters.front() != ';') return std::nullopt;
+    parameters.remove_prefix(1);
+  }
+}
+
+// A report's button code without its Shift, Alt and Ctrl bits: 64 and 65 are the wheel
+// turned up and down. Presses, releases, moves and the sideways wheel are no key.
+std::optional<KeyString> wheelKeyFor(int buttonCode) {
+  constexpr int kModifierBits = 4 | 8 | 16;
+  switch (buttonCode & ~kModifierBits) {
+    case 64:
+      return keys::kWheelUp;
+    case 65:
+      return keys::kWheelDown;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, TimePoint now) {
@@ -166,7 +200,7 @@ void KeyDecoder::expire(TimePoint now) {
   } else if (state_ == State::utf8) {
     push(kForeignCharacter);  // a character cut short is still one key press
   }
-  // An unfinished CSI or SS3 sequence is dropped: it was never a key.
+  // An unfinished CSI or SS3 sequence or mouse report is dropped: it was never a key.
   reset();
 }
 
@@ -187,6 +221,13 @@ void KeyDecoder::clear() {
   reset();
 }
 
+void KeyDecoder::setWheelWanted(bool wanted) {
+  wheelWanted_ = wanted;
+  if (wanted) return;
+  std::erase_if(
+      keys_, [](const KeyString& key) { return key == keys::kWheelUp || key == keys::kWheelDown; });
+}
+
 void KeyDecoder::advance(unsigned char byte) {
   switch (state_) {
     case State::ground:
@@ -201,6 +242,10 @@ void KeyDecoder::advance(unsigned char byte) {
       return advanceSs3(byte);
     case State::utf8:
       return advanceUtf8(byte);
+    case State::sgrMouse:
+      return advanceSgrMouse(byte);
+    case State::x10Mouse:
+      return advanceX10Mouse(byte);
   }
 }
 
@@ -209,7 +254,7 @@ void KeyDecoder::advanceGround(unsigned char byte) {
   if (byte < 0x80) return push(keyForByte(byte));
   // Lead bytes of 2-, 3- and 4-byte UTF-8; anything else high is one foreign key.
   if (byte >= 0xC2 && byte <= 0xF4) {
-    utf8Missing_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+    bytesMissing_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
     return enter(State::utf8, byte);
   }
   push(kForeignCharacter);
@@ -232,10 +277,33 @@ void KeyDecoder::advanceCsi(unsigned char byte) {
   // rxvt ends Shift+key with "$", which by the book is an intermediate; no key
   // sequence uses it as one, so it ends the sequence here.
   if (byte == '$') return finishCsi(byte);
+  const bool first = pending_.size() == 2;
+  if (byte == '<' && first) return enter(State::sgrMouse, byte);
   if (isParameter(byte) || isIntermediate(byte)) return keep(byte);
   if (!isFinal(byte)) return abandonFor(byte);
-  if (byte == '[' && pending_.size() == 2) return enter(State::linuxFunctionKey, byte);
+  if (byte == '[' && first) return enter(State::linuxFunctionKey, byte);
+  if (byte == 'M' && first) {  // no key ends in a bare "M": the button and position follow
+    bytesMissing_ = 3;
+    return enter(State::x10Mouse, byte);
+  }
   finishCsi(byte);
+}
+
+void KeyDecoder::advanceSgrMouse(unsigned char byte) {
+  if (isParameter(byte) || isIntermediate(byte)) return keep(byte);
+  if (!isFinal(byte)) return abandonFor(byte);
+  finishSgrMouse(byte);
+}
+
+// The button, the column and the row, each a byte 32 up; a control byte is a key that
+// cut the report short.
+void KeyDecoder::advanceX10Mouse(unsigned char byte) {
+  if (byte < 0x20) return abandonFor(byte);
+  keep(byte);
+  if (--bytesMissing_ > 0) return;
+  const int buttonCode = static_cast<unsigned char>(pending_[3]) - 32;
+  reset();
+  pushMouse(buttonCode);
 }
 
 void KeyDecoder::advanceLinuxFunctionKey(unsigned char byte) {
@@ -255,7 +323,7 @@ void KeyDecoder::advanceUtf8(unsigned char byte) {
     push(kForeignCharacter);
     return abandonFor(byte);
   }
-  if (--utf8Missing_ == 0) {
+  if (--bytesMissing_ == 0) {
     push(kForeignCharacter);
     reset();
   }
@@ -307,11 +375,24 @@ void KeyDecoder::finishSs3(unsigned char finalByte) {
   push(keyForKeypad(finalByte));
 }
 
+// "M" is a press, "m" a release; the wheel has only presses.
+void KeyDecoder::finishSgrMouse(unsigned char finalByte) {
+  const std::optional<int> buttonCode = overflowed_ || finalByte != 'M'
+                                            ? std::nullopt
+                                            : sgrButtonCode(std::string_view(pending_).substr(3));
+  reset();
+  if (buttonCode) pushMouse(*buttonCode);
+}
+
+void KeyDecoder::pushMouse(int buttonCode) {
+  if (wheelWanted_) push(wheelKeyFor(buttonCode));
+}
+
 void KeyDecoder::reset() {
   state_ = State::ground;
   pending_.clear();
   overflowed_ = false;
-  utf8Missing_ = 0;
+  bytesMissing_ = 0;
 }
 
 void KeyDecoder::push(std::optional<KeyString> key) {

@@ -2,6 +2,10 @@
 // Turns the bytes a terminal sends for key presses into KeyStrings, the way a PC
 // keyboard would have reported them. Pure: no I/O, and time comes in from the
 // caller, so a lone Escape is told from the start of a sequence without waiting.
+// Mouse reports (xterm's SGR form, ESC "[<" b ";" x ";" y "M" or "m", and the older
+// ESC "[M" and three bytes) are read whole whenever they come, so that none ever turns
+// into keys: the wheel's notches become keys::kWheelUp and kWheelDown while the wheel is
+// wanted, and every other report (a click, a release, a move) is dropped.
 
 #include <chrono>
 #include <cstddef>
@@ -39,9 +43,12 @@ class KeyDecoder {
   [[nodiscard]] std::optional<TimePoint> expiryDeadline() const;
   [[nodiscard]] bool hasKey() const { return !keys_.empty(); }
   void clear();
+  // Whether the wheel's reports give keys or are dropped like the others (the default);
+  // turning them off drops the wheel keys still waiting too.
+  void setWheelWanted(bool wanted);
 
  private:
-  enum class State { ground, escape, csi, linuxFunctionKey, ss3, utf8 };
+  enum class State { ground, escape, csi, linuxFunctionKey, ss3, utf8, sgrMouse, x10Mouse };
 
   void advance(unsigned char byte);
   void advanceGround(unsigned char byte);
@@ -50,6 +57,8 @@ class KeyDecoder {
   void advanceLinuxFunctionKey(unsigned char byte);
   void advanceSs3(unsigned char byte);
   void advanceUtf8(unsigned char byte);
+  void advanceSgrMouse(unsigned char byte);
+  void advanceX10Mouse(unsigned char byte);
 
   void enter(State state, unsigned char byte);
   void keep(unsigned char byte);
@@ -58,6 +67,9 @@ class KeyDecoder {
   void abandonFor(unsigned char byte);
   void finishCsi(unsigned char finalByte);
   void finishSs3(unsigned char finalByte);
+  void finishSgrMouse(unsigned char finalByte);
+  // What a report with this button code means: a wheel key, when one is wanted.
+  void pushMouse(int buttonCode);
   void reset();
   void push(std::optional<KeyString> key);
 
@@ -65,7 +77,8 @@ class KeyDecoder {
   State state_ = State::ground;
   std::string pending_;
   bool overflowed_ = false;
-  int utf8Missing_ = 0;
+  int bytesMissing_ = 0;  // of a UTF-8 character or an ESC "[M" report
+  bool wheelWanted_ = false;
   TimePoint lastByteAt_{};
   std::deque<KeyString> keys_;
 };

@@ -24,6 +24,9 @@ inline constexpr std::uint8_t kInsert = 82;
 inline constexpr std::uint8_t kDelete = 83;
 inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
+// No PC key has these: the codes the program gives the mouse wheel's two ways.
+inline constexpr std::uint8_t kWheelUp = 0xF8;
+inline constexpr std::uint8_t kWheelDown = 0xF9;
 // Alt with a letter gives the scan code of the letter's key, the same for both cases.
 inline constexpr std::array<std::uint8_t, 26> kLetters = {
     30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a-m
@@ -89,6 +92,9 @@ inline constexpr KeyString kDownArrow = KeyString::extended(scanCodes::kDown);
 inline constexpr KeyString kPageDown = KeyString::extended(scanCodes::kPageDown);
 inline constexpr KeyString kInsert = KeyString::extended(scanCodes::kInsert);
 inline constexpr KeyString kDelete = KeyString::extended(scanCodes::kDelete);
+// A notch of the mouse wheel, from the terminal's mouse reports; see KeyDecoder.
+inline constexpr KeyString kWheelUp = KeyString::extended(scanCodes::kWheelUp);
+inline constexpr KeyString kWheelDown = KeyString::extended(scanCodes::kWheelDown);
 // Alt with a letter of either case.
 constexpr KeyString altLetter(char letter) {
   const int lower = letter | 0x20;

@@ -43,7 +43,8 @@ class Platform {
   virtual void restoreTerminalModes() = 0;
   // What else the terminal needs put back when a signal takes it from the run (a
   // suspend, a fatal signal) besides its modes, plain colours, auto-wrap and the cursor:
-  // the palette of --colors=palette. Empty: nothing else. At most 256 bytes.
+  // the mouse reports turned off while they are on, the palette of --colors=palette. Empty:
+  // nothing else. At most 256 bytes.
   virtual void setClosingBytes(std::string_view bytes) { static_cast<void>(bytes); }
 
   // Whether the terminal says it draws 24-bit colour.

@@ -31,7 +31,7 @@ struct RendererSequence {
   std::string_view form;
   std::string_view meaning;
 };
-inline constexpr std::array<RendererSequence, 18> kRendererVocabulary = {{
+inline constexpr std::array<RendererSequence, 19> kRendererVocabulary = {{
     {"CSI [row [; column]] H", "cursor position"},
     {"CSI [n] A", "cursor up"},
     {"CSI [n] B", "cursor down"},
@@ -45,6 +45,8 @@ inline constexpr std::array<RendererSequence, 18> kRendererVocabulary = {{
      "scrolling region (rows of the picture only), then back to the whole screen"},
     {"CSI ? 25 h | CSI ? 25 l", "cursor shown / hidden"},
     {"CSI ? 7 h | CSI ? 7 l", "auto-wrap on / off"},
+    {"CSI ? 1000 h CSI ? 1006 h | CSI ? 1006 l CSI ? 1000 l",
+     "mouse reports in SGR form on / off (the wheel, while the end menu waits)"},
     {"CR", "column 1"},
     {"LF", "next row; at the bottom of the picture's scrolling region, scrolls that region"},
     {"BS", "one column left"},
@@ -100,6 +102,10 @@ class Renderer {
   std::string paletteResetSequence() const;
 
   static constexpr std::string_view bell = "\a";
+  // xterm's mouse reports of presses and releases (the wheel's notches among them), in the
+  // SGR form, which has no limit on the column and no raw bytes; and off again.
+  static constexpr std::string_view mouseWheelOn = "\x1b[?1000h\x1b[?1006h";
+  static constexpr std::string_view mouseWheelOff = "\x1b[?1006l\x1b[?1000l";
 
  private:
   static constexpr Position kUnknownPosition{0, 0};

@@ -52,7 +52,9 @@ void keysOneInput(std::string_view data) {
   const std::vector<TypedChunk> chunks = readTypedChunks(data.substr(0, kLongestInput));
 
   // As the console reads them: each read fed when it arrives, then expired at once.
+  // With the wheel wanted, as at the end menu, so that its keys are checked too.
   KeyDecoder decoder;
+  decoder.setWheelWanted(true);
   std::vector<KeyString> keys;
   TimePoint now = kStart;
   std::size_t fed = 0;
@@ -80,6 +82,7 @@ void keysOneInput(std::string_view data) {
   std::vector<KeyString> grouped;
   for (const std::string& group : groups) {
     KeyDecoder fresh;
+    fresh.setWheelWanted(true);
     fresh.feed(group, kStart);
     fresh.expire(kStart + seconds(1));
     std::vector<KeyString> groupKeys;

@@ -15,6 +15,7 @@
 #include "console/Canvas.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/Cp437.hpp"
+#include "console/Renderer.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/SauceBuilder.hpp"
 #include "tests/support/TempFiles.hpp"
@@ -60,14 +61,17 @@ Canvas modelCanvas(std::string_view fileBytes, int columns = kScreenColumns) {
   return ::testing::AssertionSuccess();
 }
 
+std::string fileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST(CanvasE2ETest, HomeShowsTheFirst24RowsOfATallPieceAndEndItsLast) {
   MERISKAD_REQUIRE_VIEWER();
   const std::filesystem::path file =
       std::filesystem::path(kCorpusDir) / "zO-flyingEagleTutorial.ANS";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << kCorpusDir;
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const Canvas canvas = modelCanvas(bytes);
+  const Canvas canvas = modelCanvas(fileBytes(file));
   ASSERT_GT(canvas.rows(), 300);  // 340 rows: far more than a screen
 
   ViewerOptions options;
@@ -153,6 +157,53 @@ TEST(CanvasE2ETest, WideArtOnAWideTerminalFillsItsWidthAndPans) {
 
   session.send("\x1b");
   expectTerminalGivenBack(session, session.waitExit(10s));
+}
+
+// The terminal's own wheel, as libvterm reports it in the form the program asked for:
+// three rows a notch in the end menu, and the terminal's reports off again after the run.
+TEST(CanvasE2ETest, TheMouseWheelScrollsTheEndMenusWindowOnly) {
+  MERISKAD_REQUIRE_VIEWER();
+  const std::filesystem::path file = std::filesystem::path(kCorpusDir) / "anst-rorschach.ans";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << kCorpusDir;
+  const Canvas canvas = modelCanvas(fileBytes(file));
+  ASSERT_GT(canvas.rows(), CanvasWindow::kRows + 6);
+
+  ViewerOptions options;
+  options.arguments = {file.string()};
+  ViewerSession session(options);
+  ASSERT_TRUE(session.passTitle()) << session.dump();
+  EXPECT_FALSE(session.screen().mouseReporting());  // not during the replay
+  session.send("\r");                               // the rest of the art at once
+  CanvasWindow window = CanvasWindow::over(canvas);
+  const auto showsPosition = [&] {
+    const std::string position = window.positionText();
+    return session.waitForText(25, 78 - static_cast<int>(position.size()), position, 30s);
+  };
+  window.toTop();
+  session.send("\x1b[H");  // Home
+  ASSERT_TRUE(showsPosition()) << session.dump();
+  ASSERT_TRUE(session.screen().mouseReporting());
+
+  const std::string down = session.screen().wheelNotch(false, 12, 40);
+  EXPECT_EQ(down, "\x1b[<65;40;12M");
+  session.send(down + down);
+  window.scrollBy(6);
+  ASSERT_TRUE(showsPosition()) << session.dump();
+  session.pty().pump(100ms);
+  EXPECT_TRUE(showsCanvasRows(session.screen(), canvas, 7)) << session.dump();
+  session.send(session.screen().wheelNotch(true, 1, 1));
+  window.scrollBy(-3);
+  ASSERT_TRUE(showsPosition()) << session.dump();
+  session.pty().pump(100ms);
+  EXPECT_TRUE(showsCanvasRows(session.screen(), canvas, 4)) << session.dump();
+
+  session.send("\x1b");
+  const std::optional<ChildExit> exit = session.waitExit(10s);
+  EXPECT_FALSE(session.screen().mouseReporting());
+  const std::string& sent = session.pty().transcript();
+  EXPECT_GT(sent.rfind(Renderer::mouseWheelOff), sent.rfind(Renderer::mouseWheelOn));
+  EXPECT_EQ(test::findForeignSequence(sent), std::nullopt);
+  expectTerminalGivenBack(session, exit);
 }
 
 }  // namespace

@@ -352,6 +352,7 @@ TEST_P(FatalSignalTest, GivesTheTerminalBackAndEndsByTheSignal) {
                          ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0"};
   Scenario run("\x1b[3;3HDone\r\n", ViewerClock::fast, options);
   ASSERT_TRUE(run.intoTheEndMenu());
+  ASSERT_TRUE(run->waitFor([&] { return run->screen().mouseReporting(); }, 3s));
   const std::size_t before = run->pty().transcript().size();
   run->pty().signal(GetParam());
   const auto exit = run->waitExit(5s);
@@ -363,6 +364,7 @@ TEST_P(FatalSignalTest, GivesTheTerminalBackAndEndsByTheSignal) {
   EXPECT_NE(pty.transcript().find("\x1b[?25h", before), std::string::npos);
   EXPECT_TRUE(run->screen().cursorVisible());
   EXPECT_TRUE(run->screen().autoWrap());
+  EXPECT_FALSE(run->screen().mouseReporting());
 }
 
 INSTANTIATE_TEST_SUITE_P(, FatalSignalTest,
@@ -442,6 +444,26 @@ TEST(SignalsTest, CtrlZGivesTheTerminalBackAndSigcontTakesItAgain) {
   run->send("\x1b");
   ASSERT_TRUE(run->waitFor([&] { return showsGoodbye(*run); }, 3s)) << run->dump();
   expectTerminalGivenBack(*run, run->waitExit(5s));
+}
+
+// The end menu's mouse reports are the terminal's own again while the run is stopped, and
+// the menu's once more when it goes on.
+TEST(SignalsTest, CtrlZInTheEndMenuTurnsTheMouseReportsOffUntilItGoesOn) {
+  MERISKAD_REQUIRE_VIEWER();
+  Scenario run("\x1b[3;3HDone\r\n", ViewerClock::fast);
+  ASSERT_TRUE(run.intoTheEndMenu());
+  ASSERT_TRUE(run->waitFor([&] { return run->screen().mouseReporting(); }, 3s));
+  PtyRunner& pty = run->pty();
+  run->send("\x1a");
+  ASSERT_TRUE(pty.waitStopped(3s)) << "Ctrl+Z did not stop the program";
+  pty.pump(100ms);
+  EXPECT_FALSE(run->screen().mouseReporting());
+  pty.signal(SIGCONT);
+  EXPECT_TRUE(run->waitFor([&] { return run->screen().mouseReporting(); }, 3s));
+  run->send("\x1b");
+  ASSERT_TRUE(run->waitFor([&] { return showsGoodbye(*run); }, 3s)) << run->dump();
+  expectTerminalGivenBack(*run, run->waitExit(5s));
+  EXPECT_FALSE(run->screen().mouseReporting());
 }
 
 TEST(SignalsTest, ResizeClipsThePictureAndRepaintsWithoutScrolling) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/Cp437.hpp"
+#include "console/Renderer.hpp"
 #include "console/ScreenCells.hpp"
 
 namespace meriskad::test {
@@ -179,6 +180,9 @@ std::optional<std::string> findForeignSequence(std::string_view output,
       case '\x1b':
         length = rest.size() > 1 && rest[1] == ']' ? ourPaletteLength(rest)
                                                    : ourCsiLength(rest, abilities);
+        // The mouse reports go on and off in the SGR form only, both modes at once.
+        for (const std::string_view mode : {Renderer::mouseWheelOn, Renderer::mouseWheelOff})
+          if (rest.starts_with(mode)) length = mode.size();
         break;
       default:
         length = glyphLength(rest);

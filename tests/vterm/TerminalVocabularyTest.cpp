@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "\x1b[0m\x1b[5;93;46m\x1b[25;37;40m\x1b[22m", "\x1b[38;2;170;85;0;48;2;0;0;0m",
                     "\x1b[2J\x1b[?25l\x1b[?25h\x1b[?7l\x1b[?7h", "\x1b[1;24r\x1b[1;25r\x1b[r",
                     "\x1b]4;0;rgb:00/00/00;15;rgb:ff/ff/ff\x1b\\\x1b]104\x1b\\",
-                    "\x1b]P1aa0000\x1b]R", "░▒▓█☺☼⌂\u00A0"));
+                    "\x1b]P1aa0000\x1b]R", "░▒▓█☺☼⌂\u00A0",
+                    "\x1b[?1000h\x1b[?1006h\x1b[H\x1b[?1006l\x1b[?1000l"));
 
 struct Foreign {
   const char* name;
@@ -80,6 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         Foreign{"DCS request", "\x1bP$qm\x1b\\", 0}, Foreign{"APC", "\x1b_x\x1b\\", 0},
         Foreign{"device status report", "a\x1b[6n", 1}, Foreign{"device attributes", "\x1b[c", 0},
         Foreign{"alternate screen", "\x1b[?1049h", 0}, Foreign{"mouse reporting", "\x1b[?1000h", 0},
+        Foreign{"mouse reports in their old form", "\x1b[?1006l\x1b[?1000h", 0},
+        Foreign{"mouse reports of every move", "\x1b[?1003h\x1b[?1006h", 0},
+        Foreign{"SGR form alone", "ok\x1b[?1006h", 2},
         Foreign{"two private modes at once", "\x1b[?7;25h", 0}, Foreign{"bold", "ok\x1b[1m", 2},
         Foreign{"underline", "\x1b[4m", 0},
         Foreign{"palette entry past 15", "\x1b]4;16;rgb:00/00/00\x1b\\", 0},

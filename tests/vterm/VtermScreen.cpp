@@ -71,6 +71,8 @@ VtermScreen::VtermScreen(int rows, int columns)
   parts_->callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
     if (prop == VTERM_PROP_CURSORVISIBLE)
       static_cast<VtermScreen*>(user)->cursorVisible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_MOUSE)
+      static_cast<VtermScreen*>(user)->mouseReporting_ = value->number != VTERM_PROP_MOUSE_NONE;
     return 1;
   };
   parts_->callbacks.bell = [](void* user) {
@@ -193,6 +195,16 @@ bool VtermScreen::cellBlink(int row, int column) const {
 
 bool VtermScreen::cellBold(int row, int column) const {
   return parts_->cell(row, column).attrs.bold != 0;
+}
+
+std::string VtermScreen::wheelNotch(bool up, int row, int column) {
+  if (!mouseReporting_) return {};  // libvterm leaves that to the terminal around it
+  std::string sent(vterm_output_get_buffer_size(parts_->vt), '\0');
+  (void)vterm_output_read(parts_->vt, sent.data(), sent.size());  // nothing older is asked for
+  vterm_mouse_move(parts_->vt, row - 1, column - 1, VTERM_MOD_NONE);
+  vterm_mouse_button(parts_->vt, up ? 4 : 5, true, VTERM_MOD_NONE);
+  sent.resize(vterm_output_read(parts_->vt, sent.data(), sent.size()));
+  return sent;
 }
 
 Position VtermScreen::cursor() const {

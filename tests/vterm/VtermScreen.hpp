@@ -59,6 +59,11 @@ class VtermScreen {
   // Rows pushed off the top into the scrollback: nonzero means the terminal scrolled.
   int scrolledRows() const { return scrolledRows_; }
   int bells() const { return bells_; }
+  // Whether the terminal reports mouse buttons and the wheel to the program.
+  bool mouseReporting() const { return mouseReporting_; }
+  // What the terminal sends the program for a notch of its mouse wheel over the cell at
+  // `row`, `column`: in the form the program asked for, or nothing while it asks for none.
+  std::string wheelNotch(bool up, int row, int column);
 
  private:
   struct Parts;
@@ -68,6 +73,7 @@ class VtermScreen {
   int columns_;
   std::unique_ptr<Parts> parts_;
   bool cursorVisible_ = true;
+  bool mouseReporting_ = false;
   bool autoWrap_ = true;
   int scrolledRows_ = 0;
   int bells_ = 0;

@@ -137,17 +137,43 @@ TEST_F(EndMenuScrollTest, HomeShowsTheFirstRowsAndEndTheScreenAsTheReplayLeftIt)
   EXPECT_EQ(menuRow(), kEndMenuText);
 }
 
+TEST_F(EndMenuScrollTest, TheWheelMovesTheWindowThreeRowsANotchAndStopsAtBothEnds) {
+  drawArt(numberedLines(40));
+  EndMenu menu(console);
+  const int bottom = menu.window().top();
+  ASSERT_EQ(shownRow(1), "line " + std::to_string(bottom));
+  const struct {
+    KeyString key;
+    int top;
+  } steps[] = {{keys::kWheelUp, bottom - 3},
+               {keys::kWheelUp, bottom - 6},
+               {keys::kWheelDown, bottom - 3},
+               {keys::kHome, 1},
+               {keys::kWheelUp, 1},
+               {keys::kWheelDown, 4},
+               {keys::kEnd, bottom},
+               {keys::kWheelDown, bottom}};
+  for (const auto& step : steps) {
+    EXPECT_EQ(menu.take(step.key), std::nullopt) << step.key;
+    EXPECT_EQ(menu.window().top(), step.top) << step.key;
+    EXPECT_EQ(shownRow(1), "line " + std::to_string(step.top)) << step.key;
+  }
+  menu.take(keys::kWheelUp);
+  EXPECT_NE(menuRow().find("rows " + std::to_string(bottom - 3) + "-"), std::string::npos)
+      << menuRow();
+}
+
 TEST_F(EndMenuScrollTest, KeysThatCannotMoveTheWindowSendNothing) {
   drawArt(numberedLines(60));
   EndMenu menu(console);
   std::size_t sent = platform.output().size();
-  for (const KeyString& key : {keys::kDownArrow, keys::kPageDown, keys::kEnd}) {
+  for (const KeyString& key : {keys::kDownArrow, keys::kPageDown, keys::kEnd, keys::kWheelDown}) {
     menu.take(key);
     EXPECT_EQ(platform.output().size(), sent) << key << " at the bottom";
   }
   menu.take(keys::kHome);
   sent = platform.output().size();
-  for (const KeyString& key : {keys::kUpArrow, keys::kPageUp, keys::kHome}) {
+  for (const KeyString& key : {keys::kUpArrow, keys::kPageUp, keys::kHome, keys::kWheelUp}) {
     menu.take(key);
     EXPECT_EQ(platform.output().size(), sent) << key << " at the top";
   }
@@ -365,6 +391,9 @@ TEST_F(EndMenuScrollTest, PageDownOnATallPieceSendsAboutAScreenfulAndADownStepLe
   before = platform.output().size();
   menu.take(keys::kDownArrow);
   EXPECT_LE(platform.output().size() - before, 2U * 79 + 200);
+  before = platform.output().size();
+  menu.take(keys::kWheelDown);  // three new rows
+  EXPECT_LE(platform.output().size() - before, 4U * 79 + 200);
 }
 
 }  // namespace

@@ -107,6 +107,20 @@ TEST_F(InfoBoxTest, OverAScrolledPictureTheBoxGoesBackToTheSameView) {
   EXPECT_NE(shown[1], shown[0]);
 }
 
+TEST_F(InfoBoxTest, TheWheelNeitherTakesTheBoxAwayNorMovesThePictureUnderIt) {
+  std::string art;
+  for (int row = 0; row < 60; ++row)
+    art += "row " + std::to_string(row) + "\r\n";
+  const std::string file = dir.write("tall.ans", art);
+  const std::string wheelUp = "\x1b[<64;40;12M";
+  EXPECT_EQ(endMenuAfter(file, {"I", wheelUp, " ", "L"}), EndMenuChoice::loadFile);
+  const std::vector<ScreenCells>& shown = platform.shownAtWaits;
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_TRUE(boxHolds(shown[1], "No SAUCE record"));
+  EXPECT_EQ(shown[2], shown[1]);  // the box is still up, over the same rows
+  EXPECT_EQ(shown[3], shown[0]);
+}
+
 TEST(InfoBox, FitsAboveRowTwentyFiveWhateverTheFields) {
   std::vector<InfoField> fields = {{"File", std::string(300, 'n') + "/the-end.ans"},
                                    {"Title", std::string(200, 't')}};

@@ -199,6 +199,28 @@ TEST(ConsoleKeys, ALoneEscapeIsReportedOnceTheEscapeDelayHasPassed) {
   EXPECT_LE(platform.elapsed(), KeyDecoder::kEscapeDelay + 20ms);
 }
 
+// Reports still on their way when the wheel went off (the last notches of a scroll) are
+// no key to whatever waits next; while it is on, they come in order with the other keys.
+TEST(ConsoleKeys, WheelKeysComeOnlyWhileTheWheelIsOn) {
+  SimulatedPlatform platform;
+  Console console(platform);
+  console.clearScreen();
+  const std::string notches = "\x1b[<65;1;1Ma\x1b[<64;1;1M";
+  platform.type(notches + "b");
+  EXPECT_EQ(console.waitForKey(), "a");
+  EXPECT_EQ(console.waitForKey(), "b");
+  console.setMouseWheel(true);
+  platform.typeAt(platform.elapsed() + 1ms, notches);
+  EXPECT_EQ(console.waitForKey(), keys::kWheelDown);
+  EXPECT_EQ(console.waitForKey(), "a");
+  EXPECT_EQ(console.waitForKey(), keys::kWheelUp);
+  platform.typeAt(platform.elapsed() + 1ms, notches + "c");
+  ASSERT_TRUE(console.waitForKeyUntil(platform.start() + 1h));
+  console.setMouseWheel(false);  // with the keys read but not taken
+  EXPECT_EQ(console.waitForKey(), "a");
+  EXPECT_EQ(console.waitForKey(), "c");
+}
+
 TEST(ConsoleStop, AStopIsCarriedOutBeforeTheNextCharacterWritten) {
   SimulatedPlatform platform;
   platform.signalAt(1s, SimulatedPlatform::Signal::interrupt);

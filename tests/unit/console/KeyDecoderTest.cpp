@@ -32,6 +32,7 @@ KeyString fKey(int n) {
 }
 const KeyString kEsc = key(27);
 const KeyString kForeign = KeyDecoder::kForeignCharacter;
+const KeyString kWheelUp = keys::kWheelUp, kWheelDown = keys::kWheelDown;
 
 Keys drain(KeyDecoder& decoder) {
   Keys keys;
@@ -43,6 +44,7 @@ Keys drain(KeyDecoder& decoder) {
 // Feeds every piece at the same instant, then lets anything pending time out.
 Keys decodeInPieces(const std::vector<std::string>& pieces) {
   KeyDecoder decoder;
+  decoder.setWheelWanted(true);
   for (const auto& piece : pieces)
     decoder.feed(piece, kStart);
   decoder.expire(kStart + KeyDecoder::kEscapeDelay);
@@ -111,6 +113,22 @@ const std::vector<Case> kCases = {
     {"unknown final", "\x1b[5Kx\x1bOzy", {key('x'), key('y')}},
     {"device reply with private marker", "\x1b[?1;2cx", {key('x')}},
     {"SGR mouse report", "\x1b[<0;12;5Mx", {key('x')}},
+    {"SGR wheel up and down", "\x1b[<64;10;5M\x1b[<65;1;1M", {kWheelUp, kWheelDown}},
+    {"SGR wheel with Shift Alt Ctrl", "\x1b[<68;1;1M\x1b[<73;2;2M\x1b[<80;300;90M\x1b[<92;3;4M",
+     {kWheelUp, kWheelDown, kWheelUp, kWheelUp}},
+    {"SGR press release and motion are no key",
+     "\x1b[<0;12;5M\x1b[<0;12;5m\x1b[<2;1;1M\x1b[<32;13;5M\x1b[<35;1;1M\x1b[<96;1;1Mx", {key('x')}},
+    {"SGR sideways wheel and wheel release are no key", "\x1b[<66;1;1M\x1b[<67;1;1M\x1b[<64;1;1mx",
+     {key('x')}},
+    {"malformed SGR reports are no key",
+     "\x1b[<64;1M\x1b[<64;1;1;1M\x1b[<64;;1M\x1b[<;1;1M\x1b[<64:1;1M\x1b[<-64;1;1M\x1b[<64;1;1A"
+     "\x1b[<64 ;1;1M\x1b[<99999999999;1;1Mx",
+     {key('x')}},
+    {"overlong SGR report", "\x1b[<64;" + std::string(60, '1') + ";1Mx", {key('x')}},
+    {"control byte inside a report is decoded", "\x1b[<64;1\r", {key(13)}},
+    {"Escape then a report", "\x1b\x1b[<65;1;1M", {kEsc, kWheelDown}},
+    {"X10 mouse reports", "\x1b[M`!!\x1b[Ma\xff\xff\x1b[M !!\x1b[M#!!x", {kWheelUp, kWheelDown, key('x')}},
+    {"X10 report cut short by a key", "\x1b[M`!\x1b[A", {kUp}},
     {"intermediate bytes", "\x1b[1 qx", {key('x')}},
     {"numbered cursor letter is not a key", "\x1b[2Ax", {key('x')}},
     {"unfinished sequence at the end", "\x1b[1;5", {}},
@@ -224,6 +242,41 @@ TEST(KeyDecoder, UnfinishedSequenceTimesOutWithoutEatingTheNextKey) {
   EXPECT_FALSE(decoder.hasKey());
   decoder.feed("a", kStart + milliseconds(500));
   EXPECT_EQ(drain(decoder), Keys{key('a')});
+}
+
+// A report cut in two between reads, as over a slow link: one report within the delay,
+// and past it the start is dropped without eating the next key.
+TEST(KeyDecoder, AReportCutInTwoIsOneReportWithinTheDelay) {
+  for (const std::string_view first : {"\x1b", "\x1b[<", "\x1b[<65;1", "\x1b[M"}) {
+    KeyDecoder decoder;
+    decoder.setWheelWanted(true);
+    const std::string rest = first == "\x1b[M"   ? "a!!"
+                             : first == "\x1b"   ? "[<65;10;5M"
+                             : first.size() == 3 ? "65;10;5M"
+                                                 : "0;5M";
+    decoder.feed(first, kStart);
+    decoder.expire(kStart + milliseconds(60));
+    decoder.feed(rest, kStart + milliseconds(60));
+    EXPECT_EQ(drain(decoder), Keys{kWheelDown}) << ::testing::PrintToString(first);
+  }
+  KeyDecoder decoder;
+  decoder.setWheelWanted(true);
+  decoder.feed("\x1b[<64;1", kStart);
+  EXPECT_EQ(decoder.expiryDeadline(), kStart + KeyDecoder::kEscapeDelay);
+  decoder.expire(kStart + KeyDecoder::kEscapeDelay);
+  EXPECT_EQ(decoder.expiryDeadline(), std::nullopt);
+  decoder.feed("a", kStart + KeyDecoder::kEscapeDelay);
+  EXPECT_EQ(drain(decoder), Keys{key('a')});
+}
+
+TEST(KeyDecoder, WheelReportsAreDroppedWholeUnlessTheWheelIsWanted) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b[<64;1;1Ma\x1b[M`!!b", kStart);
+  EXPECT_EQ(drain(decoder), (Keys{key('a'), key('b')}));
+  decoder.setWheelWanted(true);
+  decoder.feed("\x1b[<65;1;1Mc\x1b[<64;1;1M", kStart);
+  decoder.setWheelWanted(false);  // the ones still waiting go too
+  EXPECT_EQ(drain(decoder), Keys{key('c')});
 }
 
 TEST(KeyDecoder, KeysBeforeAPendingEscapeAreReadyAtOnceAndKeepTheirOrder) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "console/Renderer.hpp"
 #include "export/CastRecordingPlatform.hpp"
 #include "tests/support/Json.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
@@ -146,6 +147,24 @@ TEST(CastRecordingPlatform, RecordsEachWriteAtItsTimeAndPassesItOn) {
   EXPECT_EQ(events[1].array()[0].number(), 0.0);
   EXPECT_EQ(events[2].array()[0].number(), 0.25);
   EXPECT_EQ(replayed(events), terminal.output());
+}
+
+TEST(CastRecordingPlatform, LeavesTheMouseReportsToTheLiveTerminal) {
+  testing::SimulatedPlatform terminal;
+  std::ostringstream out;
+  AsciicastWriter cast(out, {});
+  CastRecordingPlatform recorder(terminal, cast);
+  recorder.writeOutput(Renderer::mouseWheelOn);
+  recorder.writeOutput("menu");
+  recorder.writeOutput(std::string(Renderer::mouseWheelOff) + "bye" +
+                       std::string(Renderer::mouseWheelOff));
+  cast.finish();
+  EXPECT_EQ(terminal.output(), std::string(Renderer::mouseWheelOn) + "menu" +
+                                   std::string(Renderer::mouseWheelOff) + "bye" +
+                                   std::string(Renderer::mouseWheelOff));
+  const std::vector<JsonValue> events = lines(out.str());
+  EXPECT_EQ(events.size(), 3u);  // no event for a write of nothing else
+  EXPECT_EQ(replayed(events), "menubye");
 }
 
 }  // namespace
