@@ -423,19 +423,21 @@ bool sameRow(const ScreenCells& a, int rowA, const ScreenCells& b, int rowB) {
   return std::memcmp(&a.at(rowA, 1), &b.at(rowB, 1), rowBytes(a)) == 0;
 }
 
-// Rows 1..bottom-count of `next` are rows 1+count..bottom of `shown`.
+// How many of rows 1..bottom of `next` are the row `count` below them in `shown` (above
+// them for a negative count): the rows a scroll by `count` would bring where they belong.
 int rowsExplainedByShift(const ScreenCells& next, const ScreenCells& shown, int bottom, int count) {
   int matching = 0;
-  for (int row = 1; row + count <= bottom; ++row)
+  for (int row = std::max(1, 1 - count); row <= std::min(bottom, bottom - count); ++row)
     matching += sameRow(next, row, shown, row + count) ? 1 : 0;
   return matching;
 }
 
 }  // namespace
 
-// Art that runs off the bottom scrolls the whole model, and the load prompt's newLine
-// scrolls rows 1 to 24. Moving the terminal's rows costs a few bytes; redrawing them
-// costs thousands. Only worth a look when most rows changed at once.
+// Art that runs off the bottom scrolls the whole model, the load prompt's newLine scrolls
+// rows 1 to 24, and the end menu's window moves rows 1 to 24 either way. Moving the
+// terminal's rows costs a few bytes; redrawing them costs thousands. Only worth a look
+// when most rows changed at once.
 void Renderer::scrollIfShifted(const ScreenCells& next, std::string& out) {
   constexpr int kLongestScroll = 3;
   const int rows = visibleRows();
@@ -454,7 +456,9 @@ void Renderer::scrollIfShifted(const ScreenCells& next, std::string& out) {
     int untouchedBelow = 0;
     for (int row = bottom + 1; row <= rows; ++row)
       untouchedBelow += sameRow(next, row, shown_, row) ? 1 : 0;
-    for (int count = 1; count <= kLongestScroll; ++count) {
+    const int firstCount = abilities_.reverseIndex ? -kLongestScroll : 1;
+    for (int count = firstCount; count <= kLongestScroll; ++count) {
+      if (count == 0) continue;
       const int reused = rowsExplainedByShift(next, shown_, bottom, count) + untouchedBelow;
       if (reused > bestReused) {
         bestBottom = bottom;
@@ -463,9 +467,11 @@ void Renderer::scrollIfShifted(const ScreenCells& next, std::string& out) {
       }
     }
   }
-  if (bestCount > 0) scrollRegion(bestBottom, bestCount, out);
+  if (bestCount != 0) scrollRegion(bestBottom, bestCount, out);
 }
 
+// Up by `count` rows with LFs on the region's bottom row, or down by -count with reverse
+// indexes on its top row.
 void Renderer::scrollRegion(int bottom, int count, std::string& out) {
   // The region keeps the scroll inside the picture on a taller terminal; setting it and
   // setting it back both put the cursor home. On a wider terminal the new rows reach
@@ -479,14 +485,27 @@ void Renderer::scrollRegion(int bottom, int count, std::string& out) {
   out.append(kCsi).append("1;");
   appendNumber(out, bottom);
   out.push_back('r');
-  out.append(absoluteMove({bottom, 1}).view());
-  out.append(static_cast<std::size_t>(count), '\n');
+  if (count > 0) {
+    out.append(absoluteMove({bottom, 1}).view());
+    out.append(static_cast<std::size_t>(count), '\n');
+  } else {
+    for (int step = 0; step < -count; ++step)
+      out.append("\x1bM");
+  }
   out.append(kCsi).append("r");
   cursor_ = {1, 1};
-  for (int row = 1; row + count <= bottom; ++row)
-    std::memcpy(&shown_.at(row, 1), &shown_.at(row + count, 1), rowBytes(shown_));
+  const std::size_t bytes = rowBytes(shown_);
+  if (count > 0) {
+    for (int row = 1; row + count <= bottom; ++row)
+      std::memcpy(&shown_.at(row, 1), &shown_.at(row + count, 1), bytes);
+  } else {
+    for (int row = bottom; row + count >= 1; --row)
+      std::memcpy(&shown_.at(row, 1), &shown_.at(row + count, 1), bytes);
+  }
   // The terminal blanks the new rows in whatever colours it likes: draw them afresh.
-  for (int row = bottom - count + 1; row <= bottom; ++row)
+  const int firstNew = count > 0 ? bottom - count + 1 : 1;
+  const int lastNew = count > 0 ? bottom : -count;
+  for (int row = firstNew; row <= lastNew; ++row)
     shown_.fillRange({row, 1}, {row, shown_.columns()}, kUnknownCell);
 }
 

@@ -31,7 +31,7 @@ struct RendererSequence {
   std::string_view form;
   std::string_view meaning;
 };
-inline constexpr std::array<RendererSequence, 19> kRendererVocabulary = {{
+inline constexpr std::array<RendererSequence, 20> kRendererVocabulary = {{
     {"CSI [row [; column]] H", "cursor position"},
     {"CSI [n] A", "cursor up"},
     {"CSI [n] B", "cursor down"},
@@ -49,6 +49,8 @@ inline constexpr std::array<RendererSequence, 19> kRendererVocabulary = {{
      "mouse reports in SGR form on / off (the wheel, while the end menu waits)"},
     {"CR", "column 1"},
     {"LF", "next row; at the bottom of the picture's scrolling region, scrolls that region"},
+    {"ESC M",
+     "reverse index: at the top of the picture's scrolling region, scrolls that region down"},
     {"BS", "one column left"},
     {"BEL", "the bell"},
     {"UTF-8", "a code page 437 glyph"},

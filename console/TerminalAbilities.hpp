@@ -11,6 +11,7 @@ struct TerminalAbilities {
   bool backgroundColourErase = true;  // erasing fills with the current background (bce)
   bool scrollRegions = true;          // CSI top ; bottom r (csr)
   bool trueColour = false;            // 24-bit SGR colours (RGB, Tc, or 2^24 colours)
+  bool reverseIndex = true;           // ESC M on a region's top row scrolls it down (ri)
 
   // Whether a row can be blanked in a colour of ours with ECH, instead of written blank.
   constexpr bool erasesInColour() const { return eraseCharacters && backgroundColourErase; }

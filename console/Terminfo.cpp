@@ -38,6 +38,7 @@ std::optional<TerminalAbilities> readTerminfo(const char* name) {
   abilities.eraseCharacters = hasString("ech");
   abilities.backgroundColourErase = hasFlag("bce");
   abilities.scrollRegions = hasString("csr");
+  abilities.reverseIndex = hasString("ri");
   abilities.trueColour =
       hasExtended("RGB") || hasExtended("Tc") || tigetnum("colors") >= kDirectColours;
   // Read once: the entry is not kept.

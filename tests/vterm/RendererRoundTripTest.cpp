@@ -72,8 +72,16 @@ void randomEdit(ScreenCells& model, std::mt19937& rng) {
   } else if (kind < 80) {
     const int row = pick(rng, 1, kScreenRows);
     model.fillRange({row, pick(rng, 1, columns)}, {row, columns}, fillCell(rng));
-  } else if (kind < 88) {
+  } else if (kind < 84) {
     model.scrollUp(1, pick(rng, 0, 1) == 0 ? 24 : 25, fillCell(rng));
+  } else if (kind < 88) {  // the end menu's window a row or three up: the rows move down
+    const int bottom = pick(rng, 0, 1) == 0 ? 24 : 25;
+    const int count = pick(rng, 1, 3);
+    for (int row = bottom; row > count; --row)
+      for (int column = 1; column <= columns; ++column)
+        model.at(row, column) = model.at(row - count, column);
+    const Cell blank = fillCell(rng);
+    model.fillRange({1, 1}, {count, columns}, blank);
   } else if (kind < 93) {
     model.fill(fillCell(rng));
   } else {

@@ -180,6 +180,9 @@ std::optional<std::string> findForeignSequence(std::string_view output,
       case '\x1b':
         length = rest.size() > 1 && rest[1] == ']' ? ourPaletteLength(rest)
                                                    : ourCsiLength(rest, abilities);
+        // Reverse index, only for the scrolling region's scroll down.
+        if (rest.starts_with("\x1bM") && abilities.scrollRegions && abilities.reverseIndex)
+          length = 2;
         // The mouse reports go on and off in the SGR form only, both modes at once.
         for (const std::string_view mode : {Renderer::mouseWheelOn, Renderer::mouseWheelOff})
           if (rest.starts_with(mode)) length = mode.size();
@@ -203,8 +206,12 @@ int rowsScrolledByRegion(std::string_view output) {
     while (i < output.size() && output[i] >= '0' && output[i] <= '9')
       ++i;
     if (i >= output.size() || output[i] != 'r') continue;
-    const std::size_t move = output.find('H', i);
-    if (move == std::string_view::npos) continue;
+    // The move to the region's bottom row follows at once; a scroll down has none.
+    if (output.substr(i + 1, 2) != "\x1b[") continue;
+    std::size_t move = i + 3;
+    while (move < output.size() && output[move] >= '0' && output[move] <= '9')
+      ++move;
+    if (move >= output.size() || output[move] != 'H') continue;
     std::size_t lineFeeds = move + 1;
     while (lineFeeds < output.size() && output[lineFeeds] == '\n')
       ++lineFeeds;

@@ -374,7 +374,7 @@ TEST_F(EndMenuScrollTest, AfterAgainTheNextMenuStartsAtTheBottomOfTheNewPassAlon
 
 // The window is one more frame for the renderer: only rows that change are sent, and a
 // one-row step moves the terminal's rows instead of drawing them again.
-TEST_F(EndMenuScrollTest, PageDownOnATallPieceSendsAboutAScreenfulAndADownStepLess) {
+TEST_F(EndMenuScrollTest, PageDownOnATallPieceSendsAboutAScreenfulAndARowStepEitherWayLess) {
   std::string art;
   for (int n = 1; n <= 200; ++n)
     art += "\x1b[3" + std::to_string(n % 8) + "m" +
@@ -393,6 +393,13 @@ TEST_F(EndMenuScrollTest, PageDownOnATallPieceSendsAboutAScreenfulAndADownStepLe
   EXPECT_LE(platform.output().size() - before, 2U * 79 + 200);
   before = platform.output().size();
   menu.take(keys::kWheelDown);  // three new rows
+  EXPECT_LE(platform.output().size() - before, 4U * 79 + 200);
+  // Back up: the rows move down, and only the ones that come in are drawn.
+  before = platform.output().size();
+  menu.take(keys::kUpArrow);
+  EXPECT_LE(platform.output().size() - before, 2U * 79 + 200);
+  before = platform.output().size();
+  menu.take(keys::kWheelUp);
   EXPECT_LE(platform.output().size() - before, 4U * 79 + 200);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/vterm/TerminalVocabulary.hpp"
@@ -369,13 +370,24 @@ void fillWithRowNumbers(ScreenCells& screen) {
           glyph(static_cast<char>('A' + row - 1), 7, static_cast<std::uint8_t>(row % 7 + 1));
 }
 
-// The replay's scroll moves all 25 rows; the load prompt's scroll keeps row 25 in place.
-// On a wider terminal the new rows reach past the picture, to be blanked in the
-// terminal's own colours: a reset first there, and only there.
+// The rows 1 to `bottom` of the screen moved down by `count` rows, blanks coming in at the
+// top: the end menu's window moving up over the picture.
+void shiftDown(ScreenCells& screen, int bottom, int count) {
+  for (int row = bottom; row > count; --row)
+    for (int column = 1; column <= screen.columns(); ++column)
+      screen.at(row, column) = screen.at(row - count, column);
+  screen.fillRange({1, 1}, {count, screen.columns()}, Cell{});
+}
+
+// The replay's scroll moves all 25 rows; the load prompt's scroll keeps row 25 in place,
+// and so does the end menu's, which moves the rows either way. On a wider terminal the new
+// rows reach past the picture, to be blanked in the terminal's own colours: a reset first
+// there, and only there.
 struct ScrollCase {
   const char* name;
-  int bottom;  // the last row that moves up
-  int columns;
+  int bottom;     // the last row that moves
+  int count = 1;  // rows up; down when negative
+  int columns = 80;
   std::string start;
 };
 
@@ -389,18 +401,31 @@ TEST_P(RendererScroll, ScrollsTheTerminalRowsInsteadOfRedrawingThem) {
   Primed primed(ColourMode::sixteen, {25, GetParam().columns});
   fillWithRowNumbers(primed.screen);
   primed.render();
-  primed.screen.scrollUp(1, GetParam().bottom, Cell{});
+  const ScrollCase& c = GetParam();
+  if (c.count > 0) {
+    for (int step = 0; step < c.count; ++step)
+      primed.screen.scrollUp(1, c.bottom, Cell{});
+  } else {
+    shiftDown(primed.screen, c.bottom, -c.count);
+  }
   const std::string out = primed.render();
-  EXPECT_EQ(out.rfind(GetParam().start, 0), 0U) << out;
-  EXPECT_LT(out.size(), 200U);  // the new bottom row, not 25 rows of 80 cells
+  EXPECT_EQ(out.rfind(c.start, 0), 0U) << out;
+  // The new rows, not 25 rows of 80 cells.
+  EXPECT_LT(out.size(), 100U + 90U * static_cast<std::size_t>(std::abs(c.count))) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Regions, RendererScroll,
-    testing::Values(ScrollCase{"rows1to25", 25, 80, kEsc + "1;25r" + kEsc + "25H\n" + kEsc + "r"},
-                    ScrollCase{"rows1to24", 24, 80, kEsc + "1;24r" + kEsc + "24H\n" + kEsc + "r"},
-                    ScrollCase{"rows1to25OfAWiderTerminal", 25, 100,
-                               kEsc + "0m" + kEsc + "1;25r" + kEsc + "25H\n" + kEsc + "r"}),
+    testing::Values(
+        ScrollCase{"rows1to25", 25, 1, 80, kEsc + "1;25r" + kEsc + "25H\n" + kEsc + "r"},
+        ScrollCase{"rows1to24", 24, 1, 80, kEsc + "1;24r" + kEsc + "24H\n" + kEsc + "r"},
+        ScrollCase{"rows1to25OfAWiderTerminal", 25, 1, 100,
+                   kEsc + "0m" + kEsc + "1;25r" + kEsc + "25H\n" + kEsc + "r"},
+        ScrollCase{"rows1to24ThreeUp", 24, 3, 80, kEsc + "1;24r" + kEsc + "24H\n\n\n" + kEsc + "r"},
+        ScrollCase{"rows1to24Down", 24, -1, 80, kEsc + "1;24r\x1bM" + kEsc + "r"},
+        ScrollCase{"rows1to24ThreeDown", 24, -3, 80, kEsc + "1;24r\x1bM\x1bM\x1bM" + kEsc + "r"},
+        ScrollCase{"rows1to25DownOfAWiderTerminal", 25, -1, 100,
+                   kEsc + "0m" + kEsc + "1;25r\x1bM" + kEsc + "r"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Renderer, SmallChangesNeverScroll) {
@@ -468,6 +493,23 @@ TEST(Renderer, WithoutAnEraseInColourABlankRowIsWrittenAsBlanks) {
     primed.screen.fillRange({3, 1}, {3, kScreenColumns}, glyph(' ', 7, 4));
     EXPECT_EQ(primed.render(), kEsc + "3H" + kEsc + "41m" + std::string(80, ' '));
   }
+}
+
+// A terminal whose entry has a scrolling region but no reverse index (Emacs's eterm)
+// scrolls up as usual and has the rows that move down drawn again.
+TEST(Renderer, WithoutReverseIndexRowsMovingDownAreRedrawn) {
+  TerminalAbilities noReverse;
+  noReverse.reverseIndex = false;
+  Primed primed(ColourMode::sixteen, {}, noReverse);
+  fillWithRowNumbers(primed.screen);
+  primed.render();
+  shiftDown(primed.screen, 24, 1);
+  const std::string out = primed.render();
+  EXPECT_EQ(test::findForeignSequence(out, noReverse), std::nullopt);
+  EXPECT_EQ(out.find("\x1bM"), std::string::npos);
+  EXPECT_GE(out.size(), 23U * 80U);
+  primed.screen.scrollUp(1, 24, Cell{});
+  EXPECT_EQ(primed.render().rfind(kEsc + "1;24r", 0), 0U);
 }
 
 TEST(Renderer, WithoutScrollingRegionsTheRowsAreRedrawn) {

@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EntryCase{"xterm-256color", {true, true, true, false}},
                       EntryCase{"vt100", {false, false, true, false}},
                       EntryCase{"linux", {true, true, true, false}},
-                      EntryCase{"dumb", {false, false, false, false}},
+                      EntryCase{"dumb", {false, false, false, false, false}},
+                      // Emacs's own terminal scrolls a region but has no reverse index.
+                      EntryCase{"eterm", {false, false, true, false, false}},
                       // screen has no bce and no ECH; xterm-direct is xterm with RGB.
                       EntryCase{"screen", {false, false, true, false}},
                       EntryCase{"xterm-direct", {true, true, true, true}}),
