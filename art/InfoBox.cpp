@@ -162,11 +162,12 @@ CellBox infoBox(const std::vector<InfoField>& fields) {
 
 void showInfoBoxUntilKey(Console& console, const std::vector<InfoField>& fields) {
   console.showBox(infoBox(fields));
-  // The wheel turned over the box is no key that takes it away: it moves nothing.
+  // The wheel turned over the box, or the terminal resized under it, is no key that takes
+  // it away: it moves nothing.
   KeyString key;
   do {
     key = console.waitForKey();
-  } while (key == keys::kWheelUp || key == keys::kWheelDown);
+  } while (key == keys::kWheelUp || key == keys::kWheelDown || key == keys::kTerminalResized);
   console.hideBox();
 }
 

@@ -206,6 +206,10 @@ std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
     drawKeyHelp(console_, line());
     return std::nullopt;
   }
+  if (key == keys::kTerminalResized) {
+    fitToTerminal();
+    return std::nullopt;
+  }
   const std::optional<MenuAction> action = menuActionFor(key);
   if (!action || !available(*action, place_)) return std::nullopt;
   if (*action == MenuAction::info) {
@@ -215,16 +219,21 @@ std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
   }
   const int top = window_.top();
   const int left = window_.firstColumn();
-  const int shown = window_.shownColumns();
-  // The terminal may have changed width since the last key.
-  window_.showColumns(console_.canvasWindowColumns());
   if (scroll(window_, *action)) {
-    if (window_.top() != top || window_.firstColumn() != left || window_.shownColumns() != shown)
-      show();
+    if (window_.top() != top || window_.firstColumn() != left) show();
     return std::nullopt;
   }
   restoreScreen();
   return leave(console_, *action);
+}
+
+// A terminal of another width shows another number of a wide picture's columns: the
+// window, and the position on row 25, follow it.
+void EndMenu::fitToTerminal() {
+  const int shown = window_.shownColumns();
+  const int left = window_.firstColumn();
+  window_.showColumns(console_.canvasWindowColumns());
+  if (window_.shownColumns() != shown || window_.firstColumn() != left) show();
 }
 
 EndMenuChoice EndMenu::timeUp() {
@@ -252,8 +261,9 @@ EndMenuChoice showEndMenu(Console& console, std::vector<InfoField> info,
                           const std::optional<PlaylistPlace>& place,
                           std::optional<TimePoint> moveOnAt) {
   EndMenu menu(console, std::move(info), place);
-  // The terminal's own selection and scrollback come back whenever the menu is left.
-  const Console::MouseWheelOn wheel(console);
+  // The wheel and resizes move the window only here: the terminal's own selection and
+  // scrollback come back whenever the menu is left.
+  const Console::WindowKeysOn windowKeys(console);
   // No key dropped: the wait blocks on the keyboard until a key that counts, or a
   // slideshow's time runs out.
   for (;;) {

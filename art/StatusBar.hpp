@@ -80,6 +80,7 @@ class EndMenu {
 
  private:
   void show();
+  void fitToTerminal();
   std::string line() const;
   void restoreScreen();
 

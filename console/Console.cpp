@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "console/CellAppearance.hpp"
@@ -157,6 +158,11 @@ void Console::setMouseWheel(bool on) {
   if (!on) platform_.setClosingBytes(closingBytes());
 }
 
+void Console::setResizeKeys(bool on) {
+  resizeKeys_ = on;
+  resizeToTell_ = false;
+}
+
 void Console::readKeyboard() {
   std::array<char, 256> buffer{};
   for (;;) {
@@ -171,8 +177,8 @@ KeyString Console::pollKey() {
   serviceEvents();
   carryOutPendingStop();
   readKeyboard();
-  if (!keys_.hasKey()) return {};
-  return keys_.take().value_or(KeyString{});
+  if (!keyWaiting()) return {};
+  return takeKey();
 }
 
 KeyString Console::waitForKey() {
@@ -180,9 +186,19 @@ KeyString Console::waitForKey() {
     serviceEvents();
     carryOutPendingStop();
     readKeyboard();
-    if (keys_.hasKey()) return keys_.take().value_or(KeyString{});
+    if (keyWaiting()) return takeKey();
     platform_.waitForInput(earliestWake(TimePoint::max()));
   }
+}
+
+bool Console::keyWaiting() const {
+  return resizeToTell_ || keys_.hasKey();
+}
+
+// A resize is told first: the keys typed after it are for what it shows.
+KeyString Console::takeKey() {
+  if (std::exchange(resizeToTell_, false)) return keys::kTerminalResized;
+  return keys_.take().value_or(KeyString{});
 }
 
 bool Console::waitForKeyUntil(TimePoint deadline) {
@@ -190,7 +206,7 @@ bool Console::waitForKeyUntil(TimePoint deadline) {
     serviceEvents();
     carryOutPendingStop();
     readKeyboard();
-    if (keys_.hasKey()) return true;
+    if (keyWaiting()) return true;
     if (platform_.now() >= deadline) return false;
     platform_.waitForInput(earliestWake(deadline));
   }
@@ -254,6 +270,7 @@ void Console::serviceEvents() {
   if (events.resized) {
     renderer_.resize(platform_.terminalSize());
     view_.resize(platform_.terminalSize());
+    resizeToTell_ = resizeKeys_;
   }
   if (events.resumed && fullScreen_) retakeTerminal();
   if (events.resized || events.resumed) present();

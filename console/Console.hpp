@@ -116,13 +116,23 @@ class Console {
   // It goes off on every way out of the run and while the run is suspended.
   void setMouseWheel(bool on);
   [[nodiscard]] bool mouseWheel() const { return mouseWheel_; }
-  // The wheel on while one lives: for a wait whose keys scroll.
-  class MouseWheelOn {
+  // While on, the waits for a key also end when the terminal changes size, with
+  // keys::kTerminalResized, so that what is shown can be fitted to it again.
+  void setResizeKeys(bool on);
+  // For a wait whose keys move a window over the picture: the wheel and the resize keys
+  // on while one lives.
+  class WindowKeysOn {
    public:
-    explicit MouseWheelOn(Console& console) : console_(console) { console_.setMouseWheel(true); }
-    ~MouseWheelOn() { console_.setMouseWheel(false); }
-    MouseWheelOn(const MouseWheelOn&) = delete;
-    MouseWheelOn& operator=(const MouseWheelOn&) = delete;
+    explicit WindowKeysOn(Console& console) : console_(console) {
+      console_.setMouseWheel(true);
+      console_.setResizeKeys(true);
+    }
+    ~WindowKeysOn() {
+      console_.setResizeKeys(false);
+      console_.setMouseWheel(false);
+    }
+    WindowKeysOn(const WindowKeysOn&) = delete;
+    WindowKeysOn& operator=(const WindowKeysOn&) = delete;
 
    private:
     Console& console_;
@@ -181,6 +191,8 @@ class Console {
   void present();
   void composeFrame();
   void readKeyboard();
+  bool keyWaiting() const;
+  KeyString takeKey();
   void serviceTones();
   void sleepPlatformUntil(TimePoint deadline);
   TimePoint earliestWake(TimePoint deadline) const;
@@ -215,6 +227,9 @@ class Console {
   bool ended_ = false;
   bool endedByStop_ = false;
   bool mouseWheel_ = false;
+  bool resizeKeys_ = false;
+  // A resize not yet told as a key: see setResizeKeys.
+  bool resizeToTell_ = false;
   int framesHeld_ = 0;
   // What is shown over the screen, when anything is: see showCanvasRows.
   std::optional<int> canvasTop_;

@@ -27,6 +27,8 @@ inline constexpr std::uint8_t kF12 = 134;
 // No PC key has these: the codes the program gives the mouse wheel's two ways.
 inline constexpr std::uint8_t kWheelUp = 0xF8;
 inline constexpr std::uint8_t kWheelDown = 0xF9;
+// Nor this: the terminal changed size, for a wait that asked to be told.
+inline constexpr std::uint8_t kTerminalResized = 0xFA;
 // Alt with a letter gives the scan code of the letter's key, the same for both cases.
 inline constexpr std::array<std::uint8_t, 26> kLetters = {
     30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a-m
@@ -95,6 +97,8 @@ inline constexpr KeyString kDelete = KeyString::extended(scanCodes::kDelete);
 // A notch of the mouse wheel, from the terminal's mouse reports; see KeyDecoder.
 inline constexpr KeyString kWheelUp = KeyString::extended(scanCodes::kWheelUp);
 inline constexpr KeyString kWheelDown = KeyString::extended(scanCodes::kWheelDown);
+// The terminal changed size; see Console::setResizeKeys.
+inline constexpr KeyString kTerminalResized = KeyString::extended(scanCodes::kTerminalResized);
 // Alt with a letter of either case.
 constexpr KeyString altLetter(char letter) {
   const int lower = letter | 0x20;

@@ -294,13 +294,15 @@ TEST(EndMenuWideTerminalTest, WideArtFillsTheTerminalAndPansByHalfTheWindow) {
   menu.take(keys::kRightArrow);
   EXPECT_EQ(platform.output().size(), sent);
 
-  // The terminal narrows: the window keeps its right edge on the art, and the next key
-  // pans by half of the new width.
+  // The terminal narrows: the window keeps its left edge, the position says what it shows
+  // now, and the next key pans by half of the new width.
+  const Console::WindowKeysOn windowKeys(console);
   platform.setTerminalSize({25, 100});
   platform.signalAt(Nanoseconds(0), SimulatedPlatform::Signal::resize);
-  static_cast<void>(console.serviceSignals());
+  ASSERT_EQ(menu.take(console.waitForKey()), std::nullopt);  // the resize, told as a key
   ASSERT_EQ(shown().columns(), 100);
   EXPECT_EQ(rowText(shown(), 24), std::string(40, 'e') + std::string(60, 'E'));
+  EXPECT_NE(shown().rowText(25).find("cols 41-140/160"), std::string::npos);
   menu.take(keys::kRightArrow);
   EXPECT_EQ(rowText(shown(), 24), std::string(20, 'e') + std::string(80, 'E'));
   EXPECT_NE(shown().rowText(25).find("cols 61-160/160"), std::string::npos);
@@ -312,6 +314,43 @@ TEST(EndMenuWideTerminalTest, WideArtFillsTheTerminalAndPansByHalfTheWindow) {
   EXPECT_EQ(menu.take(KeyString('A')), EndMenuChoice::again);
   EXPECT_EQ(shown().columns(), kScreenColumns);
   EXPECT_TRUE(shown() == screen);
+}
+
+// An 80-column terminal shows the screen as the replay left it; grown wider while the menu
+// waits, it shows more of the art at once, and narrowed again, the screen as before.
+TEST(EndMenuWideTerminalTest, ATerminalResizedAtTheMenuShowsAsMuchOfTheArtAsItHolds) {
+  SimulatedPlatform platform;
+  Console console(platform);
+  DeviceModes wide;
+  wide.columns = 160;
+  console.setStreamModes(wide);
+  console.clearScreen();
+  console.openConsoleStream();
+  console.streamWrite(halvesArt());
+  const auto resizeTo = [&](int columns) {
+    platform.lookThenTypeWhenIdle(
+        [&platform, columns] {
+          platform.setTerminalSize({25, columns});
+          platform.signalAt(platform.elapsed(), SimulatedPlatform::Signal::resize);
+        },
+        "x");  // no key of the menu's
+  };
+  const auto expectShown = [&](int columns, const std::string& firstRow) {
+    platform.lookThenTypeWhenIdle(
+        [&console, columns, firstRow] {
+          EXPECT_EQ(console.shownScreen().columns(), columns);
+          EXPECT_EQ(rowText(console.shownScreen(), 1), firstRow);
+        },
+        "");
+  };
+  resizeTo(200);
+  expectShown(160, std::string(80, 'h') + std::string(80, 'H'));
+  resizeTo(120);
+  expectShown(120, std::string(80, 'h') + std::string(40, 'H'));
+  resizeTo(80);
+  expectShown(kScreenColumns, std::string(80, 'h'));
+  platform.typeWhenIdle("a");
+  EXPECT_EQ(showEndMenu(console), EndMenuChoice::again);
 }
 
 TEST(EndMenuWideTerminalTest, ATerminalWiderThanTheArtShowsAllOfItAndNeverPans) {

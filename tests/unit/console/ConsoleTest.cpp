@@ -221,6 +221,27 @@ TEST(ConsoleKeys, WheelKeysComeOnlyWhileTheWheelIsOn) {
   EXPECT_EQ(console.waitForKey(), "c");
 }
 
+// A wait that asked is told of a resize as a key, once, before the keys typed after it;
+// any other wait sees only the keys.
+TEST(ConsoleKeys, AResizeIsAKeyOnlyWhileResizeKeysAreOn) {
+  SimulatedPlatform platform;
+  Console console(platform);
+  console.clearScreen();
+  platform.signalAt(1ms, SimulatedPlatform::Signal::resize);
+  platform.typeAt(1ms, "a");
+  EXPECT_EQ(console.waitForKey(), "a");
+  console.setResizeKeys(true);
+  platform.signalAt(2ms, SimulatedPlatform::Signal::resize);
+  platform.typeAt(2ms, "b");
+  EXPECT_EQ(console.waitForKey(), keys::kTerminalResized);
+  EXPECT_EQ(console.waitForKey(), "b");
+  platform.signalAt(3ms, SimulatedPlatform::Signal::resize);
+  ASSERT_TRUE(console.waitForKeyUntil(platform.start() + 1h));
+  console.setResizeKeys(false);  // told to nobody: it went with the wait that asked
+  platform.typeAt(4ms, "c");
+  EXPECT_EQ(console.waitForKey(), "c");
+}
+
 TEST(ConsoleStop, AStopIsCarriedOutBeforeTheNextCharacterWritten) {
   SimulatedPlatform platform;
   platform.signalAt(1s, SimulatedPlatform::Signal::interrupt);
