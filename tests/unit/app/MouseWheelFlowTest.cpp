@@ -15,6 +15,7 @@
 #include "app/Viewer.hpp"
 #include "console/Console.hpp"
 #include "console/Renderer.hpp"
+#include "tests/support/FaultyPlatform.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"
 
@@ -22,6 +23,7 @@ namespace meriskad {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::FaultyPlatform;
 using testing::SimulatedPlatform;
 
 constexpr std::string_view kOn = Renderer::mouseWheelOn;
@@ -47,18 +49,6 @@ std::string tallArt(char glyph) {
     art += std::string(10, glyph) + "\r\n";
   return art;
 }
-
-// Throws what a fault of the program would, once a '#' is read.
-class FaultyPlatform : public SimulatedPlatform {
- public:
-  std::size_t readInput(std::span<char> buffer) override {
-    const std::size_t n = SimulatedPlatform::readInput(buffer);
-    if (std::find(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n), '#') !=
-        buffer.begin() + static_cast<std::ptrdiff_t>(n))
-      throw std::logic_error("a fault at the end menu");
-    return n;
-  }
-};
 
 class MouseWheelFlow : public ::testing::Test {
  protected:

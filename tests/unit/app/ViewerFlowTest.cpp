@@ -11,6 +11,7 @@
 #include "art/PacedDisplay.hpp"
 #include "art/StatusBar.hpp"
 #include "console/Console.hpp"
+#include "tests/support/FaultyPlatform.hpp"
 #include "tests/support/SauceBuilder.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"
@@ -19,6 +20,7 @@ namespace meriskad {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::FaultyPlatform;
 using testing::SimulatedPlatform;
 
 class ViewerFlowTest : public ::testing::Test {
@@ -285,18 +287,6 @@ TEST_F(ViewerFlowTest, IceColoursFollowTheRecordUnlessTheCommandLineSays) {
     EXPECT_EQ(renditionBeforeZ(p.output()), c.sgr) << c.file << " " << static_cast<int>(c.mode);
   }
 }
-
-// A platform with a bug: reading a typed '#' throws, as an unchecked index would.
-class FaultyPlatform : public SimulatedPlatform {
- public:
-  std::size_t readInput(std::span<char> buffer) override {
-    const std::size_t n = SimulatedPlatform::readInput(buffer);
-    if (std::find(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n), '#') !=
-        buffer.begin() + static_cast<std::ptrdiff_t>(n))
-      throw std::out_of_range("vector::_M_range_check: __n (which is 7) >= this->size()\x1b[2J");
-    return n;
-  }
-};
 
 // What the run wrote on standard error.
 class StandardErrorCapture {

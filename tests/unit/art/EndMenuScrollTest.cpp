@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,22 @@ std::string halvesArt() {
   return art;
 }
 
+// halvesArt drawn at 160 columns on a terminal of `size`, as a finished replay leaves it.
+struct WideArtDrawn {
+  explicit WideArtDrawn(TerminalSize size) {
+    platform.setTerminalSize(size);
+    console = std::make_unique<Console>(platform);
+    DeviceModes wide;
+    wide.columns = 160;
+    console->setStreamModes(wide);
+    console->clearScreen();
+    console->openConsoleStream();
+    console->streamWrite(halvesArt());
+  }
+  SimulatedPlatform platform;
+  std::unique_ptr<Console> console;
+};
+
 std::string rowText(const ScreenCells& cells, int row) {
   const std::string text = cells.rowText(row);
   return text.substr(0, text.find_last_not_of(' ') + 1);
@@ -268,15 +285,9 @@ std::string rowText(const ScreenCells& cells, int row) {
 // On a terminal wider than the screen the window is as wide as the terminal, up to the
 // art's own width, from the moment the menu opens.
 TEST(EndMenuWideTerminalTest, WideArtFillsTheTerminalAndPansByHalfTheWindow) {
-  SimulatedPlatform platform;
-  platform.setTerminalSize({25, 120});
-  Console console(platform);
-  DeviceModes wide;
-  wide.columns = 160;
-  console.setStreamModes(wide);
-  console.clearScreen();
-  console.openConsoleStream();
-  console.streamWrite(halvesArt());
+  WideArtDrawn drawn({25, 120});
+  SimulatedPlatform& platform = drawn.platform;
+  Console& console = *drawn.console;
   EndMenu menu(console);
   const ScreenCells screen = console.screen();
   const auto shown = [&] { return console.shownScreen(); };
@@ -319,14 +330,9 @@ TEST(EndMenuWideTerminalTest, WideArtFillsTheTerminalAndPansByHalfTheWindow) {
 // An 80-column terminal shows the screen as the replay left it; grown wider while the menu
 // waits, it shows more of the art at once, and narrowed again, the screen as before.
 TEST(EndMenuWideTerminalTest, ATerminalResizedAtTheMenuShowsAsMuchOfTheArtAsItHolds) {
-  SimulatedPlatform platform;
-  Console console(platform);
-  DeviceModes wide;
-  wide.columns = 160;
-  console.setStreamModes(wide);
-  console.clearScreen();
-  console.openConsoleStream();
-  console.streamWrite(halvesArt());
+  WideArtDrawn drawn({25, 80});
+  SimulatedPlatform& platform = drawn.platform;
+  Console& console = *drawn.console;
   const auto resizeTo = [&](int columns) {
     platform.lookThenTypeWhenIdle(
         [&platform, columns] {
@@ -354,15 +360,9 @@ TEST(EndMenuWideTerminalTest, ATerminalResizedAtTheMenuShowsAsMuchOfTheArtAsItHo
 }
 
 TEST(EndMenuWideTerminalTest, ATerminalWiderThanTheArtShowsAllOfItAndNeverPans) {
-  SimulatedPlatform platform;
-  platform.setTerminalSize({25, 200});
-  Console console(platform);
-  DeviceModes wide;
-  wide.columns = 160;
-  console.setStreamModes(wide);
-  console.clearScreen();
-  console.openConsoleStream();
-  console.streamWrite(halvesArt());
+  WideArtDrawn drawn({25, 200});
+  SimulatedPlatform& platform = drawn.platform;
+  Console& console = *drawn.console;
   EndMenu menu(console);
   ASSERT_EQ(console.shownScreen().columns(), 160);
   EXPECT_EQ(rowText(console.shownScreen(), 1), std::string(80, 'h') + std::string(80, 'H'));
