@@ -11,30 +11,13 @@
 #include "app/ExitStatus.hpp"
 #include "art/PaceValue.hpp"
 #include "art/PacedDisplay.hpp"
+#include "console/PrintableText.hpp"
 
 namespace meriskad {
 
 namespace {
 
 using namespace std::string_literals;
-
-// A word of the command line as it may be shown back: printable ASCII as it is, every
-// other byte as \xNN, so an escape byte in a mistyped option never reaches the terminal.
-std::string shown(std::string_view word) {
-  static constexpr std::string_view kHex = "0123456789abcdef";
-  std::string out;
-  for (const char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      out.push_back(c);
-    } else {
-      out += "\\x";
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0xf]);
-    }
-  }
-  return out;
-}
 
 std::optional<int> wholeNumber(std::string_view text) {
   int value = 0;
@@ -62,7 +45,7 @@ struct OptionRule {
 };
 
 std::string invalidValue(std::string_view value, std::string_view option, std::string_view hint) {
-  return "invalid value '" + shown(value) + "' for '--" + std::string(option) + "' (" +
+  return "invalid value '" + printableText(value) + "' for '--" + std::string(option) + "' (" +
          std::string(hint) + ")";
 }
 
@@ -243,7 +226,7 @@ class OptionReader {
     const std::size_t equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
     const OptionRule* rule = findLong(name);
-    if (rule == nullptr) return fail("unknown option '--" + shown(name) + "'");
+    if (rule == nullptr) return fail("unknown option '--" + printableText(name) + "'");
     if (rule->takes == Takes::nothing) {
       if (equals != std::string_view::npos)
         return fail("option '--" + std::string(name) + "' takes no value");
@@ -260,7 +243,8 @@ class OptionReader {
   bool readShorts(std::string_view cluster) {
     for (std::size_t i = 0; i < cluster.size(); ++i) {
       const OptionRule* rule = findShort(cluster[i]);
-      if (rule == nullptr) return fail("unknown option '-" + shown(cluster.substr(i, 1)) + "'");
+      if (rule == nullptr)
+        return fail("unknown option '-" + printableText(cluster.substr(i, 1)) + "'");
       if (rule->takes != Takes::nothing) {
         if (i + 1 < cluster.size()) return apply(*rule, cluster.substr(i + 1));
         if (rule->takes == Takes::optionalValue) return apply(*rule, {});

@@ -23,6 +23,7 @@
 #include "art/StatusBar.hpp"
 #include "console/Console.hpp"
 #include "console/Cp437.hpp"
+#include "console/PrintableText.hpp"
 #include "console/Terminfo.hpp"
 #include "export/ArtPicture.hpp"
 #include "export/Asciicast.hpp"
@@ -36,30 +37,13 @@
 namespace meriskad {
 namespace {
 
-// A name as the user can read it on any terminal: bytes that are not printable ASCII
-// as \xNN, so a name never sends the terminal anything.
-std::string shown(std::string_view name) {
-  std::string out;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out.push_back(c);
-    } else {
-      std::array<char, 5> hex{};
-      std::snprintf(hex.data(), hex.size(), "\\x%02X", byte);
-      out += hex.data();
-    }
-  }
-  return out;
-}
-
 // One export failed; the message is the user's one line about it.
 struct ExportFailure {
   std::string message;
 };
 
 [[noreturn]] void failWithErrno(std::string_view name) {
-  throw ExportFailure{shown(name) + ": " + std::strerror(errno)};
+  throw ExportFailure{printableText(name) + ": " + std::strerror(errno)};
 }
 
 // A file opened for writing, or standard output for "-".
@@ -102,7 +86,8 @@ class CastFile {
   std::ostream& stream() { return name_ == "-" ? std::cout : file_; }
   void close() {
     stream().flush();
-    if (!stream()) throw ExportFailure{shown(name_) + ": the recording could not be written"};
+    if (!stream())
+      throw ExportFailure{printableText(name_) + ": the recording could not be written"};
   }
 
  private:
@@ -129,7 +114,7 @@ class OutputFolder {
     if (named) std::filesystem::create_directories(folder_, error);
     if (!std::filesystem::is_directory(folder_, error)) {
       throw ExportFailure{std::to_string(pieces) + " pieces need a folder for " +
-                          std::string(option) + ", and '" + shown(folder) +
+                          std::string(option) + ", and '" + printableText(folder) +
                           "' is none (give one as " + std::string(option) + "=DIR/)"};
     }
   }
@@ -179,7 +164,7 @@ Cp437Glyphs pictureGlyphs(const Options& options, const ExportSettings& settings
     if (options.fontFile) chosen = *options.fontFile;
     return loadPictureGlyphs(chosen, settings.fontDirectory);
   } catch (const FontFailure& failure) {
-    throw ExportFailure{"no font to draw the picture with: " + shown(failure.what())};
+    throw ExportFailure{"no font to draw the picture with: " + printableText(failure.what())};
   }
 }
 
@@ -201,7 +186,7 @@ void writePicture(const std::string& path, const Cp437Glyphs& glyphs, const ArtP
              CellPicture(rows, glyphs, nineDots ? CellSpacing::nineDots : CellSpacing::fontWidth),
              art.colours());
   } catch (const PngFailure& failure) {
-    throw ExportFailure{shown(file.name()) + ": " + failure.what()};
+    throw ExportFailure{printableText(file.name()) + ": " + failure.what()};
   }
   file.close();
 }
@@ -269,7 +254,7 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
   try {
     entries = entriesFromWords(name, options.names, options.recursive);
   } catch (const LoadFailure&) {
-    errors << "meriskad: cannot read '" << shown(name) << "'\n";
+    errors << "meriskad: cannot read '" << printableText(name) << "'\n";
     return kExitFailure;
   }
   // A folder, a pack or several names: one output for each piece, into folders.
@@ -291,7 +276,7 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
       try {
         details = loadEntry(table, entry, {}, LoadRequest{options.format, options.width});
       } catch (const LoadFailure&) {
-        errors << "meriskad: cannot read '" << shown(playlist ? entry.name : name) << "'\n";
+        errors << "meriskad: cannot read '" << printableText(playlist ? entry.name : name) << "'\n";
         ++failures;
         continue;
       }

@@ -9,6 +9,7 @@
 #include "art/ArtInfo.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"
+#include "console/PrintableText.hpp"
 
 namespace meriskad {
 
@@ -28,7 +29,7 @@ int printArtInfo(const Options& options, std::ostream& out, std::ostream& err) {
     try {
       details = inspectArtFile(name);
     } catch (const LoadFailure&) {
-      err << "meriskad: cannot read " << printableFileName(name) << "\n";
+      err << "meriskad: cannot read " << printableText(name) << "\n";
       return kExitFailure;
     }
   }

@@ -23,6 +23,7 @@
 #include "art/RecordTable.hpp"
 #include "art/StatusBar.hpp"
 #include "console/Console.hpp"
+#include "console/PrintableText.hpp"
 #include "playlist/Playlist.hpp"
 #include "title/Title.hpp"
 
@@ -259,12 +260,8 @@ int endAfterFault(Console& console, std::string_view what) {
   } catch (...) {
     // The fault broke the console too: naming it is all that is left.
   }
-  // Only printable ASCII of the description, which may quote outside text.
-  std::string shown(what);
-  for (char& c : shown) {
-    if (c < 32 || c > 126) c = '?';
-  }
-  std::cerr << "meriskad: internal error: " << shown << '\n';
+  // The description may quote outside text.
+  std::cerr << "meriskad: internal error: " << printableText(what) << '\n';
   return EX_SOFTWARE;
 }
 

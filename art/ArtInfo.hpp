@@ -31,7 +31,4 @@ std::string infoText(const std::vector<InfoField>& fields);
 // Code page 437 text as UTF-8, every byte through the one table: control bytes are glyphs.
 std::string cp437TextToUtf8(std::string_view text);
 
-// A file name as it may be printed: printable UTF-8 as it is, every other byte as \xNN.
-std::string printableFileName(std::string_view name);
-
 }  // namespace meriskad

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShellCase{"EscapeInAnOption",
                   {"--\x1b]0;owned\x07"},
                   2,
-                  usageError("unknown option '--\\x1b]0;owned\\x07'")}),
+                  usageError("unknown option '--\\x1B]0;owned\\x07'")}),
     [](const auto& test) { return std::string(test.param.label); });
 
 TEST(CommandLineE2E, NoTitleAndDoubleDashViewADashedNameAtOnce) {

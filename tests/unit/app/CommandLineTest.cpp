@@ -186,9 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid value '0' for '--width' (1 to 100000 columns)"),
         refused("WidthTooWide", {"--width=100001", "a"},
                 "invalid value '100001' for '--width' (1 to 100000 columns)"),
-        // Escape bytes and other non-ASCII bytes are shown, never sent to the terminal.
-        refused("EscapeBytesShownAsText", {"--\x1b[2J"}, "unknown option '--\\x1b[2J'"),
-        refused("HighBytesShownAsText", {"--caf\xc3\xa9"}, "unknown option '--caf\\xc3\\xa9'"),
+        // Escape bytes and other unprintable bytes are shown, never sent to the terminal;
+        // printable UTF-8 is shown as it is.
+        refused("EscapeBytesShownAsText", {"--\x1b[2J"}, "unknown option '--\\x1B[2J'"),
+        refused("PrintableUtf8ShownAsItIs", {"--caf\xc3\xa9"}, "unknown option '--caf\xc3\xa9'"),
+        refused("Latin1ShownAsText", {"--caf\xe9"}, "unknown option '--caf\\xE9'"),
         refused("BadValueShownAsText", {"--pace=\x07"},
                 "invalid value '\\x07' for '--pace' (1 to 41 steps)")),
     [](const auto& test) { return std::string(test.param.label); });

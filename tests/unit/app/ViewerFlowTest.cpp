@@ -323,7 +323,7 @@ TEST(ViewerFaultTest, AFaultOfTheProgramIsNoLoadFailureInEitherErrorMode) {
     EXPECT_EQ(runViewer(dir.write("art.ans", "art\r\n"), console), 70) << c.name;
     EXPECT_EQ(standardError.text(),
               "meriskad: internal error: vector::_M_range_check: __n (which is 7) >= "
-              "this->size()?[2J\n")
+              "this->size()\\x1B[2J\n")
         << c.name;
     std::size_t shown = 0;
     for (auto at = platform.output().find("ERROR: Incorrect Filename"); at != std::string::npos;

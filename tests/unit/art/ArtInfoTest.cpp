@@ -98,26 +98,6 @@ TEST(ArtInfo, TheCommandLinesIceChoiceIsShownBesideTheRecords) {
   }
 }
 
-TEST(ArtInfo, FileNamesArePrintedAsTheyAreOnlyWhenPrintable) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"plain.ans", "plain.ans"},
-      {"caf\xc3\xa9.ans", "caf\xc3\xa9.ans"},    // é stays
-      {"\xe2\x96\x91.ans", "\xe2\x96\x91.ans"},  // ░ stays
-      {"a\x1b[2Jb", "a\\x1B[2Jb"},               // no escape reaches the terminal
-      {"bell\a", "bell\\x07"},                   //
-      {"latin1-\xe9.ans", "latin1-\\xE9.ans"},   // not UTF-8
-      {"c1-\xc2\x9b"
-       "31m",
-       "c1-\\xC2\\x9B31m"},                               // CSI as a C1 control
-      {"\xe2\x80\xaegnp.exe", "\\xE2\\x80\\xAEgnp.exe"},  // right-to-left override
-      {"over\xc0\xaflong", "over\\xC0\\xAFlong"},         // an overlong slash
-      {"cut\xe2\x96", "cut\\xE2\\x96"},                   // a character cut short
-      {"del\x7f", "del\\x7F"},
-  };
-  for (const auto& [name, printable] : cases)
-    EXPECT_EQ(printableFileName(name), printable) << name;
-}
-
 TEST(ArtInfo, PlainTextIsOneNameAndValueALine) {
   EXPECT_EQ(infoText({{"Title", "Harbour"}, {"Group", ""}, {"Comment", "x"}}),
             "Title: Harbour\nGroup:\nComment: x\n");
