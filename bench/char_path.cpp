@@ -30,9 +30,10 @@ double percentile(std::vector<double>& sorted, double p) {
 }
 
 // Nanoseconds for each character of the art, in the order written.
-std::vector<double> timeReplay(const RecordTable& table, mb::MemoryPlatform& platform) {
+std::vector<double> timeReplay(const RecordTable& table, mb::MemoryPlatform& platform,
+                               DeviceModes modes = {}) {
   Console console(platform);
-  startReplayPass(console);
+  startReplayPass(console, modes);
   std::vector<double> times;
   times.reserve(table.text().size());
   const std::string_view text = table.text();
@@ -97,6 +98,25 @@ int main() {
       "into /dev/null median %.0f p99 %.0f max %.0f\n",
       allBuffer.size(), percentile(allBuffer, 0.5), percentile(allBuffer, 0.99), allBuffer.back(),
       percentile(allNull, 0.5), percentile(allNull, 0.99), allNull.back());
+
+  // Art 160 columns wide, on the screen's 80 columns and on a terminal showing all of it.
+  std::string wide;
+  for (int row = 1; row <= 300; ++row) {
+    wide += "\x1b[3" + std::to_string(1 + row % 7) + "m";
+    for (int column = 1; column <= 160; ++column)
+      wide.push_back(static_cast<char>(0xB0 + (row + column) % 3));
+  }
+  const RecordTable wideTable = splitIntoRecords(wide);
+  DeviceModes wideModes;
+  wideModes.columns = 160;
+  for (const int columns : {80, 170}) {
+    mb::MemoryPlatform buffer(mb::MemoryPlatform::Sink::keep);
+    buffer.setTerminalSize({25, columns});
+    std::vector<double> times = timeReplay(wideTable, buffer, wideModes);
+    std::sort(times.begin(), times.end());
+    std::printf("160-column art, %d-column terminal, %zu characters: median %.0f ns, p99 %.0f\n",
+                columns, times.size(), percentile(times, 0.5), percentile(times, 0.99));
+  }
   ::close(devNull);
   return 0;
 }

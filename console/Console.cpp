@@ -349,16 +349,31 @@ int Console::canvasWindowColumns() const {
   return view_.frameColumns(canvas_.columns());
 }
 
+bool Console::showsScreenWide() const {
+  return streamOpen_ && canvas_.columns() > kScreenColumns &&
+         canvasWindowColumns() > kScreenColumns;
+}
+
 void Console::composeFrame() {
-  if (!canvasTop_ && !overlay_ && !box_) return;
-  const int columns = canvasTop_ ? canvasWindowColumns() : kScreenColumns;
+  const bool wideScreen = !canvasTop_ && showsScreenWide();
+  if (!canvasTop_ && !overlay_ && !box_ && !wideScreen) return;
+  const int columns = canvasTop_ || wideScreen ? canvasWindowColumns() : kScreenColumns;
   if (columns == kScreenColumns) {
     frame_ = cells_;
   } else {
-    // Only row 25 comes from the screen; beyond its 80 columns it is blank.
     if (frame_.columns() != columns) frame_ = ScreenCells(columns);
-    frame_.fill(Cell{});
-    std::copy_n(&cells_.at(kScreenRows, 1), kScreenColumns, &frame_.at(kScreenRows, 1));
+    const auto beyond = static_cast<std::size_t>(columns - kScreenColumns);
+    for (int row = 1; row <= kScreenRows; ++row) {
+      // The screen, with the key help and prompts over the art; beside it the rest of the
+      // device's own row, or blanks beside the key help under a window over the canvas.
+      Cell* const to = &frame_.at(row, 1);
+      std::copy_n(&cells_.at(row, 1), kScreenColumns, to);
+      if (wideScreen) {
+        std::copy_n(canvas_.screenRow(row).begin() + kScreenColumns, beyond, to + kScreenColumns);
+      } else {
+        std::fill_n(to + kScreenColumns, beyond, Cell{});
+      }
+    }
   }
   if (canvasTop_) {
     // A terminal grown narrower since keeps the window's right edge on the canvas.
@@ -466,7 +481,6 @@ void Console::finish(bool waitForTones, Leave leave) {
   }
   tones_.clear();
   platform_.stopSpeaker();
-  closeAllStreams();
   const bool mouseWheelWasOn = mouseWheel_;
   if (mouseWheelWasOn) {
     output_ += Renderer::mouseWheelOff;
@@ -479,6 +493,8 @@ void Console::finish(bool waitForTones, Leave leave) {
                    ? renderer_.leaveSequence(view_.onTerminal(text_.cursor()))
                    : renderer_.leaveBelowSequence(lastRowInUse(frame, view_.rows()));
   }
+  // Only now: the last frame is the one the terminal shows, wide art's beside the screen too.
+  closeAllStreams();
   if (!output_.empty()) platform_.writeOutput(output_);
   output_.clear();
   platform_.restoreTerminalModes();

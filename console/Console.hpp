@@ -170,7 +170,7 @@ class Console {
   // showOverlayLine put over it. A terminal smaller than the screen shows a window onto
   // it: see TerminalView.
   const ScreenCells& shownScreen() const {
-    return canvasTop_ || overlay_ || box_ ? frame_ : cells_;
+    return canvasTop_ || overlay_ || box_ || showsScreenWide() ? frame_ : cells_;
   }
   // The art's whole picture, the rows that scrolled off the screen included.
   const Canvas& canvas() const { return canvas_; }
@@ -190,6 +190,9 @@ class Console {
   void carryOutPendingStop();
   void present();
   void composeFrame();
+  // Art wider than the screen being drawn, on a terminal with room for more than 80 of its
+  // columns: the terminal shows the screen and, beside it, the rest of the device's rows.
+  bool showsScreenWide() const;
   void readKeyboard();
   bool keyWaiting() const;
   KeyString takeKey();
