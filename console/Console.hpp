@@ -167,8 +167,9 @@ class Console {
   // Read-only views, for the parts that draw and for tests.
   const ScreenCells& screen() const { return cells_; }
   // What the terminal is made to show: the screen, or what showCanvasRows and
-  // showOverlayLine put over it. A terminal smaller than the screen shows a window onto
-  // it: see TerminalView.
+  // showOverlayLine put over it, and beside it the rest of wide art's rows on a terminal
+  // with room for them. A terminal smaller than the screen shows a window onto it: see
+  // TerminalView.
   const ScreenCells& shownScreen() const {
     return canvasTop_ || overlay_ || box_ || showsScreenWide() ? frame_ : cells_;
   }

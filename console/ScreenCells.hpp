@@ -1,7 +1,7 @@
 #pragma once
 // A grid of 25 rows of cells, plain data, no I/O: the 80x25 screen that both output paths
-// draw into, or a wider frame for the terminal, when the end menu's window shows art wider
-// than the screen across a wide terminal.
+// draw into, or a wider frame for the terminal, when art wider than the screen is shown
+// across a wide terminal.
 
 #include <cstdint>
 #include <span>

@@ -54,7 +54,7 @@ const ScreenCells& TerminalView::window(const ScreenCells& screen) {
       frame_.at(1, static_cast<int>(i) + 1).glyph = static_cast<std::uint8_t>(kTooSmallText[i]);
     return frame_;
   }
-  const int left = columns == columns_ ? left_ : 1;
+  const int left = screen.columns() > kScreenColumns ? 1 : left_;
   for (int row = 1; row <= rows_; ++row) {
     const int from = rows_ == kScreenRows ? row : row == rows_ ? kScreenRows : top_ + row - 1;
     std::copy_n(&screen.at(from, left), columns, &frame_.at(row, 1));
