@@ -350,8 +350,7 @@ int Console::canvasWindowColumns() const {
 }
 
 bool Console::showsScreenWide() const {
-  return streamOpen_ && canvas_.columns() > kScreenColumns &&
-         canvasWindowColumns() > kScreenColumns;
+  return streamOpen_ && canvasWindowColumns() > kScreenColumns;
 }
 
 void Console::composeFrame() {

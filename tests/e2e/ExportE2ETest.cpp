@@ -88,15 +88,21 @@ Finished runWithoutTerminal(const testing::TempDirectory& dir,
 }
 
 const fs::path kReference = fs::path(kCorpusDir) / "reference";
+const fs::path kTallArt = kReference / "image-textmode/LD-AF1.ANS";
+
+// The whole picture a replay of `art` to its end leaves, as our own interpreter draws it.
+ArtPicture replayedPicture(const fs::path& art) {
+  RecordTable table;
+  const ArtDetails details = loadArtFile(table, art.string());
+  return ArtPicture(table, replayModesFor(details, IceColours::asRecorded));
+}
 
 TEST(ExportE2E, DumpOfTallArtShowsItsWholePicture) {
   MERISKAD_REQUIRE_VIEWER();
-  const fs::path art = kReference / "image-textmode/LD-AF1.ANS";
+  const fs::path art = kTallArt;
   if (!fs::exists(art)) GTEST_SKIP() << "no corpus";
   testing::TempDirectory dir;
-  RecordTable table;
-  const ArtDetails details = loadArtFile(table, art.string());
-  const ArtPicture picture(table, replayModesFor(details, IceColours::asRecorded));
+  const ArtPicture picture = replayedPicture(art);
   for (const auto& [option, colours] :
        {std::pair<std::string, DumpColours>{"--colors=16", DumpColours::sixteen},
         {"--colors=truecolor", DumpColours::trueColour},
@@ -112,12 +118,10 @@ TEST(ExportE2E, DumpOfTallArtShowsItsWholePicture) {
 // --colors=auto takes 24-bit colour from TERM's terminfo entry too, without COLORTERM.
 TEST(ExportE2E, DumpColoursByDefaultFollowTheTerminfoEntry) {
   MERISKAD_REQUIRE_VIEWER();
-  const fs::path art = kReference / "image-textmode/LD-AF1.ANS";
+  const fs::path art = kTallArt;
   if (!fs::exists(art)) GTEST_SKIP() << "no corpus";
   testing::TempDirectory dir;
-  RecordTable table;
-  const ArtDetails details = loadArtFile(table, art.string());
-  const ArtPicture picture(table, replayModesFor(details, IceColours::asRecorded));
+  const ArtPicture picture = replayedPicture(art);
   const char* term = std::getenv("TERM");
   const std::optional<std::string> savedTerm =
       term ? std::optional<std::string>(term) : std::nullopt;
