@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "app/ExitStatus.hpp"
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
 #include "console/PrintableText.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/PaceValue.hpp"
 
 namespace meriskad {
 

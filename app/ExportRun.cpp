@@ -18,9 +18,6 @@
 #include "app/IceChoice.hpp"
 #include "app/Viewer.hpp"
 #include "art/ArtLoader.hpp"
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
-#include "art/StatusBar.hpp"
 #include "console/Console.hpp"
 #include "console/Cp437.hpp"
 #include "console/PrintableText.hpp"
@@ -33,6 +30,9 @@
 #include "export/PngWriter.hpp"
 #include "export/TextDump.hpp"
 #include "playlist/Playlist.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/PaceValue.hpp"
+#include "screens/StatusBar.hpp"
 
 namespace meriskad {
 namespace {

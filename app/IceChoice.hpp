@@ -2,7 +2,7 @@
 // --ice and --no-ice as the replay takes them: on, off, or as the art's own record says.
 
 #include "app/Options.hpp"
-#include "art/PacedDisplay.hpp"
+#include "screens/ArtReplay.hpp"
 
 namespace meriskad {
 

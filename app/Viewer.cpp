@@ -17,14 +17,14 @@
 #include "art/ArtInfo.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"
-#include "art/LoadPrompt.hpp"
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
 #include "art/RecordTable.hpp"
-#include "art/StatusBar.hpp"
 #include "console/Console.hpp"
 #include "console/PrintableText.hpp"
 #include "playlist/Playlist.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/LoadPrompt.hpp"
+#include "screens/PaceValue.hpp"
+#include "screens/StatusBar.hpp"
 #include "title/Title.hpp"
 
 namespace meriskad {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "art/ArtLoader.hpp"
-#include "art/PacedDisplay.hpp"
 #include "bench/support/BenchCorpus.hpp"
 #include "bench/support/MemoryPlatform.hpp"
 #include "console/Console.hpp"
+#include "screens/ArtReplay.hpp"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "art/ArtLoader.hpp"
-#include "art/PacedDisplay.hpp"
 #include "bench/support/BenchCorpus.hpp"
 #include "bench/support/SideBySideReporter.hpp"
 #include "bench/support/VtermFeed.hpp"
@@ -18,6 +17,7 @@
 #include "export/PictureFont.hpp"
 #include "export/PngWriter.hpp"
 #include "export/TextDump.hpp"
+#include "screens/ArtReplay.hpp"
 
 namespace {
 

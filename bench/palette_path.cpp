@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "art/ArtLoader.hpp"
-#include "art/PacedDisplay.hpp"
 #include "bench/support/BenchCorpus.hpp"
 #include "bench/support/MemoryPlatform.hpp"
 #include "console/Console.hpp"
 #include "formats/ImageReaders.hpp"
+#include "screens/ArtReplay.hpp"
 
 namespace {
 

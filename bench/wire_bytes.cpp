@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "art/ArtLoader.hpp"
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
 #include "bench/support/BenchCorpus.hpp"
 #include "bench/support/MemoryPlatform.hpp"
 #include "console/Console.hpp"
 #include "console/Renderer.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/PaceValue.hpp"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "art/PacedDisplay.hpp"
 #include "console/CellAppearance.hpp"
 #include "console/ColourTable.hpp"
 #include "console/ConsoleDevice.hpp"
+#include "screens/ArtReplay.hpp"
 
 namespace meriskad {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
 #include "console/Console.hpp"
 #include "formats/ArtFormat.hpp"
 #include "formats/FormatError.hpp"
 #include "fuzz/FuzzSupport.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/PaceValue.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 
 namespace meriskad::fuzz {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "art/LineEditor.hpp"
 #include "console/Console.hpp"
 #include "console/Cp437.hpp"
 #include "fuzz/FuzzSupport.hpp"
+#include "screens/LineEditor.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/vterm/TerminalVocabulary.hpp"
 #include "tests/vterm/VtermScreen.hpp"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "art/ArtInfo.hpp"
-#include "art/InfoBox.hpp"
 #include "art/Sauce.hpp"
 #include "fuzz/FuzzSupport.hpp"
+#include "screens/InfoBox.hpp"
 
 namespace meriskad::fuzz {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "art/ArtLoader.hpp"
-#include "art/CanvasWindow.hpp"
-#include "art/StatusBar.hpp"
 #include "console/Canvas.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/Cp437.hpp"
 #include "console/Renderer.hpp"
+#include "screens/CanvasWindow.hpp"
+#include "screens/StatusBar.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/SauceBuilder.hpp"
 #include "tests/support/TempFiles.hpp"

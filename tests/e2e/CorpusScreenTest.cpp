@@ -12,14 +12,14 @@
 #include <sstream>
 
 #include "art/ArtLoader.hpp"
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
 #include "art/RecordTable.hpp"
-#include "art/StatusBar.hpp"
 #include "console/Console.hpp"
 #include "console/Cp437.hpp"
 #include "console/ScreenCells.hpp"
 #include "console/Terminfo.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/PaceValue.hpp"
+#include "screens/StatusBar.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/vterm/TerminalVocabulary.hpp"

@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "art/ArtLoader.hpp"
-#include "art/PacedDisplay.hpp"
 #include "export/ArtPicture.hpp"
+#include "screens/ArtReplay.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/Json.hpp"
 #include "tests/support/PngImage.hpp"

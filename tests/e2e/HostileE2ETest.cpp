@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "art/StatusBar.hpp"
+#include "screens/StatusBar.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
 #include "tests/support/TimeBounds.hpp"

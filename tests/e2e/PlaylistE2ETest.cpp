@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "art/StatusBar.hpp"
+#include "screens/StatusBar.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/PackBuilder.hpp"
 #include "tests/support/TempFiles.hpp"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "art/StatusBar.hpp"
+#include "screens/StatusBar.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
 

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "app/Viewer.hpp"
-#include "art/StatusBar.hpp"
+#include "screens/StatusBar.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
 #include "tests/support/TimeBounds.hpp"

@@ -11,11 +11,11 @@
 
 #include "app/ExportRun.hpp"
 #include "art/ArtLoader.hpp"
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
 #include "console/CellAppearance.hpp"
 #include "console/Cp437.hpp"
 #include "export/ArtPicture.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/PaceValue.hpp"
 #include "tests/support/Json.hpp"
 #include "tests/support/TempFiles.hpp"
 #include "tests/vterm/VtermScreen.hpp"

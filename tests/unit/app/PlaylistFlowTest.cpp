@@ -8,9 +8,9 @@
 
 #include "app/ExitStatus.hpp"
 #include "app/Viewer.hpp"
-#include "art/PacedDisplay.hpp"
-#include "art/StatusBar.hpp"
 #include "console/Console.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/StatusBar.hpp"
 #include "tests/support/PackBuilder.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"

@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include "app/ExitStatus.hpp"
-#include "art/PacedDisplay.hpp"
-#include "art/StatusBar.hpp"
 #include "console/Console.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/StatusBar.hpp"
 #include "tests/support/FaultyPlatform.hpp"
 #include "tests/support/SauceBuilder.hpp"
 #include "tests/support/SimulatedPlatform.hpp"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "art/ArtLoader.hpp"
-#include "art/PacedDisplay.hpp"
 #include "export/ArtPicture.hpp"
 #include "export/CellPicture.hpp"
 #include "export/PngWriter.hpp"
+#include "screens/ArtReplay.hpp"
 #include "tests/support/PngImage.hpp"
 
 namespace meriskad {

@@ -8,12 +8,12 @@
 #include <iterator>
 
 #include "art/ArtLoader.hpp"
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
 #include "console/Console.hpp"
 #include "formats/ArtFormat.hpp"
 #include "formats/FormatError.hpp"
 #include "formats/ImageReaders.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/PaceValue.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/unit/formats/FormatFixtures.hpp"
 

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
 #include "console/ColourTable.hpp"
 #include "console/Console.hpp"
 #include "console/Renderer.hpp"
 #include "formats/ImageReaders.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/PaceValue.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/unit/formats/FormatFixtures.hpp"
 

@@ -6,9 +6,9 @@
 
 #include "app/Viewer.hpp"
 #include "art/ArtLoader.hpp"
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
 #include "console/Console.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/PaceValue.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"
 #include "tests/vterm/TerminalVocabulary.hpp"

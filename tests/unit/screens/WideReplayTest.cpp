@@ -7,11 +7,11 @@
 #include <string>
 
 #include "art/ArtLoader.hpp"
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
 #include "art/RecordTable.hpp"
 #include "console/Console.hpp"
 #include "console/Cp437.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/PaceValue.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/vterm/VtermScreen.hpp"
 

@@ -1,4 +1,4 @@
-#include "art/LineEditor.hpp"
+#include "screens/LineEditor.hpp"
 
 #include <algorithm>
 #include <vector>

@@ -1,13 +1,13 @@
-#include "art/StatusBar.hpp"
+#include "screens/StatusBar.hpp"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
-#include "art/CanvasWindow.hpp"
-#include "art/InfoBox.hpp"
 #include "console/Console.hpp"
+#include "screens/CanvasWindow.hpp"
+#include "screens/InfoBox.hpp"
 
 namespace meriskad {
 

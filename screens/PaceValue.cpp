@@ -1,4 +1,4 @@
-#include "art/PaceValue.hpp"
+#include "screens/PaceValue.hpp"
 
 namespace meriskad {
 

@@ -1,7 +1,7 @@
 // The end menu's information box: the art's fields in a frame over the picture, row 25
 // left alone, and the picture exactly as before once any key has taken the box away.
 
-#include "art/InfoBox.hpp"
+#include "screens/InfoBox.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "art/ArtLoader.hpp"
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
-#include "art/StatusBar.hpp"
 #include "console/Console.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/PaceValue.hpp"
+#include "screens/StatusBar.hpp"
 #include "tests/support/SauceBuilder.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"

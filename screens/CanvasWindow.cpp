@@ -1,4 +1,4 @@
-#include "art/CanvasWindow.hpp"
+#include "screens/CanvasWindow.hpp"
 
 #include <algorithm>
 

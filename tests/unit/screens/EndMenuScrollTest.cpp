@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "art/ArtLoader.hpp"
-#include "art/CanvasWindow.hpp"
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
-#include "art/StatusBar.hpp"
 #include "console/Canvas.hpp"
 #include "console/Console.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/CanvasWindow.hpp"
+#include "screens/PaceValue.hpp"
+#include "screens/StatusBar.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 
 namespace meriskad {

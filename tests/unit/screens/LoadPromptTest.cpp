@@ -1,11 +1,11 @@
-#include "art/LoadPrompt.hpp"
+#include "screens/LoadPrompt.hpp"
 
 #include <gtest/gtest.h>
 
 #include "art/ArtLoader.hpp"
-#include "art/LineEditor.hpp"
 #include "art/RecordTable.hpp"
 #include "console/Console.hpp"
+#include "screens/LineEditor.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"
 

@@ -1,13 +1,13 @@
-#include "art/PacedDisplay.hpp"
+#include "screens/ArtReplay.hpp"
 
 #include <algorithm>
 
 #include "art/ArtLoader.hpp"
-#include "art/PaceValue.hpp"
 #include "art/RecordTable.hpp"
-#include "art/StatusBar.hpp"
 #include "console/Console.hpp"
 #include "formats/TextImage.hpp"
+#include "screens/PaceValue.hpp"
+#include "screens/StatusBar.hpp"
 
 namespace meriskad {
 

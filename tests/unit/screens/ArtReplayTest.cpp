@@ -1,12 +1,12 @@
-#include "art/PacedDisplay.hpp"
+#include "screens/ArtReplay.hpp"
 
 #include <gtest/gtest.h>
 
 #include "art/ArtLoader.hpp"
-#include "art/PaceValue.hpp"
 #include "art/RecordTable.hpp"
-#include "art/StatusBar.hpp"
 #include "console/Console.hpp"
+#include "screens/PaceValue.hpp"
+#include "screens/StatusBar.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 
 namespace meriskad {

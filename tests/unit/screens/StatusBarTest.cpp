@@ -1,4 +1,4 @@
-#include "art/StatusBar.hpp"
+#include "screens/StatusBar.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "art/FileNameCompletion.hpp"
+#include "screens/FileNameCompletion.hpp"
 
 namespace meriskad {
 

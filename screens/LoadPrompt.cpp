@@ -1,12 +1,12 @@
-#include "art/LoadPrompt.hpp"
+#include "screens/LoadPrompt.hpp"
 
 #include <cstdlib>
 
 #include "art/ArtLoader.hpp"
-#include "art/FileNameCompletion.hpp"
-#include "art/LineEditor.hpp"
 #include "console/ClockTicks.hpp"
 #include "console/Console.hpp"
+#include "screens/FileNameCompletion.hpp"
+#include "screens/LineEditor.hpp"
 
 namespace meriskad {
 

@@ -1,10 +1,10 @@
-#include "art/FileNameCompletion.hpp"
+#include "screens/FileNameCompletion.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "art/LineEditor.hpp"
+#include "screens/LineEditor.hpp"
 
 namespace meriskad {
 

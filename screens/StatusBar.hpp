@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "art/ArtInfo.hpp"
-#include "art/CanvasWindow.hpp"
 #include "console/KeyString.hpp"
 #include "console/Time.hpp"
+#include "screens/CanvasWindow.hpp"
 
 namespace meriskad {
 

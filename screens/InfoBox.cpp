@@ -1,4 +1,4 @@
-#include "art/InfoBox.hpp"
+#include "screens/InfoBox.hpp"
 
 #include <algorithm>
 #include <array>

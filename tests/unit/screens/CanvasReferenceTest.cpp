@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "art/ArtLoader.hpp"
-#include "art/PaceValue.hpp"
-#include "art/PacedDisplay.hpp"
 #include "console/CellAppearance.hpp"
 #include "console/Console.hpp"
 #include "console/VgaPalette.hpp"
+#include "screens/ArtReplay.hpp"
+#include "screens/PaceValue.hpp"
 #include "tests/support/PngImage.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 

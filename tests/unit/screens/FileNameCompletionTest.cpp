@@ -1,12 +1,12 @@
-#include "art/FileNameCompletion.hpp"
+#include "screens/FileNameCompletion.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "art/LineEditor.hpp"
-#include "art/LoadPrompt.hpp"
 #include "console/Console.hpp"
+#include "screens/LineEditor.hpp"
+#include "screens/LoadPrompt.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"
 
