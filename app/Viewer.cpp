@@ -22,6 +22,8 @@
 #include "console/PrintableText.hpp"
 #include "playlist/Playlist.hpp"
 #include "screens/ArtReplay.hpp"
+#include "screens/EndMenu.hpp"
+#include "screens/GoodbyeClearing.hpp"
 #include "screens/LoadPrompt.hpp"
 #include "screens/PaceValue.hpp"
 #include "screens/StatusBar.hpp"

@@ -14,8 +14,8 @@
 #include "bench/support/MemoryPlatform.hpp"
 #include "console/Console.hpp"
 #include "screens/ArtReplay.hpp"
+#include "screens/EndMenu.hpp"
 #include "screens/PaceValue.hpp"
-#include "screens/StatusBar.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "art/RecordTable.hpp"
 #include "console/Console.hpp"
 #include "formats/TextImage.hpp"
+#include "screens/GoodbyeClearing.hpp"
 #include "screens/PaceValue.hpp"
 #include "screens/StatusBar.hpp"
 

@@ -15,7 +15,7 @@
 #include "console/Cp437.hpp"
 #include "console/Renderer.hpp"
 #include "screens/CanvasWindow.hpp"
-#include "screens/StatusBar.hpp"
+#include "screens/EndMenu.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/SauceBuilder.hpp"
 #include "tests/support/TempFiles.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/CommandLine.hpp"
-#include "screens/StatusBar.hpp"
+#include "screens/EndMenu.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
 

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "screens/StatusBar.hpp"
+#include "screens/EndMenu.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
 #include "tests/support/TimeBounds.hpp"

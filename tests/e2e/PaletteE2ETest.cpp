@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screens/StatusBar.hpp"
+#include "screens/EndMenu.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
 #include "tests/vterm/TerminalVocabulary.hpp"

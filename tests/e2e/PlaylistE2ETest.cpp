@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "screens/StatusBar.hpp"
+#include "screens/EndMenu.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/PackBuilder.hpp"
 #include "tests/support/TempFiles.hpp"

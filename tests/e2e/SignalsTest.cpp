@@ -21,7 +21,7 @@
 #include <string>
 
 #include "app/Viewer.hpp"
-#include "screens/StatusBar.hpp"
+#include "screens/EndMenu.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
 #include "tests/support/TimeBounds.hpp"

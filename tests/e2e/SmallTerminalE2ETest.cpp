@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "screens/StatusBar.hpp"
+#include "screens/EndMenu.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
 

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/Viewer.hpp"
+#include "screens/EndMenu.hpp"
 #include "screens/StatusBar.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"

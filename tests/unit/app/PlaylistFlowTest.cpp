@@ -10,7 +10,7 @@
 #include "app/Viewer.hpp"
 #include "console/Console.hpp"
 #include "screens/ArtReplay.hpp"
-#include "screens/StatusBar.hpp"
+#include "screens/EndMenu.hpp"
 #include "tests/support/PackBuilder.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"

@@ -10,6 +10,7 @@
 #include "app/ExitStatus.hpp"
 #include "console/Console.hpp"
 #include "screens/ArtReplay.hpp"
+#include "screens/EndMenu.hpp"
 #include "screens/StatusBar.hpp"
 #include "tests/support/FaultyPlatform.hpp"
 #include "tests/support/SauceBuilder.hpp"

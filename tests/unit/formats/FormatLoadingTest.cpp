@@ -16,6 +16,7 @@
 #include "console/Console.hpp"
 #include "formats/ImageReaders.hpp"
 #include "screens/ArtReplay.hpp"
+#include "screens/EndMenu.hpp"
 #include "screens/PaceValue.hpp"
 #include "tests/support/SauceBuilder.hpp"
 #include "tests/support/SimulatedPlatform.hpp"

@@ -5,6 +5,7 @@
 #include "art/ArtLoader.hpp"
 #include "art/RecordTable.hpp"
 #include "console/Console.hpp"
+#include "screens/EndMenu.hpp"
 #include "screens/PaceValue.hpp"
 #include "screens/StatusBar.hpp"
 #include "tests/support/SimulatedPlatform.hpp"

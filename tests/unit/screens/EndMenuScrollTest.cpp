@@ -13,8 +13,8 @@
 #include "console/Console.hpp"
 #include "screens/ArtReplay.hpp"
 #include "screens/CanvasWindow.hpp"
+#include "screens/EndMenu.hpp"
 #include "screens/PaceValue.hpp"
-#include "screens/StatusBar.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 
 namespace meriskad {

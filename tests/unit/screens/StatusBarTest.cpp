@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/Console.hpp"
+#include "screens/EndMenu.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 
 namespace meriskad {

@@ -1,0 +1,253 @@
+#include "screens/EndMenu.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "console/Console.hpp"
+#include "screens/CanvasWindow.hpp"
+#include "screens/GoodbyeClearing.hpp"
+#include "screens/InfoBox.hpp"
+#include "screens/StatusBar.hpp"
+
+namespace meriskad {
+
+namespace {
+
+enum class MenuAction {
+  again,
+  loadFile,
+  quit,
+  next,
+  previous,
+  rowUp,
+  rowDown,
+  pageUp,
+  pageDown,
+  top,
+  bottom,
+  panLeft,
+  panRight,
+  wheelUp,
+  wheelDown,
+  info
+};
+
+struct MenuKey {
+  KeyString key;
+  MenuAction action;
+};
+
+// Every key the end menu takes; any other is ignored.
+constexpr std::array<MenuKey, 21> kMenuKeys = {{
+    {KeyString('A'), MenuAction::again},
+    {KeyString('a'), MenuAction::again},
+    {KeyString('L'), MenuAction::loadFile},
+    {KeyString('l'), MenuAction::loadFile},
+    {keys::kEscape, MenuAction::quit},
+    // In a playlist only, and only where there is an entry to go to.
+    {KeyString('N'), MenuAction::next},
+    {KeyString('n'), MenuAction::next},
+    {KeyString('P'), MenuAction::previous},
+    {KeyString('p'), MenuAction::previous},
+    {keys::kUpArrow, MenuAction::rowUp},
+    {keys::kDownArrow, MenuAction::rowDown},
+    {keys::kPageUp, MenuAction::pageUp},
+    {keys::kPageDown, MenuAction::pageDown},
+    {keys::kHome, MenuAction::top},
+    {keys::kEnd, MenuAction::bottom},
+    {keys::kLeftArrow, MenuAction::panLeft},
+    {keys::kRightArrow, MenuAction::panRight},
+    {keys::kWheelUp, MenuAction::wheelUp},
+    {keys::kWheelDown, MenuAction::wheelDown},
+    {KeyString('I'), MenuAction::info},
+    {KeyString('i'), MenuAction::info},
+}};
+
+std::optional<MenuAction> menuActionFor(const KeyString& key) {
+  for (const MenuKey& entry : kMenuKeys)
+    if (key == entry.key) return entry.action;
+  return std::nullopt;
+}
+
+// A notch of the mouse wheel moves as far as it does in most terminals and browsers.
+constexpr int kWheelRows = 3;
+
+// Moves the window as a scrolling key asks; false for the keys that leave the menu.
+bool scroll(CanvasWindow& window, MenuAction action) {
+  switch (action) {
+    case MenuAction::rowUp:
+      window.scrollBy(-1);
+      return true;
+    case MenuAction::rowDown:
+      window.scrollBy(1);
+      return true;
+    case MenuAction::pageUp:
+      window.scrollBy(-CanvasWindow::kRows);
+      return true;
+    case MenuAction::pageDown:
+      window.scrollBy(CanvasWindow::kRows);
+      return true;
+    case MenuAction::top:
+      window.toTop();
+      return true;
+    case MenuAction::bottom:
+      window.toBottom();
+      return true;
+    // Left and Right move art wider than the window by half of it, as `less -S` does.
+    case MenuAction::panLeft:
+      window.panBy(-window.panStep());
+      return true;
+    case MenuAction::panRight:
+      window.panBy(window.panStep());
+      return true;
+    case MenuAction::wheelUp:
+      window.scrollBy(-kWheelRows);
+      return true;
+    case MenuAction::wheelDown:
+      window.scrollBy(kWheelRows);
+      return true;
+    case MenuAction::again:
+    case MenuAction::loadFile:
+    case MenuAction::quit:
+    case MenuAction::next:
+    case MenuAction::previous:
+    case MenuAction::info:
+      break;
+  }
+  return false;
+}
+
+// Whether a playlist key has somewhere to go from here.
+bool available(MenuAction action, const std::optional<PlaylistPlace>& place) {
+  if (action == MenuAction::next) return place && place->hasNext;
+  if (action == MenuAction::previous) return place && place->hasPrevious;
+  return true;
+}
+
+std::string endMenuLine(const CanvasWindow& window, const std::optional<PlaylistPlace>& place) {
+  if (window.atBottomLeft()) return place ? playlistMenuLine(*place) : std::string(kEndMenuText);
+  std::string line(kEndMenuScrolledText);
+  const std::string position = window.positionText() + " ";
+  line.replace(line.size() - position.size(), position.size(), position);
+  return line;
+}
+
+EndMenuChoice leave(Console& console, MenuAction action) {
+  switch (action) {
+    case MenuAction::quit:
+      clearForGoodbye(console);
+      return EndMenuChoice::quit;
+    case MenuAction::again:
+      console.closeAllStreams();
+      return EndMenuChoice::again;
+    case MenuAction::next:
+      return EndMenuChoice::next;
+    case MenuAction::previous:
+      return EndMenuChoice::previous;
+    default:
+      return EndMenuChoice::loadFile;
+  }
+}
+
+}  // namespace
+
+std::string playlistMenuLine(const PlaylistPlace& place) {
+  std::string line(kEndMenuPlaylistKeys);
+  line += std::to_string(place.position) + "/" + std::to_string(place.count) + " ";
+  const std::size_t room = kEndMenuText.size() - 1 - std::min(line.size(), kEndMenuText.size() - 1);
+  line += place.name.substr(0, room);
+  line.resize(kEndMenuText.size(), ' ');
+  return line;
+}
+
+EndMenu::EndMenu(Console& console, std::vector<InfoField> info, std::optional<PlaylistPlace> place)
+    : console_(console),
+      window_(CanvasWindow::over(console.canvas(), console.canvasWindowColumns())),
+      info_(std::move(info)),
+      place_(place) {
+  // Art wider than the screen opens across all of a wide terminal.
+  if (!window_.onScreen()) {
+    show();
+    return;
+  }
+  drawKeyHelp(console_, line());
+}
+
+std::string EndMenu::line() const {
+  return endMenuLine(window_, place_);
+}
+
+std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
+  if (asksForKeyHelp(key)) {
+    drawKeyHelp(console_, line());
+    return std::nullopt;
+  }
+  if (key == keys::kTerminalResized) {
+    fitToTerminal();
+    return std::nullopt;
+  }
+  const std::optional<MenuAction> action = menuActionFor(key);
+  if (!action || !available(*action, place_)) return std::nullopt;
+  if (*action == MenuAction::info) {
+    // Over whatever the window shows; the key that closes the box does nothing else.
+    if (!info_.empty()) showInfoBoxUntilKey(console_, info_);
+    return std::nullopt;
+  }
+  const int top = window_.top();
+  const int left = window_.firstColumn();
+  if (scroll(window_, *action)) {
+    if (window_.top() != top || window_.firstColumn() != left) show();
+    return std::nullopt;
+  }
+  restoreScreen();
+  return leave(console_, *action);
+}
+
+// A terminal of another width shows another number of a wide picture's columns: the
+// window, and the position on row 25, follow it.
+void EndMenu::fitToTerminal() {
+  const int shown = window_.shownColumns();
+  const int left = window_.firstColumn();
+  window_.showColumns(console_.canvasWindowColumns());
+  if (window_.shownColumns() != shown || window_.firstColumn() != left) show();
+}
+
+EndMenuChoice EndMenu::timeUp() {
+  restoreScreen();
+  return EndMenuChoice::timeUp;
+}
+
+// Whatever follows starts from the screen as the replay left it, under the plain menu.
+void EndMenu::restoreScreen() {
+  console_.showScreen();
+  if (!window_.atBottomLeft())
+    drawKeyHelp(console_, place_ ? playlistMenuLine(*place_) : std::string(kEndMenuText));
+}
+
+void EndMenu::show() {
+  if (window_.onScreen()) {
+    console_.showScreen();
+  } else {
+    console_.showCanvasRows(window_.top(), window_.firstColumn());
+  }
+  drawKeyHelp(console_, line());
+}
+
+EndMenuChoice showEndMenu(Console& console, std::vector<InfoField> info,
+                          const std::optional<PlaylistPlace>& place,
+                          std::optional<TimePoint> moveOnAt) {
+  EndMenu menu(console, std::move(info), place);
+  // The wheel and resizes move the window only here: the terminal's own selection and
+  // scrollback come back whenever the menu is left.
+  const Console::WindowKeysOn windowKeys(console);
+  // No key dropped: the wait blocks on the keyboard until a key that counts, or a
+  // slideshow's time runs out.
+  for (;;) {
+    if (moveOnAt && !console.waitForKeyUntil(*moveOnAt)) return menu.timeUp();
+    if (const std::optional<EndMenuChoice> choice = menu.take(console.waitForKey())) return *choice;
+  }
+}
+
+}  // namespace meriskad

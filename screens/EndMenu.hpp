@@ -1,0 +1,82 @@
+#pragma once
+// The end menu that replaces the status bar when the art is complete: its line on row 25
+// and the window over the finished picture that its scrolling keys move.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "art/ArtInfo.hpp"
+#include "console/KeyString.hpp"
+#include "console/Time.hpp"
+#include "screens/CanvasWindow.hpp"
+
+namespace meriskad {
+
+class Console;
+
+// next and previous only come with a playlist; timeUp when a slideshow's wait ran out.
+enum class EndMenuChoice { again, loadFile, quit, next, previous, timeUp };
+
+// Where the art on screen stands in a playlist of more than one entry: the end menu's line
+// says so, and its N and P keys move on where there is somewhere to go.
+struct PlaylistPlace {
+  std::size_t position = 1;  // from 1
+  std::size_t count = 1;
+  std::string_view name;  // raw bytes, drawn as code page 437 glyphs
+  bool hasNext = false;
+  bool hasPrevious = false;
+};
+
+inline constexpr std::string_view kEndMenuText =
+    "      [A] Again                 [L] Load File                 [Esc] Quit     ";
+// The end menu while the canvas window is away from the bottom of the art: the keys move
+// left, and the window's position ("rows 1-24 of 142") goes on the right.
+inline constexpr std::string_view kEndMenuScrolledText =
+    "  [A] Again   [L] Load File   [Esc] Quit                                     ";
+// The end menu in a playlist: the keys, then "3/41 NAME" in what is left of the 77 columns.
+inline constexpr std::string_view kEndMenuPlaylistKeys =
+    " [A] Again  [N] Next  [P] Prev  [L] Load File  [Esc] Quit  ";
+static_assert(kEndMenuText.size() == 77 && kEndMenuScrolledText.size() == 77 &&
+              kEndMenuPlaylistKeys.size() < 77);
+
+// The 77 characters of the end menu's line for a place in a playlist; a name too long
+// for what is left is cut.
+[[nodiscard]] std::string playlistMenuLine(const PlaylistPlace& place);
+
+// Draws the end menu and takes keys until one of its choices. `info` is what I (or i)
+// shows in a box over the picture; without it those keys are ignored. `place` is where
+// the art stands in a playlist, for N and P; with `moveOnAt`, the wait gives up then with
+// timeUp.
+[[nodiscard]] EndMenuChoice showEndMenu(Console& console, std::vector<InfoField> info = {},
+                                        const std::optional<PlaylistPlace>& place = std::nullopt,
+                                        std::optional<TimePoint> moveOnAt = std::nullopt);
+
+// The end menu between two keys: its line on row 25, and the window over the art's canvas
+// that the scrolling keys move.
+class EndMenu {
+ public:
+  // Draws the menu over the screen a finished replay left.
+  explicit EndMenu(Console& console, std::vector<InfoField> info = {},
+                   std::optional<PlaylistPlace> place = std::nullopt);
+  // Acts on one key: the choice when the key leaves the menu, nothing otherwise.
+  std::optional<EndMenuChoice> take(const KeyString& key);
+  // Leaves the menu without a key, the screen as the replay left it.
+  EndMenuChoice timeUp();
+  const CanvasWindow& window() const { return window_; }
+
+ private:
+  void show();
+  void fitToTerminal();
+  std::string line() const;
+  void restoreScreen();
+
+  Console& console_;
+  CanvasWindow window_;
+  std::vector<InfoField> info_;
+  std::optional<PlaylistPlace> place_;
+};
+
+}  // namespace meriskad
