@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "art/ReplayWalk.hpp"
 #include "console/CellAppearance.hpp"
 #include "console/ColourTable.hpp"
 #include "console/ConsoleDevice.hpp"
-#include "screens/ArtReplay.hpp"
 
 namespace meriskad {
 namespace {
@@ -18,35 +18,26 @@ bool isBlankRow(const Canvas::Row& row) {
 
 }  // namespace
 
-ArtPicture::ArtPicture(const RecordTable& table, DeviceModes modes) {
-  // The console device alone, started as the replay starts it and fed the art a byte at
-  // a time, as the replay feeds it: the same picture without a renderer to keep up, and
+ArtPicture::ArtPicture(const RecordTable& table, DeviceModes modes)
+    : ArtPicture(ReplayWalk(table), modes) {}
+
+ArtPicture::ArtPicture(const TextImage& picture, DeviceModes modes)
+    : ArtPicture(ReplayWalk(picture, modes.columns, modes.iceColours), modes) {}
+
+ArtPicture::ArtPicture(ReplayWalk walk, DeviceModes modes)
+    : colours_(walk.colours()), reachedTopRow_(walk.startsOnTopRow()) {
+  // The console device alone, started as the replay starts it and fed the walk a character
+  // at a time, as the replay feeds it: the same picture without a renderer to keep up, and
   // every place the cursor stands seen.
   ScreenCells screen;
   ConsoleDevice device(screen, &canvas_);
   device.setModes(modes);
   device.write(kReplayStart);
   device.write("\r\n");
-  for (std::size_t n = 1; n <= table.count(); ++n) {
-    const ArtRecord record = table.record(n);
-    for (std::size_t p = 0; p < record.size(); ++p) {
-      device.write(record.substr(p, 1));
-      reachedTopRow_ = reachedTopRow_ || (canvas_.scrolledOff() == 0 && device.cursor().row == 1);
-    }
-  }
-}
-
-ArtPicture::ArtPicture(const TextImage& picture, DeviceModes modes)
-    : colours_(picture.palette), reachedTopRow_(true) {
-  ScreenCells screen;
-  ConsoleDevice device(screen, &canvas_);
-  device.setModes(modes);
-  device.write(kReplayStart);
-  const int columns = std::min(picture.width, device.columns());
-  for (int row = 0; row < picture.height; ++row) {
-    if (row > 0) device.write("\r\n");
-    for (int column = 0; column < columns; ++column)
-      device.drawCell(withBlinkRule(picture.at(row, column), modes.iceColours));
+  device.write(walk.preamble());
+  while (!walk.atEnd()) {
+    send(device, walk.next());
+    reachedTopRow_ = reachedTopRow_ || (canvas_.scrolledOff() == 0 && device.cursor().row == 1);
   }
 }
 

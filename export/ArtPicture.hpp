@@ -3,6 +3,7 @@
 // drawn without a terminal and without waiting, and the rows of it that hold the art.
 
 #include "art/RecordTable.hpp"
+#include "art/ReplayWalk.hpp"
 #include "console/Canvas.hpp"
 #include "console/ColourTable.hpp"
 #include "console/ConsoleDevice.hpp"
@@ -13,6 +14,8 @@ namespace meriskad {
 
 class ArtPicture {
  public:
+  // Draws the walk's art as the viewer's replay does in `modes`, at once.
+  ArtPicture(ReplayWalk walk, DeviceModes modes);
   // Draws `table` as the viewer's replay does in `modes`, character by character, at once.
   explicit ArtPicture(const RecordTable& table, DeviceModes modes = {});
   // Draws a picture of an image format as the picture replay does, its cells keeping the

@@ -4,6 +4,7 @@
 
 #include "art/ArtLoader.hpp"
 #include "art/RecordTable.hpp"
+#include "art/ReplayWalk.hpp"
 #include "console/Console.hpp"
 #include "formats/TextImage.hpp"
 #include "screens/GoodbyeClearing.hpp"
@@ -17,10 +18,6 @@ void PacingClock::wait(Console& console, int steps) {
   deadline_ += steps * kPacingStep;
   if (deadline_ + kStallLimit < now) deadline_ = now + steps * kPacingStep;
   console.sleepUntil(deadline_);
-}
-
-bool statusBarRedrawDue(std::string_view record, std::size_t position) {
-  return position >= 3 && record[position - 2] == 'J' && record[position - 3] == '2';
 }
 
 namespace {
@@ -77,32 +74,53 @@ KeyAction pollAfterCharacter(Console& console, PaceValue& pace, PacingClock& clo
   return action;
 }
 
-// Everything after position p of record n, in as few writes as the status-bar redraws allow,
+// The console stream as a walk's steps go to it.
+struct ConsoleStreamTarget {
+  Console& console;
+  void write(std::string_view bytes) { console.streamWrite(bytes); }
+  void drawCell(Cell cell) { console.streamDrawCell(cell); }
+};
+
+// Every character the walk has left, in as few writes as the status-bar redraws allow,
 // and on the terminal in one frame: the picture a paced replay would have left.
-void finishAtOnce(Console& console, const RecordTable& table, std::size_t n, std::size_t p) {
+void finishAtOnce(Console& console, ReplayWalk& walk) {
   const Console::HeldFrames oneFrame(console);
-  const std::string_view text = table.text();
-  const auto offsetOf = [&](ArtRecord record) {
-    return static_cast<std::size_t>(record.data() - text.data());
-  };
-  std::size_t from = offsetOf(table.record(n)) + p;
-  for (std::size_t m = n; m <= table.count(); ++m) {
-    const ArtRecord record = table.record(m);
-    // A "2J" at q - 2 redraws once the character after it, at q, is written.
-    for (std::size_t at = record.find("2J"); at != ArtRecord::npos;
-         at = record.find("2J", at + 1)) {
-      const std::size_t q = at + 3;
-      if (q > record.size() || (m == n && q <= p)) continue;
-      const std::size_t upTo = offsetOf(record) + q;
-      console.streamWrite(text.substr(from, upTo - from));
-      showStatusBar(console);
-      from = upTo;
-    }
+  ConsoleStreamTarget stream{console};
+  while (!walk.atEnd()) {
+    const ReplayStep run = walk.nextRun();
+    send(stream, run);
+    if (run.statusBarDue) showStatusBar(console);
   }
-  if (from < text.size()) console.streamWrite(text.substr(from));
 }
 
 }  // namespace
+
+PassOutcome replayArt(Console& console, ReplayWalk walk, PaceValue& pace, DeviceModes modes) {
+  PacingClock clock;
+  ConsoleStreamTarget stream{console};
+  for (;;) {
+    startReplayPass(console, modes, walk.colours());
+    stream.write(walk.preamble());
+    clock.restart(console.now());
+    walk.restart();
+    bool restart = false;
+    while (!walk.atEnd() && !restart) {
+      const ReplayStep step = walk.next();
+      send(stream, step);
+      if (step.statusBarDue) showStatusBar(console);
+      const KeyAction action = pollAfterCharacter(console, pace, clock);
+      if (action == KeyAction::finish) {
+        finishAtOnce(console, walk);
+        return PassOutcome::completed;
+      }
+      if (action == KeyAction::loadFile) return PassOutcome::loadFile;
+      if (action == KeyAction::quit) return PassOutcome::quit;
+      restart = action == KeyAction::restart;
+      if (!restart) clock.wait(console, pace.stepCount());
+    }
+    if (!restart) return PassOutcome::completed;
+  }
+}
 
 DeviceModes replayModesFor(const ArtDetails& details, IceColours ice) {
   DeviceModes modes;
@@ -144,103 +162,12 @@ void startReplayPass(Console& console, DeviceModes modes, const ColourTable& col
 
 PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace,
                       DeviceModes modes) {
-  PacingClock clock;
-  for (;;) {
-    startReplayPass(console, modes);
-    clock.restart(console.now());
-    bool restart = false;
-    for (std::size_t n = 1; n <= table.count() && !restart; ++n) {
-      const ArtRecord record = table.record(n);
-      for (std::size_t p = 1; p <= record.size(); ++p) {
-        console.streamWrite(record.substr(p - 1, 1));
-        if (statusBarRedrawDue(record, p)) showStatusBar(console);
-        const KeyAction action = pollAfterCharacter(console, pace, clock);
-        if (action == KeyAction::finish) {
-          finishAtOnce(console, table, n, p);
-          return PassOutcome::completed;
-        }
-        if (action == KeyAction::loadFile) return PassOutcome::loadFile;
-        if (action == KeyAction::quit) return PassOutcome::quit;
-        if (action == KeyAction::restart) {
-          restart = true;
-          break;
-        }
-        clock.wait(console, pace.stepCount());
-      }
-    }
-    if (!restart) return PassOutcome::completed;
-  }
+  return replayArt(console, ReplayWalk(table), pace, modes);
 }
-
-Cell withBlinkRule(Cell cell, bool iceColours) {
-  if (iceColours && cell.blink) {
-    cell.background = static_cast<std::uint8_t>(cell.background | 8);
-    cell.blink = false;
-  } else if (!iceColours && cell.background >= 8 && cell.background < 16) {
-    cell.background = static_cast<std::uint8_t>(cell.background & 7);
-    cell.blink = true;
-  }
-  return cell;
-}
-
-namespace {
-
-// The console is as wide as the modes say: the cells of a wider picture beyond are not shown.
-int shownColumns(const TextImage& picture, const DeviceModes& modes) {
-  return std::min(picture.width, modes.columns);
-}
-
-// One row of the picture after another, from the top-left: the next row starts as a CR LF
-// starts a line, scrolling the screen once it is full.
-void drawCellAt(Console& console, const TextImage& picture, std::size_t index, bool iceColours) {
-  const auto columns = static_cast<std::size_t>(picture.width);
-  const std::size_t column = index % columns;
-  if (column == 0 && index > 0) console.streamWrite("\r\n");
-  console.streamDrawCell(withBlinkRule(picture.cells[index], iceColours));
-}
-
-// Every shown cell from `index` on, in one frame.
-void finishPictureAtOnce(Console& console, const TextImage& picture, std::size_t index,
-                         const DeviceModes& modes) {
-  const Console::HeldFrames oneFrame(console);
-  for (; index < picture.cells.size(); ++index) {
-    if (static_cast<int>(index % static_cast<std::size_t>(picture.width)) <
-        shownColumns(picture, modes))
-      drawCellAt(console, picture, index, modes.iceColours);
-  }
-}
-
-}  // namespace
 
 PassOutcome replayPicture(Console& console, const TextImage& picture, PaceValue& pace,
                           DeviceModes modes) {
-  PacingClock clock;
-  const auto columns = static_cast<std::size_t>(picture.width);
-  const ColourTable colours(picture.palette);
-  for (;;) {
-    startReplayPass(console, modes, colours);
-    // A picture starts at the top-left, not below the CR LF of the reset.
-    console.streamWrite("\x1b[H");
-    clock.restart(console.now());
-    bool restart = false;
-    for (std::size_t index = 0; index < picture.cells.size(); ++index) {
-      if (static_cast<int>(index % columns) >= shownColumns(picture, modes)) continue;
-      drawCellAt(console, picture, index, modes.iceColours);
-      const KeyAction action = pollAfterCharacter(console, pace, clock);
-      if (action == KeyAction::finish) {
-        finishPictureAtOnce(console, picture, index + 1, modes);
-        return PassOutcome::completed;
-      }
-      if (action == KeyAction::loadFile) return PassOutcome::loadFile;
-      if (action == KeyAction::quit) return PassOutcome::quit;
-      if (action == KeyAction::restart) {
-        restart = true;
-        break;
-      }
-      clock.wait(console, pace.stepCount());
-    }
-    if (!restart) return PassOutcome::completed;
-  }
+  return replayArt(console, ReplayWalk(picture, modes.columns, modes.iceColours), pace, modes);
 }
 
 }  // namespace meriskad

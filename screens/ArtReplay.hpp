@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "art/ArtDetails.hpp"
+#include "art/ReplayWalk.hpp"
 #include "console/ColourTable.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/Time.hpp"
@@ -43,7 +44,12 @@ struct TextImage;
 // the line-end rule its bytes call for, and its width when its record makes it wider than 80.
 DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
 
-// Replays the art with the console in `modes` (plain DOS rules by default).
+// Replays the walk's art with the console in `modes`: one pass after another, paced, until
+// one is finished or left.
+[[nodiscard]] PassOutcome replayArt(Console& console, ReplayWalk walk, PaceValue& pace,
+                                    DeviceModes modes);
+
+// Replays the records with the console in `modes` (plain DOS rules by default).
 [[nodiscard]] PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace,
                                     DeviceModes modes = {});
 
@@ -52,21 +58,9 @@ DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
 [[nodiscard]] PassOutcome replayPicture(Console& console, const TextImage& picture, PaceValue& pace,
                                         DeviceModes modes = {});
 
-// What every pass sends the console device first, before a CR LF: the pen reset, the display
-// erased.
-inline constexpr std::string_view kReplayStart = "\x1b[0m\x1b[2J";
-
-// A picture's cell as the console shows it: with iCE colours the blink bit brightens the
-// background, without them a bright background is the blink bit over a dark one.
-[[nodiscard]] Cell withBlinkRule(Cell cell, bool iceColours);
-
 // The start of every pass: a black screen, the stream opened, the console reset and erased,
 // and the console's modes and colours set for the art.
 void startReplayPass(Console& console, DeviceModes modes = {},
                      const ColourTable& colours = ColourTable{});
-
-// The redraw rule: after writing position p (1-based) of a record, the two
-// characters before it are "2" and "J".
-[[nodiscard]] bool statusBarRedrawDue(std::string_view record, std::size_t position);
 
 }  // namespace meriskad
