@@ -56,19 +56,21 @@ void ArtFileReader::limitTo(std::uint64_t bytes) {
 }
 
 std::string ArtFileReader::readAllBytes(std::size_t most) {
-  if (!file_) {
-    if (memory_.size() > most) throw LoadFailure{};
-    return std::string(memory_);
-  }
+  // One byte more than allowed tells a file that is too large from one that just fits.
+  std::string bytes = readBytesUpTo(most + 1);
+  if (bytes.size() > most) throw LoadFailure{};
+  return bytes;
+}
+
+std::string ArtFileReader::readBytesUpTo(std::size_t most) {
+  if (!file_) return std::string(memory_.substr(0, most));
   std::string bytes;
   for (;;) {
     const std::size_t held = bytes.size();
-    // One byte more than allowed tells a file that is too large from one that just fits.
-    bytes.resize(std::min(held + kChunkSize, most + 1));
+    bytes.resize(std::min(held + kChunkSize, most));
     const std::size_t got = readSome(bytes.data() + held, bytes.size() - held);
     bytes.resize(held + got);
-    if (bytes.size() > most) throw LoadFailure{};
-    if (got == 0) return bytes;
+    if (got == 0 || bytes.size() == most) return bytes;
   }
 }
 

@@ -54,6 +54,8 @@ class ArtFileReader {
   // place of records, before any other read. Throws LoadFailure past `most` bytes or when
   // the file cannot be read.
   std::string readAllBytes(std::size_t most);
+  // The same without the failure: the first `most` bytes, byte 26 included, and no more.
+  std::string readBytesUpTo(std::size_t most);
 
   // True when the next byte is 26 or there is none. Consumes nothing; it may read
   // ahead into the buffer and so can throw LoadFailure on a read error.

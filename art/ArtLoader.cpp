@@ -163,17 +163,27 @@ ArtDetails loadFrom(ArtFileReader& reader, ArtDetails details, RecordTable& tabl
     table.swap(none);
     return details;
   }
-  if (reader.atEndOfFile()) throw LoadFailure{};
   // The table is filled beside the one it replaces, which stays as it was should the
   // load fail.
-  RecordTable loaded = readAllRecords(reader, mostBytes);
+  RecordTable loaded;
+  std::string avatarBytes;
+  if (format == ArtFormat::avatar) {
+    // Byte 26 is an ordinary argument inside an Avatar command (a repeat count, an
+    // attribute): the Avatar reader finds the end of the file itself.
+    avatarBytes = reader.readBytesUpTo(mostBytes);
+    if (avatarBytes.empty() || avatarBytes.front() == '\x1a') throw LoadFailure{};
+    details.format = ArtFormat::avatar;
+  } else {
+    if (reader.atEndOfFile()) throw LoadFailure{};
+    loaded = readAllRecords(reader, mostBytes);
+    details.format = format.value_or(formatFromContent(loaded.text()));
+  }
   if (details.fileSize == 0) details.fileSize = reader.bytesRead();
-  details.format = format.value_or(formatFromContent(loaded.text()));
   // Only the header at the start tells an image format, and that has been looked at.
   if (isImageFormat(details.format)) details.format = ArtFormat::ansi;
   if (details.format != ArtFormat::ansi) {
-    const TranslatedStream translated =
-        translateStream(details.format, loaded.text(), kMostTextBytes);
+    const TranslatedStream translated = translateStream(
+        details.format, avatarBytes.empty() ? loaded.text() : avatarBytes, kMostTextBytes);
     details.unmappedCharacters = translated.unmappedCharacters;
     ArtFileReader overTranslation = ArtFileReader::overBytes(translated.bytes);
     loaded = readAllRecords(overTranslation, translated.bytes.size());

@@ -66,8 +66,8 @@ inline constexpr int kTundraDrawDefaultWidth = 80;
 // Reads an image format's bytes; FormatError when they are not what the format says.
 TextImage readImage(ArtFormat format, std::string_view bytes, const ImageSettings& settings);
 
-// Translates a stream format's bytes (before the DOS end-of-file mark) to console bytes,
-// at most `limit` of them. ANSI comes back as it is.
+// Translates a stream format's bytes (before the DOS end-of-file mark; Avatar's whole, as
+// it finds its own end) to console bytes, at most `limit` of them. ANSI comes back as it is.
 TranslatedStream translateStream(ArtFormat format, std::string_view bytes, std::size_t limit);
 
 }  // namespace meriskad

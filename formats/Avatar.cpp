@@ -7,6 +7,7 @@ namespace {
 constexpr char kClearScreen = 0x0C;  // ^L
 constexpr char kRepeat = 0x19;       // ^Y
 constexpr char kCommand = 0x16;      // ^V
+constexpr char kEndOfFile = 0x1A;    // ^Z, where a command may start; inside one an argument
 
 // After ^L the attribute is 3, cyan on black, as Avatar/0 has it.
 constexpr std::uint8_t kAttributeAfterClear = 0x03;
@@ -25,6 +26,7 @@ TranslatedStream translateAvatar(std::string_view bytes, std::size_t limit) {
   bool room = true;
   while (i < bytes.size() && room) {
     const char byte = bytes[i];
+    if (byte == kEndOfFile) break;
     code.clear();
     std::size_t taken = 1;
     if (byte == kClearScreen) {

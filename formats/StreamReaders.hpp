@@ -22,7 +22,8 @@ TranslatedStream translatePcBoard(std::string_view bytes, std::size_t limit);
 
 // Avatar/0: ^L clears, ^Y repeats a character, ^V starts a command (attribute, blink,
 // cursor moves, clear to the end of the line, go to a row and column); everything else
-// passes through as ANSI.
+// passes through as ANSI. A byte 26 where a command may start ends the file; inside a
+// command it is an argument.
 TranslatedStream translateAvatar(std::string_view bytes, std::size_t limit);
 
 // ANSI art saved as UTF-8: each character back to its code page 437 byte.

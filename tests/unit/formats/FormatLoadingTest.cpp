@@ -104,6 +104,25 @@ TEST_F(FormatLoading, StreamFormatsAreTranslatedIntoTheRecords) {
   EXPECT_EQ(utf8.unmappedCharacters, 1U);
 }
 
+TEST_F(FormatLoading, AnAvatarFileEndsAtItsRecordNotAtAByte26InsideACommand) {
+  const std::string art =
+      "AB\x19-\x1a"
+      "CD\x16\x01\x1a"
+      "EF\r\n";
+  const std::string drawn = "AB" + std::string(26, '-') + "CD\x1b[0;1;32;44mEF\r\n";
+  EXPECT_EQ(load("a.avt", art).format, ArtFormat::avatar);
+  EXPECT_EQ(table.text(), drawn);
+  testing::SauceFields record;
+  record.dataType = 1;
+  record.fileType = 5;
+  load("b", withSauce(art, record));
+  EXPECT_EQ(table.text(), drawn);
+  // A byte 26 where a command may start ends the art, as in any other file.
+  load("c.avt", art + "\x1aGH");
+  EXPECT_EQ(table.text(), drawn);
+  EXPECT_THROW(load("d.avt", std::string(1, '\x1a') + "AB"), LoadFailure);
+}
+
 TEST_F(FormatLoading, TheRequestOverridesTheFileAndTheWidthTheRecord) {
   const std::string cells = binBytes(RawPicture{4, std::vector<RawCell>(8, {'x', 7})});
   // The record's width, else 160 columns.

@@ -107,6 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  "x",
                                  "abcdef\r\x1b[0;30;44m\x1b[Kx"},
                       AvatarCase{"CutShort", "ok\x16\x08\x05", "ok"},
+                      // Byte 26 ends the file only where a command may start.
+                      AvatarCase{"EndOfFileMark", "ok\x1a\x19-\x05", "ok"},
+                      AvatarCase{"RepeatCountOf26", "<\x19-\x1a>",
+                                 "<" + std::string(26, '-') + ">"},
+                      AvatarCase{"AttributeOf26",
+                                 "\x16\x01\x1a"
+                                 "hi",
+                                 "\x1b[0;1;32;44mhi"},
                       AvatarCase{"AnsiStillWorks", "\x1b[32mgreen", "\x1b[32mgreen"}),
     [](const auto& param) { return std::string(param.param.name); });
 
