@@ -138,10 +138,14 @@ void AnsiParser::stepInSequence(AnsiHandler& handler, const char* byte) {
     // ESC inside a string may start its terminator; anywhere else it starts over.
     if (state_ == State::string) {
       state_ = State::stringEscape;
-      ++length_;
     } else {
       beginEscape();
     }
+    return;
+  }
+  // A string runs to its end whatever its length (a sixel image is one): only its state is kept.
+  if (state_ == State::string) {
+    onString(b);
     return;
   }
   ++length_;
@@ -168,7 +172,6 @@ void AnsiParser::stepInSequence(AnsiHandler& handler, const char* byte) {
       onCsiQuoted(b);
       break;
     case State::string:
-      onString(b);
       break;
     case State::stringEscape:
       if (b == '\\') {

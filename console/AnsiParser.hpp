@@ -48,7 +48,8 @@ class AnsiHandler {
 
 class AnsiParser {
  public:
-  // A sequence that has not ended after this many bytes (ESC included) is abandoned.
+  // A sequence that has not ended after this many bytes (ESC included) is abandoned; a
+  // control string (OSC, DCS, SOS, PM, APC) is swallowed to its end, however long.
   static constexpr int kMaxSequenceLength = 64;
 
   // Feeds bytes; a sequence may be split anywhere between calls.

@@ -1,6 +1,7 @@
 // The console interpreter, bytes to model: the cursor stays inside the grid, every
 // cell and the pen stay valid colours, a write split anywhere acts as one write, the
-// parser does at most one thing per byte, and no sequence swallows the art after it.
+// parser does at most one thing per byte, and no sequence but a control string swallows the
+// art after it.
 
 #include <string>
 
@@ -59,8 +60,10 @@ void checkParser(std::string_view data) {
   parser.advance(handler, data);
   check(handler.calls() <= data.size(), "more parser calls than bytes");
   check(handler.printed() <= data.size(), "more glyphs than bytes");
-  // Whatever was left half read, a sequence is dropped by kMaxSequenceLength bytes.
+  // Whatever was left half read, a sequence is dropped by kMaxSequenceLength bytes, and a
+  // control string, which has no longest length, ends at a BEL (a control elsewhere).
   parser.advance(handler, std::string(AnsiParser::kMaxSequenceLength, 'x'));
+  parser.advance(handler, "\a");
   check(parser.inGround(), "a sequence ran past its longest length");
   parser.advance(handler, "ZZZ");
   check(handler.lastRun() == "ZZZ", "text after a sequence was not drawn");

@@ -142,7 +142,12 @@ const std::vector<ParseCase>& parseCases() {
       // A sequence ends at the latest with its 64th byte, ESC included.
       {"64-byte sequence completes", "\x1b[" + std::string(61, '1') + "m", "Cm(9999) "},
       {"65-byte sequence is abandoned", "\x1b[" + std::string(62, '1') + "m", R"(P"m" )"},
-      {"unterminated OSC is abandoned", "\x1b]" + std::string(62, 'x') + "z", R"(P"z" )"},
+      // A control string has no such limit: a sixel image is one.
+      {"long OSC swallowed to its BEL", "\x1b]" + std::string(1000, 'x') + "\az", R"(P"z" )"},
+      {"long DCS, SOS, PM and APC swallowed",
+       "\x1bPq" + std::string(5000, '~') + "\x1b\\\x1bX" + std::string(100, 'a') + "\x1b\\\x1b^" +
+           std::string(100, 'b') + "\x1b\\\x1b_" + std::string(100, 'c') + "\x1b\\z",
+       R"(P"z" )"},
       {"unterminated quote is abandoned", "\x1b[\"" + std::string(61, 'x') + "z", R"(P"z" )"},
   };
   return cases;
