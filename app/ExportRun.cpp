@@ -219,7 +219,9 @@ void recordReplay(const std::string& path, const Options& options, const RecordT
   (void)(details.picture ? replayPicture(console, *details.picture, pace, modes)
                          : replayArt(console, table, pace, modes));
   try {
-    console.endProgram();  // gives the player's terminal back its pen, wrap and cursor
+    // Gives the player's terminal back its pen, wrap and cursor, the cursor below the
+    // picture, where the player's shell prompt comes next.
+    console.endProgramBelowPicture();
   } catch (const ProgramEnded&) {
   }
   cast.finish();

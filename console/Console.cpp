@@ -455,6 +455,10 @@ void Console::endProgram() {
   finish(true, Leave::atCursor);
 }
 
+void Console::endProgramBelowPicture() {
+  finish(true, Leave::belowPicture);
+}
+
 // The last of the first `rows` rows of what the terminal shows that holds anything but
 // the terminal's own blanks; 0 when none does.
 int Console::lastRowInUse(const ScreenCells& shown, int rows) {

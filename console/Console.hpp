@@ -163,6 +163,9 @@ class Console {
   [[nodiscard]] bool serviceSignals();
 
   [[noreturn]] void endProgram();
+  // The same, the terminal's cursor left on the row below the picture as a stop leaves it:
+  // for a recording of the replay alone, which has no goodbye to end on.
+  [[noreturn]] void endProgramBelowPicture();
 
   // Read-only views, for the parts that draw and for tests.
   const ScreenCells& screen() const { return cells_; }

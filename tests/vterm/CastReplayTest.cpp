@@ -90,7 +90,8 @@ TEST_P(CastReplay, EndsOnTheFinalScreenAtThePace) {
     const double characters = (at - previous) / step;
     ASSERT_NEAR(characters, std::round(characters), 0.01) << "event " << i << " at " << at;
     previous = at;
-    term.feed(event[2].string());
+    // The last event gives the terminal back: it is looked at on its own below.
+    if (i + 1 < cast.size()) term.feed(event[2].string());
   }
   const ArtPicture drawn(table);
   for (int row = 1; row < kScreenRows; ++row) {
@@ -105,6 +106,23 @@ TEST_P(CastReplay, EndsOnTheFinalScreenAtThePace) {
           << row << "," << column;
     }
   }
+
+  // The recording ends with the cursor at the start of the row below the picture, where
+  // the player's prompt goes, as a stopped run leaves it: all blank from there down.
+  const int lastDrawn = [&] {
+    for (int row = kScreenRows; row >= 1; --row)
+      for (int column = 1; column <= kScreenColumns; ++column)
+        if (term.cellText(row, column) != " " ||
+            term.cellBackground(row, column).pcColour().value_or(0) != 0)
+          return row;
+    return 0;
+  }();
+  ASSERT_GT(lastDrawn, 0);
+  const int scrolledBefore = term.scrolledRows();
+  term.feed(cast.back().array()[2].string());
+  const int scrolled = lastDrawn == kScreenRows ? 1 : 0;
+  EXPECT_EQ(term.cursor(), (Position{lastDrawn + 1 - scrolled, 1}));
+  EXPECT_EQ(term.scrolledRows() - scrolledBefore, scrolled);
 
   // The whole replay lasts its characters at the pace, within 1%.
   const double expected = static_cast<double>(artCharacters(table)) * step;
