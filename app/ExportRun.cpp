@@ -209,8 +209,12 @@ void recordReplay(const std::string& path, const Options& options, const RecordT
   AsciicastWriter cast(file.stream(), castHeader(&details));
   HeadlessPlatform headless(trueColourFor(options.colours, settings));
   CastRecordingPlatform recorder(headless, cast);
-  Console console(recorder, trueColourFor(options.colours, settings) ? ColourMode::trueColour
-                                                                     : ColourMode::sixteen);
+  // The palette as the terminal gets it in a run with --colors=palette, put back at the end:
+  // in xterm's form, which terminals a recording is played in take.
+  Console console(
+      recorder,
+      trueColourFor(options.colours, settings) ? ColourMode::trueColour : ColourMode::sixteen,
+      paletteSettingFor(options.colours, nullptr));
   PaceValue pace =
       options.paceSteps ? PaceValue::withSteps(*options.paceSteps) : PaceValue(PaceValue::kStart);
   console.clearScreen();

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "app/CommandLine.hpp"
 #include "console/ColourTable.hpp"
 #include "formats/ImageReaders.hpp"
 #include "tests/support/FontFixtures.hpp"
+#include "tests/support/Json.hpp"
 #include "tests/support/PackBuilder.hpp"
 #include "tests/support/PngImage.hpp"
 #include "tests/support/SauceBuilder.hpp"
@@ -255,6 +257,30 @@ TEST(ExportRun, AnOutputThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(result.status, 1) << option;
     EXPECT_NE(result.errors.find(reason), std::string::npos) << option << ": " << result.errors;
   }
+}
+
+// A recording made with --colors=palette sets the player's palette before the art, as the
+// run sets the terminal's, and puts it back at the end.
+TEST(ExportRun, ARecordingInPaletteColoursCarriesThePaletteAndItsReset) {
+  TempDirectory dir;
+  const std::string art = dir.write("art.ans", "\x1b[33mbrown");
+  const auto outputs = [&](const std::string& colours) {
+    const std::string cast = (dir.path() / "art.cast").string();
+    const Outcome result = run({"--cast=" + cast, "--colors=" + colours, art});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    std::ifstream lines(cast);
+    std::string line, text;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line))
+      text += testing::parseJson(line).array()[2].string();
+    return text;
+  };
+  const std::string palette = outputs("palette");
+  const std::size_t set = palette.find("\x1b]4;0;rgb:00/00/00;");
+  ASSERT_NE(set, std::string::npos) << palette;
+  EXPECT_LT(palette.find(";3;rgb:aa/55/00;", set), palette.find("brown"));
+  EXPECT_TRUE(palette.ends_with("\x1b]104\x1b\\")) << palette;
+  EXPECT_EQ(outputs("16").find("\x1b]"), std::string::npos);
 }
 
 // A picture of an image format is dumped as its replay leaves it: the XBin's cells, not
