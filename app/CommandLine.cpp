@@ -159,6 +159,7 @@ constexpr std::array kOptionRules{
     OptionRule{"format", 0, Takes::value, "NAME", setFormat},
     OptionRule{"width", 0, Takes::value, "N", setWidth},
     OptionRule{"info", 0, Takes::nothing, "", setFlag<&Options::showInfo, true>},
+    OptionRule{"json", 0, Takes::nothing, "", setFlag<&Options::json, true>},
     OptionRule{"slideshow", 0, Takes::optionalValue, "SECONDS", startSlideshow},
     OptionRule{"loop", 0, Takes::nothing, "", setFlag<&Options::loop, true>},
     OptionRule{"recursive", 0, Takes::nothing, "", setFlag<&Options::recursive, true>},
@@ -173,6 +174,7 @@ constexpr std::array kOptionRules{
 std::optional<std::string> unpairedOption(const Options& options) {
   if (options.plain && !options.dump) return "option '--plain' goes with '--dump'";
   if (options.fontFile && !options.pngFile) return "option '--font' goes with '--png'";
+  if (options.json && !options.showInfo) return "option '--json' goes with '--info'";
   const int toStandardOutput =
       (options.dump ? 1 : 0) + (options.pngFile == "-" ? 1 : 0) + (options.castFile == "-" ? 1 : 0);
   if (toStandardOutput > 1)
@@ -374,7 +376,9 @@ Options:
                       xbin, adf, idf or tnd, whatever it says of itself
       --width=N       columns a row of BIN and TundraDraw art (BIN: 160 when
                       its SAUCE record does not say)
-      --info          print the file's SAUCE record instead of viewing it
+      --info          print the file's SAUCE record instead of viewing it; of a
+                      folder or pack, every piece's under a '==> NAME <==' line
+      --json          with --info: one JSON object a line, a piece a line
       --slideshow[=SECONDS]
                       move on by itself SECONDS (default 5) after each replay,
                       and end after the last

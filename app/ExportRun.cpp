@@ -16,6 +16,7 @@
 #include "app/CommandLine.hpp"
 #include "app/ExitStatus.hpp"
 #include "app/IceChoice.hpp"
+#include "app/SeveralPieces.hpp"
 #include "app/Viewer.hpp"
 #include "art/ArtLoader.hpp"
 #include "console/Console.hpp"
@@ -264,9 +265,7 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
     return kExitFailure;
   }
   // A folder, a pack or several names: one output for each piece, into folders.
-  std::error_code error;
-  const bool playlist =
-      entries.size() > 1 || entries.front().member || std::filesystem::is_directory(name, error);
+  const bool playlist = standsForSeveralPieces(name, entries);
   try {
     std::optional<Cp437Glyphs> glyphs;
     if (options.pngFile) glyphs = pictureGlyphs(options, settings);

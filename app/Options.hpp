@@ -41,6 +41,8 @@ struct Options {
   int width = 0;
   // --info: print the file's SAUCE fields instead of viewing it.
   bool showInfo = false;
+  // --json: with --info, one JSON object a line.
+  bool json = false;
   // --dump: the whole picture as text on standard output; --plain: without colours.
   bool dump = false;
   bool plain = false;

@@ -95,6 +95,12 @@ std::string lineEndsText(LineEnds ends) {
 
 }  // namespace
 
+ArtSize artSizeOf(const ArtDetails& details) {
+  if (details.picture) return {details.picture->width, details.picture->height};
+  if (details.sauce) return {details.sauce->width(), details.sauce->height()};
+  return {};
+}
+
 std::string cp437TextToUtf8(std::string_view text) {
   std::string utf8;
   for (const char byte : text)

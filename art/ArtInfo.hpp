@@ -3,6 +3,7 @@
 // size, and how it is replayed. The same fields feed the end menu's information box and
 // `meriskad --info`. Pure: no I/O.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,14 @@ std::vector<InfoField> describeArt(const ArtDetails& details, IceColours ice);
 
 // The fields as plain "Name: value" lines, each ending in a line feed.
 std::string infoText(const std::vector<InfoField>& fields);
+
+// The picture's size in characters as far as the file tells: an image format's own, else
+// what its SAUCE record says.
+struct ArtSize {
+  std::optional<int> width;
+  std::optional<int> height;
+};
+ArtSize artSizeOf(const ArtDetails& details);
 
 // Code page 437 text as UTF-8, every byte through the one table: control bytes are glyphs.
 std::string cp437TextToUtf8(std::string_view text);

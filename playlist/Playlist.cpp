@@ -9,6 +9,7 @@
 
 #include "art/CaseInsensitivePath.hpp"
 #include "art/LoadFailure.hpp"
+#include "playlist/StandardInput.hpp"
 
 namespace meriskad {
 
@@ -106,6 +107,9 @@ std::optional<PlaylistEntry> packMemberNamed(std::string_view name) {
 }
 
 std::vector<PlaylistEntry> entriesOrNothing(std::string_view name, bool recursive) {
+  // As for less and cat: a file named "-" is reached as ./-.
+  if (name == kStandardInputName)
+    return {{std::string(name), std::nullopt, std::string(name), standardInputArt()}};
   if (const std::optional<std::string> path = existingPath(name)) {
     std::error_code error;
     if (fs::is_directory(fs::status(*path, error))) return folderEntries(*path, recursive);
@@ -163,6 +167,7 @@ std::vector<PlaylistEntry> entriesFromWords(std::string_view joined,
 
 ArtDetails loadEntry(RecordTable& table, const PlaylistEntry& entry,
                      const ArtFileReader::Interrupted& interrupted, const LoadRequest& request) {
+  if (entry.bytes) return loadArtData(table, entry.name, *entry.bytes, request);
   if (!entry.member) return loadArtFile(table, entry.path, interrupted, request);
   try {
     const std::string data = ArtPack::inFile(entry.path).read(*entry.member, kMaxMemberBytes);

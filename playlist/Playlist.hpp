@@ -4,6 +4,7 @@
 // line or the load prompt.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct PlaylistEntry {
   std::string path;                  // the file, or the pack that holds the member
   std::optional<PackMember> member;  // set for a pack's member
   std::string name;                  // what row 25 shows: raw bytes, drawn as code page 437
+  // Art read whole ahead of its load: standard input, which can be read only once.
+  std::shared_ptr<const std::string> bytes{};
 };
 
 // Whether a file's name marks art by its extension, whatever the letter case: .ans .asc
@@ -33,8 +36,8 @@ struct PlaylistEntry {
 // What one name stands for: an art file (itself, whatever its extension), a folder (its
 // art files sorted by name bytewise, as `ls` sorts in the C locale; with `recursive` the
 // folders inside too), a pack (its art members in the archive's order), or PACK/MEMBER
-// (that one member). A name that exists nowhere is tried ignoring letter case. Throws
-// LoadFailure when it names nothing, or nothing to view.
+// (that one member), or "-" (standard input, read whole). A name that exists nowhere is tried
+// ignoring letter case. Throws LoadFailure when it names nothing, or nothing to view.
 [[nodiscard]] std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive);
 
 // The command line's words: `joined` (the words joined with blanks) when it names

@@ -30,6 +30,11 @@ ViewerSession::ViewerSession(const ViewerOptions& options)
   PtyOptions pty;
   pty.program = std::string(clock_ == ViewerClock::real ? kViewerBinary : kFastViewerBinary);
   pty.arguments = options.arguments;
+  if (!options.pipedFrom.empty()) {
+    pty.arguments.insert(pty.arguments.begin(),
+                         {"-c", "cat -- \"$0\" | \"$@\"", options.pipedFrom, pty.program});
+    pty.program = "sh";
+  }
   if (clock_ == ViewerClock::fastTitleOnly) {
     pty.environment.push_back(std::string(testing::kFastClockSpanVariable) + "=" +
                               std::string(testing::kFastUntilFirstKey));

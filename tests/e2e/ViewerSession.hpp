@@ -59,6 +59,9 @@ struct ViewerOptions {
   int columns = 80;
   InputFrom input = InputFrom::terminal;
   OutputTo output = OutputTo::terminal;
+  // A file whose bytes reach the program's standard input through a pipe, as in
+  // `cat FILE | meriskad -`: the program then runs under sh, at the end of the pipe.
+  std::string pipedFrom;
   // What the terminal showed before the program started (a shell's earlier lines):
   // fed to the emulator first, so the program starts where that left the cursor.
   std::string shellBefore;

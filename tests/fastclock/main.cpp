@@ -3,8 +3,7 @@
 #include <string_view>
 
 #include "app/CommandLine.hpp"
-#include "app/Viewer.hpp"
-#include "console/PosixPlatform.hpp"
+#include "app/Program.hpp"
 #include "tests/fastclock/FastViewer.hpp"
 #include "tests/fastclock/ScaledClockPlatform.hpp"
 
@@ -19,9 +18,11 @@ int main(int argc, char** argv) {
     }
     span = ScaledClockPlatform::Span::untilFirstKey;
   }
-  return meriskad::runCommandLine(argc, argv, [span](const meriskad::Options& options) -> int {
-    meriskad::PosixPlatform real;
-    ScaledClockPlatform platform(real, meriskad::testing::kFastClockFactor, span);
-    real.endProcess(meriskad::runViewer(options, platform));
+  return meriskad::runCommandLine(argc, argv, [span](const meriskad::Options& options) {
+    return meriskad::runProgram(
+        options, [span](const meriskad::Options& run, meriskad::Platform& real) {
+          ScaledClockPlatform platform(real, meriskad::testing::kFastClockFactor, span);
+          return meriskad::viewOnTerminal(run, platform);
+        });
   });
 }

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/ExitStatus.hpp"
+#include "tests/support/Json.hpp"
+#include "tests/support/PackBuilder.hpp"
+#include "tests/support/SauceBuilder.hpp"
 #include "tests/support/TempFiles.hpp"
 
 namespace meriskad {
@@ -16,8 +19,10 @@ struct InfoRun {
   std::string out, err;
 };
 
-InfoRun runInfo(std::vector<std::string> names, IceMode ice = IceMode::automatic) {
+InfoRun runInfo(std::vector<std::string> names, IceMode ice = IceMode::automatic,
+                bool json = false) {
   Options options;
+  options.json = json;
   options.names = std::move(names);
   options.showInfo = true;
   options.ice = ice;
@@ -72,6 +77,102 @@ TEST(InfoCommand, TheNameIsTheWordsJoinedAsForViewing) {
   const InfoRun run = runInfo({(dir.path() / "two").string(), "words.ans"}, IceMode::on);
   EXPECT_EQ(run.status, kExitSuccess);
   EXPECT_NE(run.out.find("iCE colours: on (--ice)\n"), std::string::npos);
+}
+
+TEST(InfoCommand, AFolderTellsEachPieceUnderItsName) {
+  testing::TempDirectory dir;
+  dir.write("art/b.ans", "two\r\n");
+  dir.write("art/a.ans", "one\r\n");
+  dir.write("art/notes.doc", "not art");
+  const InfoRun run = runInfo({(dir.path() / "art").string()});
+  EXPECT_EQ(run.status, kExitSuccess);
+  const std::size_t first = run.out.find("==> a.ans <==\nFile: ");
+  const std::size_t second = run.out.find("\n\n==> b.ans <==\nFile: ");
+  EXPECT_EQ(first, 0u) << run.out;
+  EXPECT_NE(second, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("notes.doc"), std::string::npos);
+}
+
+// A member whose record holds every byte that could break a JSON line: quotes, a
+// backslash, control bytes, bytes that are not UTF-8.
+std::string hostileMember() {
+  testing::SauceFields sauce;
+  sauce.title = "Say \"hi\" \\ \x1b[2J";
+  sauce.author = "\x01\x7f\xff\xfe";
+  sauce.group = "Gr\x8eup";  // 0x8E is Ã (A with diaeresis) in code page 437
+  sauce.date = "19961231";
+  sauce.fileSize = 7;
+  sauce.width = 80;
+  sauce.height = 2;
+  sauce.flags = 1;
+  sauce.comments = {"line \"one\"", "\t\r\n"};
+  return "\x1b[1mart\r\n" + testing::sauceBlock(sauce);
+}
+
+TEST(InfoCommand, JsonIsOneValidObjectAPieceWithEveryField) {
+  testing::TempDirectory dir;
+  const std::string pack = dir.write(
+      "pack.zip", testing::buildPack(testing::PackKind::zip, {{"GR\x8e-01.ANS", hostileMember()},
+                                                              {"PLAIN.ASC", "plain\n"}}));
+  const InfoRun run = runInfo({pack}, IceMode::automatic, true);
+  ASSERT_EQ(run.status, kExitSuccess) << run.err;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(run.out.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+
+  const testing::JsonValue art = testing::parseJson(lines[0]);
+  EXPECT_EQ(art["name"].string(), "GR\xc3\x84-01.ANS");
+  EXPECT_EQ(art["file"].string(), pack);
+  EXPECT_EQ(art["size"].number(), static_cast<double>(hostileMember().size()));
+  EXPECT_EQ(art["format"].string(), "ansi");
+  EXPECT_EQ(std::get<bool>(art["sauce"].value), true);
+  // Through the code page 437 table: ESC is the glyph for 27, never the byte itself.
+  EXPECT_EQ(art["title"].string(), "Say \"hi\" \\ \xe2\x86\x90[2J");
+  EXPECT_EQ(art["author"].string(), "\xe2\x98\xba\xe2\x8c\x82\xc2\xa0\xe2\x96\xa0");
+  EXPECT_EQ(art["group"].string(), "Gr\xc3\x84up");
+  EXPECT_EQ(art["date"].string(), "1996-12-31");
+  EXPECT_EQ(art["file_size"].number(), 7);
+  EXPECT_EQ(art["data_type"].number(), 1);
+  EXPECT_EQ(art["file_type"].number(), 1);
+  EXPECT_EQ(art["type"].string(), "ANSi");
+  ASSERT_EQ(art["tinfo"].array().size(), 4u);
+  EXPECT_EQ(art["tinfo"].array()[0].number(), 80);
+  EXPECT_EQ(art["tinfo"].array()[1].number(), 2);
+  EXPECT_EQ(art["flags"].number(), 1);
+  EXPECT_EQ(art["font"].string(), "IBM VGA");
+  ASSERT_EQ(art["comments"].array().size(), 2u);
+  EXPECT_EQ(art["comments"].array()[0].string(), "line \"one\"");
+  EXPECT_EQ(art["comments"].array()[1].string(), "\xe2\x97\x8b\xe2\x99\xaa\xe2\x97\x99");
+  EXPECT_EQ(art["width"].number(), 80);
+  EXPECT_EQ(art["height"].number(), 2);
+  EXPECT_EQ(std::get<bool>(art["ice"].value), true);
+  EXPECT_EQ(art["line_ends"].string(), "dos");
+
+  // Without a record every field of one is there, as null.
+  const testing::JsonValue plain = testing::parseJson(lines[1]);
+  EXPECT_EQ(std::get<bool>(plain["sauce"].value), false);
+  for (const char* key :
+       {"title", "author", "group", "date", "file_size", "data_type", "file_type", "type", "tinfo",
+        "flags", "font", "comments", "width", "height", "letter_spacing", "aspect_ratio"})
+    EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(plain[key].value)) << key;
+  EXPECT_EQ(plain["line_ends"].string(), "lf");
+}
+
+TEST(InfoCommand, APackMemberIsToldAndADamagedOneFailsAlone) {
+  testing::TempDirectory dir;
+  const std::string pack =
+      dir.write("pack.zip", testing::buildPack(testing::PackKind::zip,
+                                               {{"EMPTY.ANS", ""}, {"ONE.ANS", hostileMember()}}));
+  const InfoRun member = runInfo({pack + "/one.ans"});
+  EXPECT_EQ(member.status, kExitSuccess) << member.err;
+  EXPECT_EQ(member.out.find("==> ONE.ANS <==\nFile: ONE.ANS\n"), 0u) << member.out;
+  EXPECT_NE(member.out.find("Group: Gr\xc3\x84up\n"), std::string::npos) << member.out;
+
+  const InfoRun whole = runInfo({pack});
+  EXPECT_EQ(whole.status, kExitFailure);
+  EXPECT_EQ(whole.err, "meriskad: cannot read EMPTY.ANS\n");
+  EXPECT_EQ(whole.out.find("==> ONE.ANS <==\n"), 0u) << whole.out;
 }
 
 }  // namespace

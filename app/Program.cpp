@@ -1,0 +1,73 @@
+#include "app/Program.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "app/ExitStatus.hpp"
+#include "app/ExportRun.hpp"
+#include "app/InfoCommand.hpp"
+#include "app/Viewer.hpp"
+#include "art/LoadFailure.hpp"
+#include "console/LocaleCharset.hpp"
+#include "console/PosixPlatform.hpp"
+#include "console/UniqueFd.hpp"
+#include "playlist/StandardInput.hpp"
+
+namespace meriskad {
+
+namespace {
+
+bool artOnStandardInput(const Options& options) {
+  return std::find(options.names.begin(), options.names.end(), kStandardInputName) !=
+         options.names.end();
+}
+
+// Where the keys come from: standard input, or the controlling terminal when standard
+// input is the art, as less and more do. Not open when there is no terminal.
+UniqueFd keyboardFor(const Options& options) {
+  if (!artOnStandardInput(options) || isatty(STDIN_FILENO) == 1)
+    return UniqueFd(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+  return UniqueFd(open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
+}
+
+}  // namespace
+
+int viewOnTerminal(const Options& options, Platform& terminal) {
+  return options.castFile ? runRecordedViewer(options, terminal, std::cerr)
+                          : runViewer(options, terminal);
+}
+
+int runProgram(const Options& options, const ViewerOnTerminal& view) {
+  // --info prints and ends before the terminal is taken over.
+  if (options.showInfo) return printArtInfo(options, std::cout, std::cerr);
+  const UniqueFd keyboard = keyboardFor(options);
+  const bool terminalAttached =
+      keyboard && isatty(keyboard.get()) == 1 && isatty(STDOUT_FILENO) == 1;
+  if (onlyExports(options, terminalAttached)) {
+    return runExports(options, std::cout, std::cerr,
+                      {kConsoleFontDirectory, terminalSaysTrueColour()});
+  }
+  // Without a terminal to read keys from, nobody could stop the replay or leave the end menu.
+  if (!keyboard || isatty(keyboard.get()) != 1) {
+    std::cerr << (artOnStandardInput(options) ? "meriskad: no terminal to read keys from\n"
+                                              : "meriskad: standard input is not a terminal\n");
+    return kExitUsageError;
+  }
+  // Read while Ctrl+C still ends the process: once the terminal is taken it is only a key.
+  if (artOnStandardInput(options)) {
+    try {
+      static_cast<void>(standardInputArt());
+    } catch (const LoadFailure&) {
+      // The viewer's own load of it fails and says so.
+    }
+  }
+  // The terminal gets UTF-8 whatever the locale says; a different one is named once.
+  if (!localeIsUtf8()) std::cerr << kLocaleNotUtf8Notice << std::endl;
+  PosixPlatform platform(keyboard.get(), STDOUT_FILENO);
+  platform.endProcess(view(options, platform));
+}
+
+}  // namespace meriskad
