@@ -1,0 +1,38 @@
+#pragma once
+// The kitty graphics protocol's few sequences the viewer needs: an image sent and shown at
+// the cursor's cell in one go, images taken away, and the question of whether the
+// terminal takes them at all. Pure: pixels in, bytes out.
+
+#include <string>
+#include <string_view>
+
+#include "console/ColourTable.hpp"
+#include "graphics/IndexedImage.hpp"
+
+namespace meriskad {
+
+struct KittyPlacement {
+  unsigned imageId = 1;  // 1 and up; an image sent again under its id replaces the old one
+  int xOffset = 0;       // pixels right of the cursor cell's left edge
+  int yOffset = 0;       // pixels below its top edge
+  int zIndex = 0;        // images of a higher index are drawn over lower ones
+};
+
+// The image as 24-bit colour, compressed with zlib and cut into chunks of 4096 bytes of
+// base64 (the protocol's most), shown at the cursor's cell without moving the cursor.
+// The terminal is asked not to answer.
+[[nodiscard]] std::string kittyShowImage(const IndexedImage& image, const ColourTable& colours,
+                                         const KittyPlacement& placement);
+
+// The image and its data taken away.
+[[nodiscard]] std::string kittyDeleteImage(unsigned imageId);
+// Every image this program (or anyone) showed, taken away.
+[[nodiscard]] std::string kittyDeleteAll();
+
+// Asks the terminal to check a one-pixel image without keeping it: a terminal that takes
+// the protocol answers with kittyQueryReplyOk, one that does not answers nothing.
+inline constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+// Whether `reply` (what the terminal sent back, maybe among other answers) says yes.
+[[nodiscard]] bool kittyQueryReplyOk(std::string_view reply);
+
+}  // namespace meriskad
