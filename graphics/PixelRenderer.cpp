@@ -1,0 +1,226 @@
+#include "graphics/PixelRenderer.hpp"
+
+#include <algorithm>
+
+#include "export/CellGrid.hpp"
+#include "graphics/KittyGraphics.hpp"
+#include "graphics/Sixel.hpp"
+
+namespace meriskad {
+namespace {
+
+// After this many patches over the kitty picture, one new picture replaces them all, so
+// the terminal never holds more than a bounded number of images.
+constexpr unsigned kMostPatches = 64;
+// The patches' ids follow the two that the whole pictures take turns with.
+constexpr unsigned kFirstPatchId = 3;
+
+std::string cursorTo(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+CellGrid gridOf(const ScreenCells& cells) {
+  std::vector<std::span<const Cell>> rows;
+  for (int row = 1; row <= ScreenCells::rows; ++row)
+    rows.push_back(cells.row(row));
+  return CellGrid(cells.columns(), std::move(rows));
+}
+
+}  // namespace
+
+PixelRenderer::PixelRenderer(GraphicsProtocol protocol, const Cp437Glyphs& glyphs, PixelStyle style,
+                             TerminalPixels terminal)
+    : protocol_(protocol), glyphs_(glyphs), style_(style), terminal_(terminal) {}
+
+void PixelRenderer::resize(TerminalPixels terminal) {
+  terminal_ = terminal;
+  fresh_ = false;
+}
+
+void PixelRenderer::invalidate() {
+  fresh_ = false;
+}
+
+void PixelRenderer::setColours(const ColourTable& colours) {
+  if (colours == colours_) return;
+  colours_ = colours;
+  fresh_ = false;
+}
+
+std::string PixelRenderer::enterSequence() const {
+  return "\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
+}
+
+std::string PixelRenderer::leaveSequence() const {
+  std::string out = protocol_ == GraphicsProtocol::kitty ? kittyDeleteAll() : "";
+  return out + "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h";
+}
+
+void PixelRenderer::render(const ScreenCells& next, Position cursor, bool cursorVisible,
+                           std::string& out) {
+  if (!fresh_ || next.columns() != shown_.columns()) {
+    cursor_ = cursor;
+    cursorVisible_ = cursorVisible;
+    startAfresh(next, out);
+    return;
+  }
+  const std::vector<CellRect> rects = changedRects(next, cursor, cursorVisible);
+  cursor_ = cursor;
+  cursorVisible_ = cursorVisible;
+  if (rects.empty()) return;
+  if (protocol_ == GraphicsProtocol::kitty && patches_ + rects.size() > kMostPatches) {
+    startAfresh(next, out);
+    return;
+  }
+  for (const CellRect& rect : rects) {
+    drawCells(next, rect, cursor, cursorVisible);
+    send(rect, out);
+  }
+  shown_ = next;
+}
+
+void PixelRenderer::startAfresh(const ScreenCells& next, std::string& out) {
+  const int cellWidth = glyphs_.width() + (style_.spacing == CellSpacing::nineDots ? 1 : 0);
+  console_ = IndexedImage(next.columns() * cellWidth, ScreenCells::rows * glyphs_.height());
+  // Sixel images can scroll the terminal when they reach its last row: that row stays free.
+  layout_ = layoutFor(console_.width, console_.height, style_.aspect, terminal_,
+                      protocol_ == GraphicsProtocol::sixel ? 1 : 0);
+  const CellRect whole{1, next.columns(), 1, ScreenCells::rows};
+  drawCells(next, whole, cursor_, cursorVisible_);
+  shown_ = next;
+  fresh_ = true;
+  if (layout_.width == 0) return;
+  if (protocol_ == GraphicsProtocol::sixel) {
+    out += "\x1b[0m\x1b[2J";
+    send(whole, out);
+    return;
+  }
+  // The new picture goes over the old one before the old one and its patches go, so
+  // nothing shows through in between.
+  const unsigned oldBase = baseId_;
+  baseId_ = oldBase == 1 ? 2 : 1;
+  patches_ = 0;
+  send(whole, out);
+  out += kittyDeleteImage(oldBase);
+  for (unsigned id = kFirstPatchId; id < kFirstPatchId + kMostPatches; ++id)
+    out += kittyDeleteImage(id);
+}
+
+std::vector<PixelRenderer::CellRect> PixelRenderer::changedRects(const ScreenCells& next,
+                                                                 Position cursor,
+                                                                 bool cursorVisible) const {
+  const auto cursorRow = [](Position at, bool visible, int row) {
+    return visible && at.row == row ? at.column : 0;
+  };
+  std::vector<CellRect> rects;
+  bool open = false;
+  for (int row = 1; row <= ScreenCells::rows; ++row) {
+    int first = 0, last = 0;
+    const std::span<const Cell> was = shown_.row(row), now = next.row(row);
+    for (int column = 1; column <= next.columns(); ++column) {
+      const auto at = static_cast<std::size_t>(column - 1);
+      // The cursor's underline comes and goes with the cell it stands in.
+      const bool cursorMoved = (cursorRow(cursor_, cursorVisible_, row) == column) !=
+                               (cursorRow(cursor, cursorVisible, row) == column);
+      if (!(was[at] == now[at]) || cursorMoved) {
+        if (first == 0) first = column;
+        last = column;
+      }
+    }
+    if (first == 0) {
+      open = false;
+      continue;
+    }
+    // Changes on neighbouring rows go out as one rectangle.
+    if (open) {
+      CellRect& rect = rects.back();
+      rect.firstColumn = std::min(rect.firstColumn, first);
+      rect.lastColumn = std::max(rect.lastColumn, last);
+      rect.lastRow = row;
+    } else {
+      rects.push_back(CellRect{first, last, row, row});
+      open = true;
+    }
+  }
+  return rects;
+}
+
+void PixelRenderer::drawCells(const ScreenCells& next, const CellRect& rect, Position cursor,
+                              bool cursorVisible) {
+  const CellPicture picture(gridOf(next), glyphs_, style_.spacing);
+  const int cellWidth = picture.cellWidth(), cellHeight = picture.cellHeight();
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width()));
+  const int x0 = (rect.firstColumn - 1) * cellWidth, x1 = rect.lastColumn * cellWidth;
+  for (int y = (rect.firstRow - 1) * cellHeight; y < rect.lastRow * cellHeight; ++y) {
+    picture.drawRow(y, row);
+    std::copy(row.begin() + x0, row.begin() + x1,
+              console_.pixels.begin() + y * console_.width + x0);
+  }
+  if (!cursorVisible || cursor.row < rect.firstRow || cursor.row > rect.lastRow ||
+      cursor.column < rect.firstColumn || cursor.column > rect.lastColumn)
+    return;
+  // The VGA's text cursor: the cell's last two pixel rows in its foreground colour.
+  const std::uint8_t ink = next.at(cursor).foreground;
+  for (int y = cursor.row * cellHeight - 2; y < cursor.row * cellHeight; ++y)
+    for (int x = (cursor.column - 1) * cellWidth; x < cursor.column * cellWidth; ++x)
+      console_.at(x, y) = ink;
+}
+
+void PixelRenderer::send(const CellRect& rect, std::string& out) {
+  if (layout_.width == 0) return;
+  const int cellWidth = console_.width / shown_.columns();
+  const int cellHeight = console_.height / ScreenCells::rows;
+  const int x0 = layout_.firstColumnShowing((rect.firstColumn - 1) * cellWidth);
+  const int x1 = layout_.firstColumnShowing(rect.lastColumn * cellWidth);
+  const int y0 = layout_.firstRowShowing((rect.firstRow - 1) * cellHeight);
+  const int y1 = layout_.firstRowShowing(rect.lastRow * cellHeight);
+  if (x1 <= x0 || y1 <= y0) return;
+  if (protocol_ == GraphicsProtocol::kitty)
+    sendKitty(layout_.left + x0, layout_.top + y0, x1 - x0, y1 - y0, out);
+  else
+    sendSixel(layout_.left + x0, layout_.top + y0, x1 - x0, y1 - y0, out);
+}
+
+// The window's pixels from (x, y): the console's picture where it lies, the border's
+// colour 0 around it.
+IndexedImage PixelRenderer::windowPixels(int x, int y, int width, int height) const {
+  IndexedImage pixels(width, height);
+  for (int row = 0; row < height; ++row) {
+    const int pictureRow = y + row - layout_.top;
+    if (pictureRow < 0 || pictureRow >= layout_.height) continue;
+    const int sourceRow = layout_.sourceRow(pictureRow);
+    for (int column = 0; column < width; ++column) {
+      const int pictureColumn = x + column - layout_.left;
+      if (pictureColumn < 0 || pictureColumn >= layout_.width) continue;
+      pixels.at(column, row) = console_.at(layout_.sourceColumn(pictureColumn), sourceRow);
+    }
+  }
+  return pixels;
+}
+
+void PixelRenderer::sendKitty(int x, int y, int width, int height, std::string& out) {
+  const bool whole = patches_ == 0 && width == layout_.width && height == layout_.height &&
+                     x == layout_.left && y == layout_.top;
+  KittyPlacement placement{.imageId = whole ? baseId_ : kFirstPatchId + patches_,
+                           .xOffset = x % terminal_.cellWidth,
+                           .yOffset = y % terminal_.cellHeight,
+                           .zIndex = whole ? 0 : static_cast<int>(patches_ + 1)};
+  if (!whole) ++patches_;
+  out += cursorTo(y / terminal_.cellHeight + 1, x / terminal_.cellWidth + 1);
+  out += kittyShowImage(windowPixels(x, y, width, height), colours_, placement);
+}
+
+void PixelRenderer::sendSixel(int x, int y, int width, int height, std::string& out) {
+  // A sixel image starts at a cell's corner and covers whole cells, the border included.
+  const int cellWidth = terminal_.cellWidth, cellHeight = terminal_.cellHeight;
+  const int left = x / cellWidth, top = y / cellHeight;
+  const int right = std::min(terminal_.columns, (x + width + cellWidth - 1) / cellWidth);
+  const int bottom = std::min(terminal_.rows - 1, (y + height + cellHeight - 1) / cellHeight);
+  if (right <= left || bottom <= top) return;
+  out += cursorTo(top + 1, left + 1);
+  out += sixelImage(windowPixels(left * cellWidth, top * cellHeight, (right - left) * cellWidth,
+                                 (bottom - top) * cellHeight),
+                    colours_);
+}
+
+}  // namespace meriskad

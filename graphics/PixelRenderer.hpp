@@ -1,0 +1,83 @@
+#pragma once
+// Turns the console's cells into pictures for a terminal that shows pixels, as the VGA
+// card drew them in its own font: from what the terminal shows now to what it should
+// show, sending only the rectangles that changed. The sibling of console/Renderer, with
+// the same frames in and bytes out; no I/O of its own.
+
+#include <string>
+#include <vector>
+
+#include "console/ColourTable.hpp"
+#include "console/ScreenCells.hpp"
+#include "export/CellPicture.hpp"
+#include "export/Cp437Glyphs.hpp"
+#include "graphics/IndexedImage.hpp"
+#include "graphics/PixelLayout.hpp"
+
+namespace meriskad {
+
+enum class GraphicsProtocol { kitty, sixel };
+
+// How the console's cells are drawn: the font's width or the VGA's nine dots, and the
+// DOS screen's 4:3 or square pixels.
+struct PixelStyle {
+  CellSpacing spacing = CellSpacing::fontWidth;
+  bool aspect = false;
+};
+
+class PixelRenderer {
+ public:
+  PixelRenderer(GraphicsProtocol protocol, const Cp437Glyphs& glyphs, PixelStyle style,
+                TerminalPixels terminal);
+
+  // Everything drawn again at the new size's scale with the next render.
+  void resize(TerminalPixels terminal);
+  // What the terminal shows is unknown: the next render starts from a clear screen.
+  void invalidate();
+  void setColours(const ColourTable& colours);
+
+  // Appends the bytes that make the terminal show `next`, the text cursor drawn as the
+  // VGA's underline in its cell when `cursorVisible`.
+  void render(const ScreenCells& next, Position cursor, bool cursorVisible, std::string& out);
+
+  // Taking over: the text cursor hidden, auto-wrap off, the screen cleared.
+  [[nodiscard]] std::string enterSequence() const;
+  // Giving back: every picture taken away and the screen cleared, the cursor shown.
+  [[nodiscard]] std::string leaveSequence() const;
+
+  [[nodiscard]] const PixelLayout& layout() const { return layout_; }
+  // The console's own pixels as last drawn: what the pictures on the terminal are
+  // enlarged from.
+  [[nodiscard]] const IndexedImage& consolePixels() const { return console_; }
+
+ private:
+  struct CellRect {
+    int firstColumn, lastColumn, firstRow, lastRow;  // console cells, from 1, inclusive
+  };
+  void startAfresh(const ScreenCells& next, std::string& out);
+  std::vector<CellRect> changedRects(const ScreenCells& next, Position cursor,
+                                     bool cursorVisible) const;
+  void drawCells(const ScreenCells& next, const CellRect& rect, Position cursor,
+                 bool cursorVisible);
+  void send(const CellRect& rect, std::string& out);
+  void sendKitty(int x, int y, int width, int height, std::string& out);
+  void sendSixel(int x, int y, int width, int height, std::string& out);
+  [[nodiscard]] IndexedImage windowPixels(int x, int y, int width, int height) const;
+
+  GraphicsProtocol protocol_;
+  const Cp437Glyphs& glyphs_;
+  PixelStyle style_;
+  TerminalPixels terminal_;
+  ColourTable colours_;
+  PixelLayout layout_;
+  IndexedImage console_;
+  ScreenCells shown_;
+  Position cursor_{1, 1};
+  bool cursorVisible_ = false;
+  bool fresh_ = false;
+  // kitty: the picture under everything, and the patches shown over it since.
+  unsigned baseId_ = 1;
+  unsigned patches_ = 0;
+};
+
+}  // namespace meriskad

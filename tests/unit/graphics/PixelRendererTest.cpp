@@ -1,0 +1,192 @@
+#include "graphics/PixelRenderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "export/CellGrid.hpp"
+#include "export/CellPicture.hpp"
+#include "export/PsfFont.hpp"
+#include "tests/support/FontFixtures.hpp"
+#include "tests/support/PixelTerminal.hpp"
+
+namespace meriskad {
+namespace {
+
+using testing::PixelTerminal;
+
+const Cp437Glyphs& stripeGlyphs() {
+  static const std::string bytes = testing::cp437StripeFont();
+  static const PsfFont font =
+      PsfFont::parse({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  static const Cp437Glyphs glyphs(font);
+  return glyphs;
+}
+
+// What a terminal shows of a colour: sixel says colours in percent, which loses a little.
+Rgb asShown(Rgb colour, GraphicsProtocol protocol) {
+  if (protocol == GraphicsProtocol::kitty) return colour;
+  const auto trip = [](std::uint8_t c) {
+    return static_cast<std::uint8_t>(((c * 100 + 127) / 255 * 255 + 50) / 100);
+  };
+  return Rgb{trip(colour.r), trip(colour.g), trip(colour.b)};
+}
+
+// Every pixel of the terminal's picture is the console pixel the layout maps it to, as
+// --png draws the same cells.
+void expectShows(const PixelTerminal& terminal, const PixelRenderer& renderer,
+                 const ScreenCells& cells, GraphicsProtocol protocol, PixelStyle style) {
+  std::vector<std::span<const Cell>> rows;
+  for (int row = 1; row <= ScreenCells::rows; ++row)
+    rows.push_back(cells.row(row));
+  const CellPicture picture(CellGrid(cells.columns(), rows), stripeGlyphs(), style.spacing);
+  const PixelLayout& layout = renderer.layout();
+  ASSERT_EQ(layout.consoleWidth, picture.width());
+  ASSERT_GT(layout.width, 0);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width()));
+  const ColourTable vga;
+  int wrong = 0;
+  for (int y = 0; y < layout.height; ++y) {
+    picture.drawRow(layout.sourceRow(y), row);
+    for (int x = 0; x < layout.width; ++x) {
+      const Rgb want =
+          asShown(vga.rgb(row[static_cast<std::size_t>(layout.sourceColumn(x))]), protocol);
+      if (!(terminal.pixel(layout.left + x, layout.top + y) == want) && ++wrong < 5)
+        ADD_FAILURE() << "pixel " << x << "," << y;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_TRUE(terminal.faults().empty()) << terminal.faults().front();
+}
+
+ScreenCells colourful() {
+  ScreenCells cells;
+  for (int row = 1; row <= ScreenCells::rows; ++row)
+    for (int column = 1; column <= cells.columns(); ++column)
+      cells.at(row, column) = Cell{static_cast<std::uint8_t>((row * 7 + column * 3) % 256),
+                                   static_cast<std::uint8_t>((row + column) % 16),
+                                   static_cast<std::uint8_t>(column / 10 % 8)};
+  return cells;
+}
+
+struct Case {
+  GraphicsProtocol protocol;
+  TerminalPixels terminal;
+  PixelStyle style;
+  const char* name;
+};
+
+class PixelRendering : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PixelRendering, TheFirstFrameAndEveryChangeShowTheConsoleExactly) {
+  const Case& c = GetParam();
+  PixelRenderer renderer(c.protocol, stripeGlyphs(), c.style, c.terminal);
+  PixelTerminal terminal(c.terminal);
+  ScreenCells cells = colourful();
+  std::string out = renderer.enterSequence();
+  renderer.render(cells, {1, 1}, false, out);
+  terminal.feed(out);
+  expectShows(terminal, renderer, cells, c.protocol, c.style);
+
+  // A character at a time, as a replay draws, then a whole row at once.
+  for (int step = 0; step < 80; ++step) {
+    cells.at(step % 25 + 1, step * 7 % 80 + 1) =
+        Cell{static_cast<std::uint8_t>(step), static_cast<std::uint8_t>(step % 16), 1};
+    out.clear();
+    renderer.render(cells, {1, 1}, false, out);
+    ASSERT_FALSE(out.empty());
+    terminal.feed(out);
+  }
+  for (int column = 1; column <= 80; ++column)
+    cells.at(25, column) = Cell{'=', 14, 1};
+  out.clear();
+  renderer.render(cells, {1, 1}, false, out);
+  terminal.feed(out);
+  expectShows(terminal, renderer, cells, c.protocol, c.style);
+  if (c.protocol == GraphicsProtocol::kitty) {
+    EXPECT_LE(terminal.kittyImages(), 66u) << "patches are folded into a new picture";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, PixelRendering,
+    ::testing::Values(
+        // kitty's own cells: 800x500 pixels fit the 640x400 console once.
+        Case{GraphicsProtocol::kitty, {80, 25, 10, 20}, {}, "kittyOnce"},
+        // A large window: twice, centred.
+        Case{GraphicsProtocol::kitty, {160, 50, 9, 18}, {}, "kittyTwice"},
+        Case{GraphicsProtocol::kitty,
+             {100, 40, 10, 20},
+             {CellSpacing::nineDots, true},
+             "kittyNineAspect"},
+        // Smaller than the console: nearest pixels.
+        Case{GraphicsProtocol::kitty, {60, 20, 7, 14}, {}, "kittySmall"},
+        Case{GraphicsProtocol::sixel, {80, 25, 10, 20}, {}, "sixelOnce"},
+        Case{
+            GraphicsProtocol::sixel, {132, 50, 9, 17}, {CellSpacing::nineDots, false}, "sixelNine"},
+        Case{GraphicsProtocol::sixel, {90, 30, 8, 15}, {{}, true}, "sixelAspect"}),
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+TEST(PixelRenderer, AnUnchangedFrameSendsNothingAndOneCellSendsASmallPatch) {
+  const TerminalPixels terminal{80, 25, 10, 20};
+  PixelRenderer renderer(GraphicsProtocol::kitty, stripeGlyphs(), {}, terminal);
+  ScreenCells cells = colourful();
+  std::string out;
+  renderer.render(cells, {1, 1}, false, out);
+  out.clear();
+  renderer.render(cells, {1, 1}, false, out);
+  EXPECT_TRUE(out.empty());
+  cells.at(10, 10).glyph = 'X';
+  renderer.render(cells, {1, 1}, false, out);
+  EXPECT_LT(out.size(), 400u);
+}
+
+TEST(PixelRenderer, TheVisibleCursorIsTheVgaUnderlineAndGoesWithTheCell) {
+  const TerminalPixels terminal{80, 25, 8, 16};
+  PixelRenderer renderer(GraphicsProtocol::kitty, stripeGlyphs(), {}, terminal);
+  PixelTerminal screen(terminal);
+  ScreenCells cells;  // blank, grey on black
+  std::string out;
+  renderer.render(cells, {24, 11}, true, out);
+  screen.feed(out);
+  const PixelLayout& layout = renderer.layout();
+  const Rgb grey = ColourTable{}.rgb(7), black{0, 0, 0};
+  // Cell (24, 11): console pixels x 80..87, y 368..383; the underline is its last two rows.
+  EXPECT_EQ(screen.pixel(layout.left + 83, layout.top + 383), grey);
+  EXPECT_EQ(screen.pixel(layout.left + 83, layout.top + 381), black);
+  out.clear();
+  renderer.render(cells, {24, 12}, true, out);
+  screen.feed(out);
+  EXPECT_EQ(screen.pixel(layout.left + 83, layout.top + 383), black);
+  EXPECT_EQ(screen.pixel(layout.left + 91, layout.top + 383), grey);
+}
+
+TEST(PixelRenderer, LeavingTakesEveryKittyImageAway) {
+  const TerminalPixels terminal{80, 25, 10, 20};
+  PixelRenderer renderer(GraphicsProtocol::kitty, stripeGlyphs(), {}, terminal);
+  PixelTerminal screen(terminal);
+  std::string out;
+  renderer.render(colourful(), {1, 1}, false, out);
+  screen.feed(out);
+  ASSERT_EQ(screen.kittyImages(), 1u);
+  screen.feed(renderer.leaveSequence());
+  EXPECT_EQ(screen.kittyImages(), 0u);
+}
+
+TEST(PixelLayout, TakesTheLargestWholeScaleThatFitsAndCentresIt) {
+  const PixelLayout twice = layoutFor(640, 400, false, {170, 50, 8, 17});
+  EXPECT_EQ(twice.width, 1280);
+  EXPECT_EQ(twice.height, 800);
+  EXPECT_EQ(twice.left, (1360 - 1280) / 2);
+  EXPECT_EQ(twice.top, (850 - 800) / 2);
+  const PixelLayout stretched = layoutFor(640, 400, true, {80, 25, 10, 20});
+  EXPECT_EQ(stretched.height, 480);
+  EXPECT_EQ(stretched.width, 640);
+  const PixelLayout none = layoutFor(640, 400, false, {80, 25, 0, 0});
+  EXPECT_EQ(none.width, 0);
+  // The reserved row counts against the room: 24 rows of 17 are 408 pixels.
+  EXPECT_EQ(layoutFor(640, 400, false, {80, 25, 8, 17}, 1).height, 400);
+}
+
+}  // namespace
+}  // namespace meriskad
