@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/ExitStatus.hpp"
+#include "app/KeyTable.hpp"
 #include "console/PrintableText.hpp"
 #include "screens/ArtReplay.hpp"
 #include "screens/PaceValue.hpp"
@@ -27,22 +28,6 @@ std::optional<int> wholeNumber(std::string_view text) {
     return std::nullopt;
   return value;
 }
-
-// What an option does with the command line being built; an error text when its value
-// is wrong. `value` is empty for an option that takes none.
-using Apply = std::optional<std::string> (*)(CommandLine&, std::string_view value);
-
-// An optional value is only ever joined to the option (--slideshow=3), as GNU has it, so
-// `--slideshow DIR` still views DIR.
-enum class Takes { nothing, value, optionalValue };
-
-struct OptionRule {
-  std::string_view longName;  // without the two dashes
-  char shortName;             // 0 when it has none
-  Takes takes;
-  std::string_view valueName;  // in --help and in errors
-  Apply apply;
-};
 
 std::string invalidValue(std::string_view value, std::string_view option, std::string_view hint) {
   return "invalid value '" + printableText(value) + "' for '--" + std::string(option) + "' (" +
@@ -146,28 +131,119 @@ Result setCast(CommandLine& line, std::string_view value) {
   return setFile(line.options.castFile, value, "cast");
 }
 
-// Every option, in the order --help lists them.
 constexpr std::array kOptionRules{
-    OptionRule{"help", 'h', Takes::nothing, "", askFor<CommandLine::Request::help>},
-    OptionRule{"version", 'V', Takes::nothing, "", askFor<CommandLine::Request::version>},
-    OptionRule{"no-title", 0, Takes::nothing, "", setFlag<&Options::showTitle, false>},
-    OptionRule{"pace", 0, Takes::value, "STEPS", setPace},
-    OptionRule{"baud", 0, Takes::value, "RATE", setBaud},
-    OptionRule{"colors", 0, Takes::value, "WHEN", setColours},
-    OptionRule{"ice", 0, Takes::nothing, "", setFlag<&Options::ice, IceMode::on>},
-    OptionRule{"no-ice", 0, Takes::nothing, "", setFlag<&Options::ice, IceMode::off>},
-    OptionRule{"format", 0, Takes::value, "NAME", setFormat},
-    OptionRule{"width", 0, Takes::value, "N", setWidth},
-    OptionRule{"info", 0, Takes::nothing, "", setFlag<&Options::showInfo, true>},
-    OptionRule{"json", 0, Takes::nothing, "", setFlag<&Options::json, true>},
-    OptionRule{"slideshow", 0, Takes::optionalValue, "SECONDS", startSlideshow},
-    OptionRule{"loop", 0, Takes::nothing, "", setFlag<&Options::loop, true>},
-    OptionRule{"recursive", 0, Takes::nothing, "", setFlag<&Options::recursive, true>},
-    OptionRule{"dump", 0, Takes::nothing, "", setFlag<&Options::dump, true>},
-    OptionRule{"plain", 0, Takes::nothing, "", setFlag<&Options::plain, true>},
-    OptionRule{"png", 0, Takes::value, "FILE", setPng},
-    OptionRule{"font", 0, Takes::value, "FILE", setFont},
-    OptionRule{"cast", 0, Takes::value, "FILE", setCast},
+    OptionRule{.longName = "help",
+               .shortName = 'h',
+               .endsTheLine = true,
+               .help = "show this help and exit",
+               .apply = askFor<CommandLine::Request::help>},
+    OptionRule{.longName = "version",
+               .shortName = 'V',
+               .endsTheLine = true,
+               .help = "show the version and exit",
+               .apply = askFor<CommandLine::Request::version>},
+    OptionRule{.longName = "no-title",
+               .help = "skip the title and start with the art",
+               .apply = setFlag<&Options::showTitle, false>},
+    OptionRule{.longName = "pace",
+               .takes = Takes::value,
+               .valueName = "STEPS",
+               .kind = ValueKind::count,
+               .lowest = PaceValue::kFewestSteps,
+               .highest = PaceValue::kMostSteps,
+               .help = "pacing steps of 500 us after each character, 1 to 41\n"
+                       "(default 8, about 250 characters a second)",
+               .apply = setPace},
+    OptionRule{.longName = "baud",
+               .takes = Takes::value,
+               .valueName = "RATE",
+               .kind = ValueKind::choice,
+               .values = "300 1200 2400 9600 14400 19200 28800 38400 57600 115200",
+               .help = "the pace nearest to a modem of RATE baud: 300, 1200, 2400,\n"
+                       "9600, 14400, 19200, 28800, 38400, 57600 or 115200",
+               .apply = setBaud},
+    OptionRule{.longName = "colors",
+               .takes = Takes::value,
+               .valueName = "WHEN",
+               .kind = ValueKind::choice,
+               .values = "auto 16 truecolor palette",
+               .help = "auto (24-bit when COLORTERM or terminfo says so), 16,\n"
+                       "truecolor, or palette (the terminal's 16 set to the VGA's\n"
+                       "for the run)",
+               .apply = setColours},
+    OptionRule{.longName = "ice",
+               .help = "show blinking as bright backgrounds (iCE colours)",
+               .apply = setFlag<&Options::ice, IceMode::on>},
+    OptionRule{.longName = "no-ice",
+               .help = "show blinking as blinking, whatever the file says",
+               .apply = setFlag<&Options::ice, IceMode::off>},
+    OptionRule{.longName = "format",
+               .takes = Takes::value,
+               .valueName = "NAME",
+               .kind = ValueKind::choice,
+               .values = "ansi pcboard avatar utf8 bin xbin adf idf tnd",
+               .help = "read the file as NAME: ansi, pcboard, avatar, utf8, bin,\n"
+                       "xbin, adf, idf or tnd, whatever it says of itself",
+               .apply = setFormat},
+    OptionRule{.longName = "width",
+               .takes = Takes::value,
+               .valueName = "N",
+               .kind = ValueKind::count,
+               .lowest = 1,
+               .highest = kMostColumns,
+               .help = "columns a row of BIN and TundraDraw art, 1 to 100000\n"
+                       "(BIN: 160 when its SAUCE record does not say)",
+               .apply = setWidth},
+    OptionRule{.longName = "info",
+               .help = "print the file's SAUCE record instead of viewing it; of a\n"
+                       "folder or pack, every piece's under a '==> NAME <==' line",
+               .apply = setFlag<&Options::showInfo, true>},
+    OptionRule{.longName = "json",
+               .help = "with --info: one JSON object a line, a piece a line",
+               .apply = setFlag<&Options::json, true>},
+    OptionRule{.longName = "slideshow",
+               .takes = Takes::optionalValue,
+               .valueName = "SECONDS",
+               .kind = ValueKind::count,
+               .lowest = 1,
+               .highest = kLongestSlideshowSeconds,
+               .help = "move on by itself SECONDS (default 5, 1 to 86400) after\n"
+                       "each replay, and end after the last",
+               .apply = startSlideshow},
+    OptionRule{.longName = "loop",
+               .help = "after the last comes the first again (N, P, slideshow)",
+               .apply = setFlag<&Options::loop, true>},
+    OptionRule{.longName = "recursive",
+               .help = "a folder's playlist takes in the folders inside it",
+               .apply = setFlag<&Options::recursive, true>},
+    OptionRule{.longName = "dump",
+               .help = "print the whole picture as text with colours (by --colors)",
+               .apply = setFlag<&Options::dump, true>},
+    OptionRule{.longName = "plain",
+               .help = "with --dump: the text without colours",
+               .apply = setFlag<&Options::plain, true>},
+    OptionRule{.longName = "png",
+               .takes = Takes::value,
+               .valueName = "FILE",
+               .kind = ValueKind::file,
+               .help = "draw the whole picture into FILE as a PNG ('-': standard\n"
+                       "output)",
+               .apply = setPng},
+    OptionRule{.longName = "font",
+               .takes = Takes::value,
+               .valueName = "FILE",
+               .kind = ValueKind::file,
+               .values = "psf psf.gz psfu psfu.gz",
+               .help = "with --png: the PSF console font to draw with\n"
+                       "(.psf or .psf.gz)",
+               .apply = setFont},
+    OptionRule{.longName = "cast",
+               .takes = Takes::value,
+               .valueName = "FILE",
+               .kind = ValueKind::file,
+               .help = "record the replay into FILE as an asciicast; without a\n"
+                       "terminal, the replay is recorded at its pace in no time",
+               .apply = setCast},
 };
 
 // Options that only mean something beside another.
@@ -196,6 +272,35 @@ const OptionRule* findShort(char name) {
 
 std::string spelled(const OptionRule& rule, bool asShort) {
   return asShort ? "-"s + rule.shortName : "--"s + std::string(rule.longName);
+}
+
+// The column where --help's descriptions start, and the indent of the names before them.
+constexpr std::size_t kHelpColumn = 22;
+constexpr std::string_view kHelpIndent = "  ";
+
+// "-h, --help", "    --pace=STEPS", "    --slideshow[=SECONDS]".
+std::string optionLabel(const OptionRule& rule) {
+  std::string label = rule.shortName != 0 ? "-"s + rule.shortName + ", " : "    "s;
+  label += "--" + std::string(rule.longName);
+  if (rule.takes == Takes::value) label += "=" + std::string(rule.valueName);
+  if (rule.takes == Takes::optionalValue) label += "[=" + std::string(rule.valueName) + "]";
+  return label;
+}
+
+// A name and its description, the description's lines all starting at kHelpColumn; a
+// name too long for the gap gets a line of its own.
+std::string helpEntry(const std::string& name, std::string_view description) {
+  std::string entry = std::string(kHelpIndent) + name;
+  if (entry.size() + 1 > kHelpColumn) {
+    entry += "\n" + std::string(kHelpColumn, ' ');
+  } else {
+    entry.append(kHelpColumn - entry.size(), ' ');
+  }
+  for (const char c : description) {
+    entry.push_back(c);
+    if (c == '\n') entry.append(kHelpColumn, ' ');
+  }
+  return entry + "\n";
 }
 
 // Reads the options from words[next] on, leaving `next` at the first name.
@@ -353,58 +458,40 @@ int runCommandLine(int argc, const char* const* argv,
   return view(line.options);
 }
 
+std::span<const OptionRule> optionRules() {
+  return kOptionRules;
+}
+
 std::string usageText() {
-  return R"(Usage: meriskad [OPTION]... NAME...
+  std::string text = R"(Usage: meriskad [OPTION]... NAME...
 Replays ANSI art (code page 437 glyphs with ANSI colour and cursor sequences)
 one character at a time, at a modem's pace, after an animated title. A NAME is
 an art file, a folder of them, or an artpack (zip, lzh, rar, 7z, tar, tar.gz)
 viewed without unpacking it; PACK/MEMBER names one member.
 
 Options:
-  -h, --help          show this help and exit
-  -V, --version       show the version and exit
-      --no-title      skip the title and start with the art
-      --pace=STEPS    pacing steps of 500 us after each character, 1 to 41
-                      (default 8, about 250 characters a second)
-      --baud=RATE     the pace nearest to a modem of RATE baud: 300, 1200, 2400,
-                      9600, 14400, 19200, 28800, 38400, 57600 or 115200
-      --colors=WHEN   auto (24-bit when COLORTERM or terminfo says so), 16, truecolor,
-                      or palette (the terminal's 16 set to the VGA's for the run)
-      --ice           show blinking as bright backgrounds (iCE colours)
-      --no-ice        show blinking as blinking, whatever the file says
-      --format=NAME   read the file as NAME: ansi, pcboard, avatar, utf8, bin,
-                      xbin, adf, idf or tnd, whatever it says of itself
-      --width=N       columns a row of BIN and TundraDraw art (BIN: 160 when
-                      its SAUCE record does not say)
-      --info          print the file's SAUCE record instead of viewing it; of a
-                      folder or pack, every piece's under a '==> NAME <==' line
-      --json          with --info: one JSON object a line, a piece a line
-      --slideshow[=SECONDS]
-                      move on by itself SECONDS (default 5) after each replay,
-                      and end after the last
-      --loop          after the last comes the first again (N, P, slideshow)
-      --recursive     a folder's playlist takes in the folders inside it
-      --dump          print the whole picture as text with colours (by --colors)
-      --plain         with --dump: the text without colours
-      --png=FILE      draw the whole picture into FILE as a PNG ('-': standard output)
-      --font=FILE     with --png: the PSF console font to draw with (.psf or .psf.gz)
-      --cast=FILE     record the replay into FILE as an asciicast; without a
-                      terminal, the replay is recorded at its pace in no time at all
-      --              end of the options: 'meriskad -- -x' views the file -x
-
+)";
+  for (const OptionRule& rule : kOptionRules)
+    text += helpEntry(optionLabel(rule), rule.help);
+  text += helpEntry("    --", "end of the options: 'meriskad -- -x' views the file -x");
+  text += R"(
 Words after the options are joined with blanks into one name when that names
 something; otherwise each word is a name, and together they are a playlist.
-
-Keys while the art is replayed:
-  +  faster     -  slower     A  start again     L  load another file
-  Esc  quit     ? or F1  key help     Ctrl+C  stop at once     Ctrl+Z  suspend
-At the end menu: A again, L load another file, I the file's SAUCE record,
-Esc quit, ? or F1 its line again; in a playlist also N next, P previous.
+)";
+  std::optional<KeyPlace> place;
+  for (const KeyHelp& row : keyTable()) {
+    if (row.place != place) text += "\n" + std::string(keyPlaceHeading(row.place)) + "\n";
+    place = row.place;
+    text += helpEntry(std::string(row.keys), row.what);
+  }
+  text += R"(
+Letters act in either case.
 
 Exit status: 0 when the run ends as asked, 1 when no file could be shown,
 2 for a command line it cannot use.
 Full documentation: man meriskad
 )";
+  return text;
 }
 
 std::string versionText() {

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Options.hpp"
@@ -20,6 +22,44 @@ struct CommandLine {
   // of the words that are not printable ASCII are shown as \xNN, never sent as they are.
   std::string error;
 };
+
+// What an option takes after it. An optional value is only ever joined to the option
+// (--slideshow=3), as GNU has it, so `--slideshow DIR` still views DIR.
+enum class Takes { nothing, value, optionalValue };
+
+// What an option's value may be, as --help, the man page, the README and the bash
+// completion tell it.
+enum class ValueKind {
+  none,    // no value
+  choice,  // one of the blank-separated `values`
+  count,   // a whole number from `lowest` to `highest`
+  text,    // anything, such as a name
+  file,    // a file name; `values`: the extensions to offer, blank-separated (none: any)
+};
+
+// One option of the command line. This table is the one source of the options: the
+// parser reads it, --help is printed from it, the bash completion is written from it
+// at build time, and a test holds the man page and the README to it.
+struct OptionRule {
+  std::string_view longName;  // without the two dashes
+  char shortName = 0;         // 0 when it has none
+  Takes takes = Takes::nothing;
+  std::string_view valueName{};  // in --help and in errors
+  ValueKind kind = ValueKind::none;
+  std::string_view values{};
+  int lowest = 0;
+  int highest = 0;
+  // Acts where it stands (--help): nothing after it is read, so nothing completes.
+  bool endsTheLine = false;
+  // Its lines in --help, '\n' between them.
+  std::string_view help{};
+  // What it does with the command line being built; an error text when its value is
+  // wrong. `value` is empty for an option that takes none.
+  std::optional<std::string> (*apply)(CommandLine&, std::string_view value) = nullptr;
+};
+
+// Every option, in the order --help lists them.
+[[nodiscard]] std::span<const OptionRule> optionRules();
 
 // The words after the program's name. --help and --version act where they stand: the
 // words after them are not looked at.

@@ -51,14 +51,16 @@ expect "--pace=" meriskad --pa
 expect "--colors=" meriskad --col
 expect "--no-ice --no-title" meriskad --no-
 expect "--help" meriskad --no-title --he
-expect "16 auto truecolor" meriskad --colors ""
-expect "16 auto truecolor" meriskad --colors = ""
+expect "16 auto palette truecolor" meriskad --colors ""
+expect "16 auto palette truecolor" meriskad --colors = ""
 expect "truecolor" meriskad --colors = t
 expect "9600" meriskad --baud 96
 expect "xbin" meriskad --format = x
 expect "--format=" meriskad --form
 expect "4 40 41" meriskad --pace = 4
 expect "" meriskad --pace=3 --help ""
+expect "" meriskad -V ""
+expect "" meriskad --width 1
 expect "--slideshow --slideshow=" meriskad --sl
 expect "--loop" meriskad --lo
 expect "" meriskad --slideshow = 3
