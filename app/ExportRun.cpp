@@ -169,9 +169,14 @@ Cp437Glyphs pictureGlyphs(const Options& options, const ExportSettings& settings
   }
 }
 
+// The picture's height where the record gives one: it ends there or below.
+int recordHeightOf(const ArtDetails& details) {
+  return details.sauce ? details.sauce->height().value_or(0) : 0;
+}
+
 void writePicture(const std::string& path, const Cp437Glyphs& glyphs, const ArtPicture& art,
                   const ArtDetails& details, std::ostream& errors) {
-  const CellGrid rows = art.rows();
+  const CellGrid rows = art.rows(recordHeightOf(details));
   std::array<bool, 256> used{};
   for (int row = 1; row <= rows.rows(); ++row)
     for (const Cell& cell : rows.row(row))
@@ -192,12 +197,12 @@ void writePicture(const std::string& path, const Cp437Glyphs& glyphs, const ArtP
   file.close();
 }
 
-void writeDump(const Options& options, const ArtPicture& art, const ExportSettings& settings,
-               std::ostream& out) {
+void writeDump(const Options& options, const ArtPicture& art, const ArtDetails& details,
+               const ExportSettings& settings, std::ostream& out) {
   const DumpColours colours = options.plain                              ? DumpColours::none
                               : trueColourFor(options.colours, settings) ? DumpColours::trueColour
                                                                          : DumpColours::sixteen;
-  writeDumpText(art.rows(), colours, out, art.colours());
+  writeDumpText(art.rows(recordHeightOf(details)), colours, out, art.colours());
   out.flush();
   if (!out) throw ExportFailure{"standard output: " + std::string(std::strerror(errno))};
 }
@@ -294,7 +299,7 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
       if (options.dump) {
         if (playlist)
           out << (&entry == &entries.front() ? "" : "\n") << "==> " << utf8(entry.name) << " <==\n";
-        writeDump(options, art, settings, out);
+        writeDump(options, art, details, settings, out);
       }
       if (options.castFile)
         recordReplay(recordings ? recordings->place(entry.name, ".cast") : *options.castFile,

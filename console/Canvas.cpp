@@ -6,6 +6,7 @@ namespace meriskad {
 
 Canvas::Canvas() {
   clear(Cell{});
+  lastWritten_ = 0;
 }
 
 void Canvas::scrollUp(Cell blank) {
@@ -13,6 +14,7 @@ void Canvas::scrollUp(Cell blank) {
     // The row leaving the top makes the one coming in: no allocation once the bound is met.
     Row recycled = std::move(rows_.front());
     rows_.pop_front();
+    lastWritten_ = std::max(lastWritten_ - 1, 0);
     std::fill(recycled.begin(), recycled.end(), blank);
     rows_.push_back(std::move(recycled));
   } else {
@@ -31,7 +33,7 @@ void Canvas::fillScreen(Position from, Position to, Cell blank) {
     const int first = r == from.row ? from.column : 1;
     const int last = r == to.row ? to.column : columns_;
     if (first > last) continue;
-    Row& cells = screenRow(r);
+    Row& cells = screenRow(r);  // erased counts as written
     std::fill(cells.begin() + (first - 1), cells.begin() + last, blank);
   }
 }
@@ -41,9 +43,11 @@ void Canvas::clear(Cell blank) {
   // A long piece before the erase must not leave its memory behind.
   rows_.shrink_to_fit();
   findScreenRows();
+  lastWritten_ = kScreenRows;  // the whole screen erased
 }
 
 void Canvas::dropScrolledOff() {
+  lastWritten_ = std::max(lastWritten_ - scrolledOff(), 0);
   rows_.erase(rows_.begin(), rows_.begin() + scrolledOff());
   rows_.shrink_to_fit();
   findScreenRows();
@@ -52,6 +56,7 @@ void Canvas::dropScrolledOff() {
 void Canvas::reset(int columns, Cell blank) {
   columns_ = std::clamp(columns, kScreenColumns, kMaxColumns);
   clear(blank);
+  lastWritten_ = 0;
 }
 
 }  // namespace meriskad

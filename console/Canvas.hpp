@@ -5,6 +5,7 @@
 // prompts are never part of the picture. Rows are as wide as the art (80 columns unless
 // its record says more), and the screen shows their first 80. Plain data, no I/O.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <deque>
@@ -24,10 +25,14 @@ class Canvas {
 
   Canvas();
   // A copy finds its own screen rows.
-  Canvas(const Canvas& other) : columns_(other.columns_), rows_(other.rows_) { findScreenRows(); }
+  Canvas(const Canvas& other)
+      : columns_(other.columns_), rows_(other.rows_), lastWritten_(other.lastWritten_) {
+    findScreenRows();
+  }
   Canvas& operator=(const Canvas& other) {
     columns_ = other.columns_;
     rows_ = other.rows_;
+    lastWritten_ = other.lastWritten_;
     findScreenRows();
     return *this;
   }
@@ -41,8 +46,12 @@ class Canvas {
   int scrolledOff() const { return rows() - kScreenRows; }
   const Row& row(int canvasRow) const { return rows_[index(canvasRow)]; }
 
-  // The device's own screen, rows 1-25, columns() wide.
-  Row& screenRow(int screenRow) { return *screen_[static_cast<std::size_t>(screenRow - 1)]; }
+  // The device's own screen, rows 1-25, columns() wide; a row handed out to be drawn on
+  // counts as written.
+  Row& screenRow(int screenRow) {
+    lastWritten_ = std::max(lastWritten_, scrolledOff() + screenRow);
+    return *screen_[static_cast<std::size_t>(screenRow - 1)];
+  }
   const Row& screenRow(int screenRow) const {
     return *screen_[static_cast<std::size_t>(screenRow - 1)];
   }
@@ -58,6 +67,10 @@ class Canvas {
   // A fresh picture `columns` wide (80 to kMaxColumns).
   void reset(int columns, Cell blank);
 
+  // The lowest row drawn on or erased, 0 when none is: a row that only came in below as
+  // the screen scrolled is not, though it has the colours of the moment.
+  int lastWrittenRow() const { return lastWritten_; }
+
  private:
   static std::size_t index(int canvasRow) { return static_cast<std::size_t>(canvasRow - 1); }
   Row blankRow(Cell blank) const { return Row(static_cast<std::size_t>(columns_), blank); }
@@ -69,6 +82,7 @@ class Canvas {
   // The screen's rows in the deque, looked up once per scroll rather than once per glyph;
   // a deque's elements stay where they are while rows come and go at its ends.
   std::array<Row*, kScreenRows> screen_{};
+  int lastWritten_ = 0;
 };
 
 }  // namespace meriskad

@@ -28,13 +28,14 @@ class ArtPicture {
   // colours of its own.
   const ColourTable& colours() const { return colours_; }
 
-  // The rows that hold the picture: from its first row to its last row with anything
-  // visible on it (at least one). The replay starts art that
-  // does not place its cursor on row 2, below its own line break: row 1 is part of the picture only
-  // when the art put its cursor there or drew on it. The grid views this picture's canvas, so it
-  // must not outlive it.
-  CellGrid rows() const&;
-  CellGrid rows() const&& = delete;
+  // The rows that hold the picture: from its first row to the last row the art drew on
+  // with anything visible on it (at least one), or down to `recordHeight` rows when its
+  // record gives more; a row that only came in as the screen scrolled is no part of it.
+  // The replay starts art that does not place its cursor on row 2, below its own line
+  // break: row 1 is part of the picture only when the art put its cursor there or drew on
+  // it. The grid views this picture's canvas, so it must not outlive it.
+  CellGrid rows(int recordHeight = 0) const&;
+  CellGrid rows(int recordHeight = 0) const&& = delete;
 
  private:
   Canvas canvas_;

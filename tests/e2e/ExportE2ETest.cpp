@@ -97,6 +97,12 @@ ArtPicture replayedPicture(const fs::path& art) {
   return ArtPicture(table, replayModesFor(details, IceColours::asRecorded));
 }
 
+// The picture's height as the art's record gives it, which the exports keep.
+int recordHeight(const fs::path& art) {
+  const std::optional<SauceRecord> record = inspectArtFile(art.string()).sauce;
+  return record ? record->height().value_or(0) : 0;
+}
+
 TEST(ExportE2E, DumpOfTallArtShowsItsWholePicture) {
   MERISKAD_REQUIRE_VIEWER();
   const fs::path art = kTallArt;
@@ -111,7 +117,7 @@ TEST(ExportE2E, DumpOfTallArtShowsItsWholePicture) {
     const Finished run = runWithoutTerminal(dir, {"--dump", option, art.string()});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
-    EXPECT_TRUE(test::dumpShowsGrid(run.out, picture.rows(), colours));
+    EXPECT_TRUE(test::dumpShowsGrid(run.out, picture.rows(recordHeight(art)), colours));
   }
 }
 
@@ -136,7 +142,7 @@ TEST(ExportE2E, DumpColoursByDefaultFollowTheTerminfoEntry) {
     setenv("TERM", entry.c_str(), 1);
     const Finished run = runWithoutTerminal(dir, {"--dump", art.string()});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_TRUE(test::dumpShowsGrid(run.out, picture.rows(), colours));
+    EXPECT_TRUE(test::dumpShowsGrid(run.out, picture.rows(recordHeight(art)), colours));
   }
   savedTerm ? setenv("TERM", savedTerm->c_str(), 1) : unsetenv("TERM");
   if (savedColourTerm) setenv("COLORTERM", savedColourTerm->c_str(), 1);

@@ -119,6 +119,7 @@ TEST(ExportRun, PictureOfEightOrNineDotCells) {
   const ExportSettings fonts = stripeFont(dir);
   testing::SauceFields nineDots;
   nineDots.flags = 0x04;  // letter spacing: 9 pixels
+  nineDots.height = 2;
   const std::string art = "\x1b[H\x1b[44m\xc4\xc4\r\n\x1b[0mtwo\r\n";
   for (const auto& [sauce, width] :
        {std::pair<std::string, int>{"", 640}, {"\x1a" + testing::sauceBlock(nineDots), 720}}) {

@@ -46,6 +46,13 @@ TEST(ArtPicture, TheRowsThatHoldTheArt) {
        "\x1b[H\x1b[44m\x1b[Kx\x1b[0m\r\n\r\n\r\n",
        {"x"}},
       {"a picture with nothing in it is one blank row", "\r\n\r\n", {""}},
+      {"the row a wrap at column 80 scrolls in, in the pen's colour, is no part of it",
+       "\x1b[24B\x1b[46m" + std::string(80, 'x'),
+       [] {
+         std::vector<std::string> rows(24);
+         rows.back() = std::string(80, 'x');
+         return rows;
+       }()},
   };
   for (const PictureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -55,6 +62,39 @@ TEST(ArtPicture, TheRowsThatHoldTheArt) {
     EXPECT_EQ(picture.columns(), kScreenColumns);
     for (int row = 1; row <= picture.rows(); ++row)
       EXPECT_EQ(rowText(picture, row), c.rows[static_cast<std::size_t>(row - 1)]) << row;
+  }
+}
+
+// A record's height is the picture's when it gives more rows than the art drew on; it
+// never cuts what the art drew.
+TEST(ArtPicture, TheRecordsHeightLengthensThePictureButNeverCutsIt) {
+  const ArtPicture art(splitIntoRecords("\x1b[Hone\r\ntwo\r\n\r\n"));
+  EXPECT_EQ(art.rows().rows(), 2);
+  EXPECT_EQ(art.rows(4).rows(), 4);
+  EXPECT_EQ(rowText(art.rows(4), 4), "");
+  EXPECT_EQ(art.rows(1).rows(), 2);
+  // No deeper than the rows the replay made.
+  EXPECT_EQ(art.rows(500).rows(), art.canvas().rows());
+}
+
+// Full-screen art whose last glyph fills column 80 scrolls a row in below itself, in the
+// pen's colour (the calendar's cyan, andyh-ansilove's red): the picture ends above it, at
+// the calendar's record height and at andyh-ansilove's 25 rows, which has no record.
+TEST(ArtPicture, CorpusArtEndsAtItsLastRowNotTheRowItsWrapScrolledIn) {
+  namespace fs = std::filesystem;
+  const fs::path corpus = MERISKAD_CORPUS_DIR;
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  for (const auto& [name, height] : std::vector<std::pair<const char*, int>>{
+           {"_07_Calendar_2017_July_by_Andy_Herbert.ans", 50}, {"andyh-ansilove.ans", 25}}) {
+    SCOPED_TRACE(name);
+    RecordTable table;
+    const ArtDetails details = loadArtFile(table, (corpus / name).string());
+    const ArtPicture art(table, replayModesFor(details, IceColours::asRecorded));
+    EXPECT_EQ(art.rows().rows(), height);
+    if (details.sauce) {
+      EXPECT_EQ(details.sauce->height(), height);
+      EXPECT_EQ(art.rows(height).rows(), height);
+    }
   }
 }
 
