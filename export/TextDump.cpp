@@ -9,9 +9,11 @@
 namespace meriskad {
 namespace {
 
+// Only a dump without colours leaves out the blanks that end a row: with colours, every
+// cell is the picture's own colour, the terminal's background (white on a light theme,
+// whatever colour 0 of the file's palette is) no part of it.
 bool isTrailingBlank(const Cell& cell, DumpColours colours) {
-  const bool blank = cell.glyph == 0x00 || cell.glyph == 0x20;
-  return blank && (colours == DumpColours::none || cell.background == 0);
+  return colours == DumpColours::none && (cell.glyph == 0x00 || cell.glyph == 0x20);
 }
 
 }  // namespace

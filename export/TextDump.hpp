@@ -1,6 +1,6 @@
 #pragma once
-// Cells as text for a file or a pipe: UTF-8, one line a row, trailing blanks left
-// out, and nothing that moves a cursor, so `cat` and `less -R` show it in any terminal.
+// Cells as text for a file or a pipe: UTF-8, one line a row, and nothing that moves a
+// cursor, so `cat` and `less -R` show it in any terminal.
 
 #include <ostream>
 #include <string>
@@ -18,9 +18,9 @@ enum class DumpColours {
 
 // Each row in its colours, reset at the end of the line, then LF, written a row at a time
 // so a tall picture never sits in memory as text. The cells' colour numbers stand for the
-// colours of `table`. Trailing blanks on colour 0, the screen's own (black, unless the art
-// set it otherwise), are left out (with no colours, every trailing blank), so a line of
-// the picture shows the terminal's own background past its last visible cell.
+// colours of `table`. With colours each line is the picture's whole width, every cell in
+// its own colours, so a light terminal's background shows nowhere inside the picture;
+// without colours the blanks that end a line are left out.
 void writeDumpText(const CellGrid& grid, DumpColours colours, std::ostream& out,
                    const ColourTable& table = {});
 // The same as one string.

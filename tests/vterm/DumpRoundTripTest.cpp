@@ -3,13 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "art/ArtLoader.hpp"
+#include "console/Cp437.hpp"
 #include "export/ArtPicture.hpp"
+#include "export/CellPicture.hpp"
+#include "export/Cp437Glyphs.hpp"
+#include "export/PngWriter.hpp"
 #include "formats/ImageReaders.hpp"
+#include "tests/support/FontFixtures.hpp"
+#include "tests/support/PngImage.hpp"
+#include "tests/support/TempFiles.hpp"
 #include "tests/unit/formats/FormatFixtures.hpp"
 #include "tests/vterm/DumpScreen.hpp"
 #include "tests/vterm/VtermScreen.hpp"
@@ -18,7 +27,7 @@ namespace meriskad::test {
 namespace {
 
 // Every glyph several times over in random colours, with rows that end in blanks on
-// black (left out), in blanks on colour (kept) and rows with nothing at all.
+// black, in blanks on colour and rows with nothing at all.
 std::vector<Cell> testPicture(int rows) {
   std::mt19937 rng(1994);
   const auto pick = [&](int low, int high) {
@@ -102,6 +111,66 @@ TEST(DumpRoundTrip, ThePicturesOwnColours) {
 }
 
 // Every file of the corpus, dumped in each colour mode, shows its whole picture.
+// An XBin whose palette makes colour 0 white, as dZ-taos1.xb's does, with rows that end
+// in blanks on it: through a terminal the dump shows every cell in the colours its PNG
+// draws it in, the white ones included, not the terminal's own background.
+TEST(DumpRoundTrip, AFilesOwnColourZeroShowsAsItsPngDrawsIt) {
+  std::vector<Rgb> own(kVgaPalette.begin(), kVgaPalette.end());
+  std::swap(own[0], own[15]);  // 0 white, 15 black
+  fixtures::RawPicture raw{80, {}};
+  for (int i = 0; i < 80 * 4; ++i) {
+    const int column = i % 80, row = i / 80;
+    const bool blank = column >= 20 + row * 15;  // each row ends in blanks on colour 0
+    raw.cells.push_back({static_cast<std::uint8_t>(blank ? ' ' : 0xB0 + i % 40),
+                         static_cast<std::uint8_t>(blank ? 0x07 : (i % 7 + 1) << 4 | i % 16)});
+  }
+  const TextImage image =
+      readXBin(fixtures::xbinFile(raw, fixtures::XBinOptions::plain().withPalette(own)));
+  const ArtPicture art(image, DeviceModes{.iceColours = image.iceColours});
+  const CellGrid grid = art.rows();
+  ASSERT_EQ(grid.rows(), 4);
+
+  const std::string fontBytes = meriskad::testing::cp437StripeFont();
+  const Cp437Glyphs glyphs(PsfFont::parse(
+      std::span(reinterpret_cast<const std::uint8_t*>(fontBytes.data()), fontBytes.size())));
+  meriskad::testing::TempDirectory dir;
+  const std::filesystem::path pngPath = dir.path() / "art.png";
+  std::FILE* file = std::fopen(pngPath.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  writePng(file, CellPicture(grid, glyphs, CellSpacing::fontWidth), art.colours());
+  std::fclose(file);
+  const auto png = meriskad::testing::PngImage::read(pngPath);
+  ASSERT_TRUE(png);
+
+  std::string lines = dumpText(grid, DumpColours::trueColour, art.colours());
+  for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2))
+    lines.insert(at, 1, '\r');
+  VtermScreen term(grid.rows() + 1, grid.columns());
+  term.feed(lines);
+  int whiteCells = 0;
+  for (int row = 1; row <= grid.rows(); ++row) {
+    for (int column = 1; column <= grid.columns(); ++column) {
+      SCOPED_TRACE(::testing::Message() << row << "," << column);
+      const Cell& cell = grid.at(row, column);
+      const int left = (column - 1) * glyphs.width(), top = (row - 1) * glyphs.height();
+      std::optional<Rgb> ink, ground;
+      for (int y = 0; y < glyphs.height(); ++y)
+        for (int x = 0; x < glyphs.width(); ++x)
+          (glyphs.ink(cell.glyph, x, y) ? ink : ground) = png->at(left + x, top + y);
+      ASSERT_TRUE(ground);
+      const TermColour background = term.cellBackground(row, column);
+      ASSERT_EQ(background.kind, TermColour::Kind::rgb);
+      EXPECT_EQ(background.rgb, *ground);
+      if (ink) {
+        EXPECT_EQ(term.cellForeground(row, column).rgb, *ink);
+      }
+      EXPECT_EQ(term.cellText(row, column), cp437ToUtf8(cell.glyph));
+      whiteCells += *ground == Rgb{255, 255, 255} ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(whiteCells, 60 + 45 + 30 + 15);  // the blanks that end the rows
+}
+
 TEST(DumpRoundTrip, EveryCorpusFileShowsItsPicture) {
   namespace fs = std::filesystem;
   const fs::path corpus = MERISKAD_CORPUS_DIR;

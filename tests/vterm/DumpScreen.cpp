@@ -33,7 +33,7 @@ namespace meriskad::test {
       const TermColour fg = term.cellForeground(row, column);
       const TermColour bg = term.cellBackground(row, column);
       const bool blank = cell.glyph == 0x00 || cell.glyph == 0x20;
-      trailing = trailing && blank && (colours == DumpColours::none || cell.background == 0);
+      trailing = trailing && blank && colours == DumpColours::none;
       bool same = term.cellText(row, column) == cp437ToUtf8(cell.glyph);
       if (trailing) {
         same = same && bg.kind == TermColour::Kind::terminalDefault;

@@ -81,10 +81,13 @@ TEST(ExportRun, DumpWritesThePictureAsText) {
   EXPECT_EQ(plain.out, "red\n\nthird\n");
   EXPECT_EQ(plain.errors, "");
 
+  // With colours a row is the picture's whole width, its blanks on black sent as black.
+  const std::string blanks(kScreenColumns - 3, ' ');
   const std::string sixteen = run({"--dump", "--colors=16", art}).out;
-  EXPECT_EQ(sixteen.substr(0, sixteen.find('\n')), "\x1b[0;31;40mred\x1b[0m");
+  EXPECT_EQ(sixteen.substr(0, sixteen.find('\n')), "\x1b[0;31;40mred\x1b[37m" + blanks + "\x1b[0m");
   const std::string rgb = run({"--dump", "--colors=truecolor", art}).out;
-  EXPECT_EQ(rgb.substr(0, rgb.find('\n')), "\x1b[0;38;2;170;0;0;48;2;0;0;0mred\x1b[0m");
+  EXPECT_EQ(rgb.substr(0, rgb.find('\n')),
+            "\x1b[0;38;2;170;0;0;48;2;0;0;0mred\x1b[38;2;170;170;170m" + blanks + "\x1b[0m");
   // --colors=auto follows COLORTERM, as the viewer does.
   EXPECT_EQ(run({"--dump", art}, {kConsoleFontDirectory, true}).out, rgb);
   EXPECT_EQ(run({"--dump", art}, {kConsoleFontDirectory, false}).out, sixteen);
@@ -207,11 +210,15 @@ TEST(ExportRun, PictureAndDumpInTheArtsOwnColours) {
     const TextImage image =
         c.name.ends_with(".tnd") ? readTundraDraw(c.bytes, 80) : readXBin(c.bytes);
     const ColourTable table(image.palette);
-    RawPicture nearest{image.width, {}};
+    // The dump's rows are the screen's width: past the picture, the blank the screen has,
+    // 7 on 0 in the art's own colours.
+    RawPicture nearest{kScreenColumns, {}};
     for (const Cell& cell : image.cells)
       nearest.cells.push_back(
           {cell.glyph, static_cast<std::uint8_t>(table.nearestVga(cell.background) << 4 |
                                                  table.nearestVga(cell.foreground))});
+    nearest.cells.resize(kScreenColumns, {' ', static_cast<std::uint8_t>(table.nearestVga(0) << 4 |
+                                                                         table.nearestVga(7))});
     const std::string vgaArt = dir.write(
         "nearest.xb", fixtures::xbinFile(nearest, fixtures::XBinOptions::plain().withNonBlink()));
     EXPECT_EQ(run({"--dump", "--colors=16", art}).out, run({"--dump", "--colors=16", vgaArt}).out);

@@ -31,9 +31,9 @@ TEST(TextDump, PlainTextIsTheGlyphsAsUtf8) {
   EXPECT_EQ(dumpText(CellGrid(11, cells), DumpColours::none), "Hi☺←█\n\n x\n");
 }
 
-TEST(TextDump, ColouredLinesEndInAResetAndCarryOnlyColourSequences) {
+TEST(TextDump, ColouredLinesAreWholeEndInAResetAndCarryOnlyColourSequences) {
   std::vector<Cell> cells = rowOf("ab  ", {0, 14, 1, false});
-  cells[3].background = 0;  // a trailing blank on black is left out; the blue one before it stays
+  cells[3].background = 0;  // a blank on black at the end is the picture's too
   const std::vector<Cell> second = rowOf("    ");
   cells.insert(cells.end(), second.begin(), second.end());
   for (const DumpColours colours : {DumpColours::sixteen, DumpColours::trueColour}) {
@@ -41,8 +41,13 @@ TEST(TextDump, ColouredLinesEndInAResetAndCarryOnlyColourSequences) {
     SCOPED_TRACE(dump);
     const std::size_t firstEnd = dump.find('\n');
     ASSERT_NE(firstEnd, std::string::npos);
-    EXPECT_EQ(dump.substr(firstEnd - 6, 6), "b \x1b[0m");
-    EXPECT_EQ(dump.substr(firstEnd + 1), "\n");
+    const std::string black = colours == DumpColours::sixteen ? "40" : "48;2;0;0;0";
+    EXPECT_EQ(dump.substr(0, firstEnd),
+              dump.substr(0, dump.find("b ")) + "b \x1b[" + black + "m \x1b[0m");
+    // A row of blanks on black: four of them, black sent, not the terminal's own.
+    const std::string rest = dump.substr(firstEnd + 1);
+    EXPECT_NE(rest.find(black), std::string::npos) << rest;
+    EXPECT_TRUE(rest.ends_with("    \x1b[0m\n")) << rest;
     // Every sequence is CSI, digits and semicolons, then m.
     for (std::size_t at = dump.find('\x1b'); at != std::string::npos;
          at = dump.find('\x1b', at + 1)) {
