@@ -54,7 +54,9 @@ class Viewer {
     guarded([&] {
       // --format and --width speak of the files named with them, not of those loaded later.
       request_ = LoadRequest{options.format, options.width};
-      playlist_ = Playlist(entriesFromWords(fileName, options.names, recursive_), loop_);
+      playlist_ = Playlist(
+          entriesFromWords(fileName, options.names, recursive_, [this] { return interrupted(); }),
+          loop_);
       loadCurrent();
       // `?` and F1 at the title's prompt show the replay's keys before it starts.
       if (options.showTitle)
@@ -144,7 +146,7 @@ class Viewer {
 
   void loadCurrent() {
     details_ = loadEntry(
-        table_, playlist_.current(), [this] { return console_.serviceSignals(); }, request_);
+        table_, playlist_.current(), [this] { return interrupted(); }, request_);
     shown_ = playlist_.position();
     failuresInARow_ = 0;
   }
@@ -182,15 +184,17 @@ class Viewer {
     // From the first name given on, no failure ends the run, this load's included.
     errorMode_ = ErrorMode::recoverableLoadError;
     details_ = loadAfterPrompt(console_, [&] {
-      Playlist named(entriesNamed(name, recursive_), loop_);
-      ArtDetails details =
-          loadEntry(table_, named.current(), [this] { return console_.serviceSignals(); });
+      Playlist named(entriesNamed(name, recursive_, [this] { return interrupted(); }), loop_);
+      ArtDetails details = loadEntry(table_, named.current(), [this] { return interrupted(); });
       playlist_ = std::move(named);
       shown_ = 0;
       failuresInARow_ = 0;
       return details;
     });
   }
+
+  // Asked during a load: does what signals asked for, and abandons the load on Ctrl+C.
+  bool interrupted() { return console_.serviceSignals(); }
 
   // A failure abandons the work in progress and runs the handler the ErrorMode names;
   // false when it did. Only loads and the console fail: anything else thrown is a

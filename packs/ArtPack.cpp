@@ -2,10 +2,18 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <locale.h>
 
+#include <algorithm>
 #include <array>
-#include <memory>
+#include <cstdio>
+#include <exception>
+#include <optional>
 #include <utility>
+
+#include "packs/DecoderMemory.hpp"
+#include "packs/PackSource.hpp"
+#include "packs/ZipDirectory.hpp"
 
 namespace meriskad {
 
@@ -14,15 +22,191 @@ namespace {
 // Entries of any kind looked at while listing, folders included: past this the pack is
 // taken to end, however many headers follow.
 constexpr std::size_t kMaxEntries = 4 * ArtPack::kMaxMembers;
+// Input handed to libarchive at a time: small, so that the Interrupted check runs often
+// even while a stream of a high ratio is decompressed (8 KiB of xz make up to ~60 MB).
+constexpr std::size_t kFeedChunk = 8 * 1024;
 constexpr std::size_t kReadBlock = 64 * 1024;
+// Packs that keep a reader open between reads, for the next member in order: beyond
+// these, a read closes its reader, so a playlist of many packs holds few descriptors.
+constexpr int kMaxKeptReaders = 8;
+int keptReaders = 0;
 
 struct ArchiveFree {
   void operator()(archive* handle) const { archive_read_free(handle); }
 };
 using Archive = std::unique_ptr<archive, ArchiveFree>;
 
-// Every kind of pack of the scene, each told by its content; the filters are the ones
-// libarchive decompresses itself, so no outside program is ever started.
+// libarchive turns the names it knows to be Unicode (7z, rar, a zip's flagged ones, pax)
+// into the current locale's charset, and in the C locale a name beyond ASCII cannot be
+// turned and comes out empty. UTF-8 for the calling thread while it works keeps them all.
+class Utf8Names {
+ public:
+  Utf8Names() {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    if (utf8 != locale_t{}) previous_ = uselocale(utf8);
+  }
+  ~Utf8Names() {
+    if (previous_ != locale_t{}) uselocale(previous_);
+  }
+  Utf8Names(const Utf8Names&) = delete;
+  Utf8Names& operator=(const Utf8Names&) = delete;
+
+ private:
+  locale_t previous_{};
+};
+
+std::string failureText(archive* handle, std::string_view what) {
+  const char* detail = archive_error_string(handle);
+  return std::string(what) + (detail != nullptr ? std::string(": ") + detail : std::string());
+}
+
+bool headerRead(int status) {
+  return status == ARCHIVE_OK || status == ARCHIVE_WARN;
+}
+
+std::string mebibytes(std::uint64_t bytes) {
+  return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
+}
+
+void checkMemory(std::optional<std::uint64_t> need) {
+  if (need && *need > kDecoderMemoryBudget)
+    throw PackFailure("decoding it needs " + mebibytes(*need) + " of memory, more than the " +
+                      mebibytes(kDecoderMemoryBudget) + " allowed");
+}
+
+// A zip member's local header at `at`: its method's needs, told from its stream's start.
+void checkZipMember(const PackSource& source, std::uint64_t at) {
+  const std::string header = source.readAt(at, 30);
+  if (header.size() < 30 || header.compare(0, 4, "PK\x03\x04") != 0) return;
+  const auto field = [&](std::size_t offset) {
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(header[offset]) |
+                                      static_cast<std::uint8_t>(header[offset + 1]) << 8);
+  };
+  const std::uint64_t data = at + 30 + field(26) + field(28);
+  checkMemory(zipMethodMemory(field(8), source.readAt(data, kDecoderHeaderBytes)));
+}
+
+// A window [begin, end) of the source handed to libarchive a chunk at a time, with the
+// Interrupted check before each chunk. Nothing may be thrown through libarchive: what the
+// check throws waits in `pending` until the libarchive call returns.
+struct Feed {
+  const PackSource* source = nullptr;
+  const ArtPack::Interrupted* interrupted = nullptr;
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  std::uint64_t position = 0;
+  std::exception_ptr pending;
+  std::array<char, kFeedChunk> chunk{};
+
+  bool stopped() {
+    if (interrupted == nullptr || !*interrupted) return false;
+    try {
+      if ((*interrupted)()) pending = std::make_exception_ptr(PackInterrupted());
+    } catch (...) {
+      pending = std::current_exception();
+    }
+    return pending != nullptr;
+  }
+
+  static la_ssize_t read(archive* handle, void* self, const void** buffer) {
+    auto& feed = *static_cast<Feed*>(self);
+    if (feed.stopped()) {
+      archive_set_error(handle, -1, "interrupted");
+      return ARCHIVE_FATAL;
+    }
+    try {
+      const std::size_t wanted =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kFeedChunk, feed.end - feed.position));
+      const std::size_t got = feed.source->readAt(feed.position, feed.chunk.data(), wanted);
+      feed.position += got;
+      *buffer = feed.chunk.data();
+      return static_cast<la_ssize_t>(got);
+    } catch (...) {
+      feed.pending = std::current_exception();
+      archive_set_error(handle, -1, "cannot read the pack");
+      return ARCHIVE_FATAL;
+    }
+  }
+
+  static la_int64_t skip(archive*, void* self, la_int64_t request) {
+    auto& feed = *static_cast<Feed*>(self);
+    if (request <= 0 || feed.stopped()) return 0;
+    const std::uint64_t step =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(request), feed.end - feed.position);
+    feed.position += step;
+    return static_cast<la_int64_t>(step);
+  }
+
+  static la_int64_t seek(archive*, void* self, la_int64_t offset, int whence) {
+    auto& feed = *static_cast<Feed*>(self);
+    const auto length = static_cast<la_int64_t>(feed.end - feed.begin);
+    const la_int64_t from = whence == SEEK_SET ? 0
+                            : whence == SEEK_CUR
+                                ? static_cast<la_int64_t>(feed.position - feed.begin)
+                                : length;
+    const la_int64_t target = std::clamp<la_int64_t>(from + offset, 0, length);
+    feed.position = feed.begin + static_cast<std::uint64_t>(target);
+    return target;
+  }
+};
+
+// A libarchive reader over a window of the source.
+struct Reader {
+  std::unique_ptr<Feed> feed = std::make_unique<Feed>();
+  Archive handle;
+  std::optional<std::size_t> at;  // the entry whose header was read last
+  bool filtered = false;          // one compressed stream: skipping means decompressing
+  bool kept = false;              // counted among keptReaders
+
+  Reader() = default;
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  ~Reader() {
+    if (kept) --keptReaders;
+  }
+
+  void rethrowPending() {
+    if (feed->pending) std::rethrow_exception(std::exchange(feed->pending, nullptr));
+  }
+
+  // The next header; false at the end of the archive or where its headers break off.
+  bool next(archive_entry*& entry, int& status) {
+    drainData();
+    status = archive_read_next_header(handle.get(), &entry);
+    rethrowPending();
+    at = at ? *at + 1 : 0;
+    return headerRead(status);
+  }
+
+  // What is left of the current entry's data, read through here in a compressed stream,
+  // so that skipping it runs the Interrupted check as often as reading it does.
+  void drainData() {
+    if (!at || !filtered) return;
+    std::array<char, kReadBlock> scratch{};
+    for (;;) {
+      const la_ssize_t got = archive_read_data(handle.get(), scratch.data(), scratch.size());
+      rethrowPending();
+      if (got <= 0) return;
+      if (feed->stopped()) rethrowPending();
+    }
+  }
+
+  std::string readData(std::size_t maxBytes) {
+    std::string data;
+    std::array<char, kReadBlock> block{};
+    while (data.size() < maxBytes) {
+      const std::size_t wanted = std::min(block.size(), maxBytes - data.size());
+      const la_ssize_t got = archive_read_data(handle.get(), block.data(), wanted);
+      rethrowPending();
+      if (got < 0) throw PackFailure(failureText(handle.get(), "the member is damaged"));
+      if (got == 0) break;
+      data.append(block.data(), static_cast<std::size_t>(got));
+      if (feed->stopped()) rethrowPending();
+    }
+    return data;
+  }
+};
+
 void supportPackKinds(archive* handle) {
   archive_read_support_filter_gzip(handle);
   archive_read_support_filter_bzip2(handle);
@@ -35,13 +219,8 @@ void supportPackKinds(archive* handle) {
   archive_read_support_format_tar(handle);
 }
 
-std::string failureText(archive* handle, std::string_view what) {
-  const char* detail = archive_error_string(handle);
-  return std::string(what) + (detail != nullptr ? std::string(": ") + detail : std::string());
-}
-
-bool headerRead(int status) {
-  return status == ARCHIVE_OK || status == ARCHIVE_WARN;
+NameEncoding encodingOf(std::string_view name) {
+  return isNonAsciiUtf8(name) ? NameEncoding::utf8 : NameEncoding::cp437;
 }
 
 std::string nameOf(archive_entry* entry) {
@@ -52,82 +231,191 @@ std::string nameOf(archive_entry* entry) {
 
 }  // namespace
 
-ArtPack ArtPack::inFile(std::string path) {
-  ArtPack pack;
-  pack.path_ = std::move(path);
-  return pack;
+struct ArtPack::State {
+  std::optional<std::string> path;
+  std::string_view bytes;
+  Interrupted interrupted;
+
+  std::optional<PackSource> source;
+  bool listed = false;
+  bool firstHeaderRead = false;
+  std::optional<std::string> failure;  // why the listing failed
+  std::optional<ZipDirectory> zip;
+  std::vector<PackMember> members;
+  std::unique_ptr<Reader> cursor;  // the reader kept for the next member in order
+
+  const PackSource& opened() {
+    if (!source) source = path ? PackSource::file(*path) : PackSource::memory(bytes);
+    return *source;
+  }
+
+  // A reader over [begin, end) of the source with the given kinds of pack.
+  std::unique_ptr<Reader> openReader(std::uint64_t begin, std::uint64_t end, bool zipOnly) {
+    auto reader = std::make_unique<Reader>();
+    reader->handle.reset(archive_read_new());
+    if (!reader->handle) throw PackFailure("out of memory");
+    archive* handle = reader->handle.get();
+    if (zipOnly) {
+      archive_read_support_format_zip_streamable(handle);
+    } else {
+      supportPackKinds(handle);
+    }
+    Feed& feed = *reader->feed;
+    feed.source = &opened();
+    feed.interrupted = &interrupted;
+    feed.begin = feed.position = begin;
+    feed.end = end;
+    archive_read_set_callback_data(handle, &feed);
+    archive_read_set_read_callback(handle, &Feed::read);
+    archive_read_set_skip_callback(handle, &Feed::skip);
+    archive_read_set_seek_callback(handle, &Feed::seek);
+    const int status = archive_read_open1(handle);
+    reader->rethrowPending();
+    if (status != ARCHIVE_OK) throw PackFailure(failureText(handle, "cannot open the pack"));
+    reader->filtered = archive_filter_count(handle) > 1;
+    return reader;
+  }
+
+  void list() {
+    if (listed) return;
+    const Utf8Names names;
+    try {
+      const PackSource& whole = opened();
+      zip = readZipDirectory(whole, kMaxEntries);
+      if (zip && !zip->entries.empty()) {
+        listZip();
+      } else {
+        zip.reset();
+        listOthers();
+      }
+    } catch (const PackInterrupted&) {
+      throw;
+    } catch (const PackFailure& broken) {
+      failure = broken.what();
+    }
+    listed = true;
+  }
+
+  void listZip() {
+    firstHeaderRead = true;
+    for (std::size_t index = 0; index < zip->entries.size() && members.size() < kMaxMembers;
+         ++index) {
+      ZipEntry& entry = zip->entries[index];
+      if (!entry.regularFile) continue;
+      // A name flagged as UTF-8 that is not holds DOS bytes all the same.
+      const NameEncoding encoding =
+          entry.utf8Name && isNonAsciiUtf8(entry.name) ? NameEncoding::utf8 : NameEncoding::cp437;
+      members.push_back({index, std::move(entry.name), encoding,
+                         static_cast<std::int64_t>(std::min<std::uint64_t>(entry.size, INT64_MAX)),
+                         entry.localHeader});
+    }
+  }
+
+  void listOthers() {
+    checkMemory(xzStreamMemory(opened().readAt(0, kDecoderHeaderBytes)));
+    const std::unique_ptr<Reader> reader = openReader(0, opened().size(), false);
+    archive_entry* entry = nullptr;
+    for (std::size_t index = 0; index < kMaxEntries && members.size() < kMaxMembers; ++index) {
+      int status = ARCHIVE_OK;
+      if (!reader->next(entry, status)) {
+        // Damage after the first members ends the list there; before them, the pack is
+        // unreadable.
+        if (index == 0 && status != ARCHIVE_EOF)
+          throw PackFailure(failureText(reader->handle.get(), "cannot read the pack"));
+        break;
+      }
+      firstHeaderRead = true;
+      if (archive_entry_filetype(entry) != AE_IFREG) continue;
+      const std::int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+      std::string name = nameOf(entry);
+      const NameEncoding encoding = encodingOf(name);
+      members.push_back({index, std::move(name), encoding, size, 0});
+    }
+  }
+
+  std::string readZip(const PackMember& member, std::size_t maxBytes) {
+    checkZipMember(opened(), member.localHeader);
+    const std::unique_ptr<Reader> reader = openReader(member.localHeader, opened().size(), true);
+    archive_entry* entry = nullptr;
+    int status = ARCHIVE_OK;
+    if (!reader->next(entry, status))
+      throw PackFailure(failureText(reader->handle.get(), "the member is gone"));
+    if (archive_entry_is_encrypted(entry) != 0) throw PackFailure("the member is encrypted");
+    return reader->readData(maxBytes);
+  }
+
+  std::string readOther(const PackMember& member, std::size_t maxBytes) {
+    if (!cursor || !cursor->at || *cursor->at >= member.index) {
+      cursor.reset();
+      cursor = openReader(0, opened().size(), false);
+      if (keptReaders < kMaxKeptReaders) {
+        cursor->kept = true;
+        ++keptReaders;
+      }
+    }
+    archive_entry* entry = nullptr;
+    while (!cursor->at || *cursor->at < member.index) {
+      int status = ARCHIVE_OK;
+      if (!cursor->next(entry, status)) {
+        cursor.reset();
+        throw PackFailure("the member is gone");
+      }
+    }
+    if (archive_entry_is_encrypted(entry) != 0) throw PackFailure("the member is encrypted");
+    // A zip read from its local headers, its directory being damaged.
+    archive* handle = cursor->handle.get();
+    if ((archive_format(handle) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP) {
+      const la_int64_t header = archive_read_header_position(handle);
+      checkZipMember(opened(), static_cast<std::uint64_t>(std::max<la_int64_t>(header, 0)));
+    }
+    std::string data = cursor->readData(maxBytes);
+    if (!cursor->kept) cursor.reset();
+    return data;
+  }
+};
+
+ArtPack::ArtPack(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ArtPack::ArtPack(ArtPack&&) noexcept = default;
+ArtPack& ArtPack::operator=(ArtPack&&) noexcept = default;
+ArtPack::~ArtPack() = default;
+
+ArtPack ArtPack::inFile(std::string path, Interrupted interrupted) {
+  auto state = std::make_unique<State>();
+  state->path = std::move(path);
+  state->interrupted = std::move(interrupted);
+  return ArtPack(std::move(state));
 }
 
-ArtPack ArtPack::inMemory(std::string_view bytes) {
-  ArtPack pack;
-  pack.bytes_ = bytes;
-  return pack;
+ArtPack ArtPack::inMemory(std::string_view bytes, Interrupted interrupted) {
+  auto state = std::make_unique<State>();
+  state->bytes = bytes;
+  state->interrupted = std::move(interrupted);
+  return ArtPack(std::move(state));
 }
-
-namespace {
-
-Archive openArchive(const std::optional<std::string>& path, std::string_view bytes) {
-  Archive handle(archive_read_new());
-  if (!handle) throw PackFailure("out of memory");
-  supportPackKinds(handle.get());
-  const int status = path ? archive_read_open_filename(handle.get(), path->c_str(), kReadBlock)
-                          : archive_read_open_memory(handle.get(), bytes.data(), bytes.size());
-  if (status != ARCHIVE_OK) throw PackFailure(failureText(handle.get(), "cannot open the pack"));
-  return handle;
-}
-
-}  // namespace
 
 bool ArtPack::isPack() const {
-  try {
-    const Archive handle = openArchive(path_, bytes_);
-    archive_entry* entry = nullptr;
-    const int status = archive_read_next_header(handle.get(), &entry);
-    // An archive of no entries at all counts as none: 1024 NUL bytes are an empty tar,
-    // and a file of NULs is art as well as anything.
-    return headerRead(status);
-  } catch (const PackFailure&) {
-    return false;
-  }
+  state_->list();
+  // An archive of no entries at all counts as none: 1024 NUL bytes are an empty tar,
+  // and a file of NULs is art as well as anything.
+  return !state_->failure && state_->firstHeaderRead;
 }
 
-std::vector<PackMember> ArtPack::members() const {
-  const Archive handle = openArchive(path_, bytes_);
-  std::vector<PackMember> members;
-  archive_entry* entry = nullptr;
-  for (std::size_t index = 0; index < kMaxEntries && members.size() < kMaxMembers; ++index) {
-    const int status = archive_read_next_header(handle.get(), &entry);
-    if (status == ARCHIVE_EOF) break;
-    if (!headerRead(status)) {
-      // Damage after the first members ends the list there; before them, the pack is unreadable.
-      if (index == 0) throw PackFailure(failureText(handle.get(), "cannot read the pack"));
-      break;
-    }
-    if (archive_entry_filetype(entry) != AE_IFREG) continue;
-    const std::int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
-    members.push_back({index, nameOf(entry), size});
-  }
-  return members;
+const std::vector<PackMember>& ArtPack::members() const {
+  state_->list();
+  if (state_->failure) throw PackFailure(*state_->failure);
+  return state_->members;
 }
 
 std::string ArtPack::read(const PackMember& member, std::size_t maxBytes) const {
-  const Archive handle = openArchive(path_, bytes_);
-  archive_entry* entry = nullptr;
-  for (std::size_t index = 0; index <= member.index; ++index) {
-    if (!headerRead(archive_read_next_header(handle.get(), &entry)))
-      throw PackFailure(failureText(handle.get(), "the member is gone"));
+  state_->list();
+  if (state_->failure) throw PackFailure(*state_->failure);
+  const Utf8Names names;
+  try {
+    return state_->zip ? state_->readZip(member, maxBytes) : state_->readOther(member, maxBytes);
+  } catch (...) {
+    state_->cursor.reset();
+    throw;
   }
-  if (archive_entry_is_encrypted(entry) != 0) throw PackFailure("the member is encrypted");
-  std::string data;
-  std::array<char, kReadBlock> block{};
-  while (data.size() < maxBytes) {
-    const std::size_t wanted = std::min(block.size(), maxBytes - data.size());
-    const la_ssize_t got = archive_read_data(handle.get(), block.data(), wanted);
-    if (got < 0) throw PackFailure(failureText(handle.get(), "the member is damaged"));
-    if (got == 0) break;
-    data.append(block.data(), static_cast<std::size_t>(got));
-  }
-  return data;
 }
 
 }  // namespace meriskad

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -30,9 +31,13 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+// The longest name a path may have for the system to open it.
+constexpr std::size_t kMaxPathLength = 4096;
+
 // The path that `name` names, exactly or else ignoring letter case; none when nothing does.
 std::optional<std::string> existingPath(std::string_view name) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+  if (name.empty() || name.size() >= kMaxPathLength || name.find('\0') != std::string_view::npos)
+    return std::nullopt;
   const auto exists = [](const std::string& path) {
     std::error_code error;
     return fs::exists(fs::status(path, error));
@@ -50,12 +55,20 @@ bool isRegularFile(const std::string& path) {
   return fs::is_regular_file(fs::status(path, error));
 }
 
-std::vector<PlaylistEntry> packEntries(const std::string& path) {
+std::shared_ptr<const ArtPack> openPack(const std::string& path, const Interrupted& interrupted) {
+  return std::make_shared<const ArtPack>(ArtPack::inFile(path, interrupted));
+}
+
+PlaylistEntry memberEntry(const std::shared_ptr<const ArtPack>& pack, const std::string& path,
+                          const PackMember& member) {
+  return {path, member, member.cp437Name(), nullptr, pack};
+}
+
+std::vector<PlaylistEntry> packEntries(const std::shared_ptr<const ArtPack>& pack,
+                                       const std::string& path) {
   std::vector<PlaylistEntry> entries;
-  for (PackMember& member : ArtPack::inFile(path).members()) {
-    if (!hasArtExtension(member.name)) continue;
-    std::string name = member.name;
-    entries.push_back({path, std::move(member), std::move(name)});
+  for (const PackMember& member : pack->members()) {
+    if (hasArtExtension(member.name)) entries.push_back(memberEntry(pack, path, member));
   }
   return entries;
 }
@@ -82,31 +95,42 @@ std::vector<PlaylistEntry> folderEntries(const std::string& folder, bool recursi
   std::sort(found.begin(), found.end());
   std::vector<PlaylistEntry> entries;
   for (auto& [name, path] : found)
-    entries.push_back({std::move(path), std::nullopt, std::move(name)});
+    entries.push_back({std::move(path), std::nullopt, std::move(name), nullptr});
   return entries;
 }
 
-// PACK/MEMBER: the longest leading part that is a pack, and a member of the rest's name.
-std::optional<PlaylistEntry> packMemberNamed(std::string_view name) {
-  for (std::size_t slash = name.rfind('/'); slash != std::string_view::npos && slash > 0;
-       slash = name.rfind('/', slash - 1)) {
-    const std::optional<std::string> pack = existingPath(name.substr(0, slash));
-    if (!pack || !isRegularFile(*pack)) continue;
-    const ArtPack archive = ArtPack::inFile(*pack);
-    if (!archive.isPack()) return std::nullopt;
+bool memberIsNamed(const PackMember& member, std::string_view wanted, bool ignoringCase) {
+  const auto same = [&](std::string_view name) {
+    return ignoringCase ? equalIgnoringCase(name, wanted) : name == wanted;
+  };
+  return same(member.name) || same(member.utf8Name());
+}
+
+// PACK/MEMBER: the leading part that is a regular file, found from the left one part at a
+// time (each folder on the way looked up once, and the search given up at the first part
+// that names nothing), with a member of the rest's name.
+std::optional<PlaylistEntry> packMemberNamed(std::string_view name,
+                                             const Interrupted& interrupted) {
+  if (name.size() >= kMaxPathLength) return std::nullopt;
+  for (std::size_t slash = name.find('/', 1); slash != std::string_view::npos;
+       slash = name.find('/', slash + 1)) {
+    const std::optional<std::string> part = existingPath(name.substr(0, slash));
+    if (!part) return std::nullopt;
+    if (!isRegularFile(*part)) continue;
+    const std::shared_ptr<const ArtPack> pack = openPack(*part, interrupted);
+    if (!pack->isPack()) return std::nullopt;
     const std::string_view wanted = name.substr(slash + 1);
-    std::optional<PackMember> match;
-    for (PackMember& member : archive.members()) {
-      if (member.name == wanted) return PlaylistEntry{*pack, member, member.name};
-      if (!match && equalIgnoringCase(member.name, wanted)) match = std::move(member);
+    for (const bool ignoringCase : {false, true}) {
+      for (const PackMember& member : pack->members())
+        if (memberIsNamed(member, wanted, ignoringCase)) return memberEntry(pack, *part, member);
     }
-    if (match) return PlaylistEntry{*pack, *match, match->name};
     return std::nullopt;
   }
   return std::nullopt;
 }
 
-std::vector<PlaylistEntry> entriesOrNothing(std::string_view name, bool recursive) {
+std::vector<PlaylistEntry> entriesOrNothing(std::string_view name, bool recursive,
+                                            const Interrupted& interrupted) {
   // As for less and cat: a file named "-" is reached as ./-.
   if (name == kStandardInputName)
     return {{std::string(name), std::nullopt, std::string(name), standardInputArt()}};
@@ -114,13 +138,17 @@ std::vector<PlaylistEntry> entriesOrNothing(std::string_view name, bool recursiv
     std::error_code error;
     if (fs::is_directory(fs::status(*path, error))) return folderEntries(*path, recursive);
     // Only a regular file is looked into: a pipe or a device is read once, as art.
-    if (isRegularFile(*path) && ArtPack::inFile(*path).isPack()) return packEntries(*path);
+    if (isRegularFile(*path)) {
+      const std::shared_ptr<const ArtPack> pack = openPack(*path, interrupted);
+      if (pack->isPack()) return packEntries(pack, *path);
+    }
     // Shown by its own name: a shell's `*.ANS` hands over whole paths, whose folders would
     // take row 25's room.
     const std::string shown = fs::path(name).filename().string();
-    return {{*path, std::nullopt, shown.empty() ? std::string(name) : shown}};
+    return {{*path, std::nullopt, shown.empty() ? std::string(name) : shown, nullptr}};
   }
-  if (std::optional<PlaylistEntry> member = packMemberNamed(name)) return {std::move(*member)};
+  if (std::optional<PlaylistEntry> member = packMemberNamed(name, interrupted))
+    return {std::move(*member)};
   return {};
 }
 
@@ -137,9 +165,10 @@ bool hasArtExtension(std::string_view name) {
                      [&](std::string_view known) { return equalIgnoringCase(extension, known); });
 }
 
-std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive) {
+std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive,
+                                        const Interrupted& interrupted) {
   try {
-    std::vector<PlaylistEntry> entries = entriesOrNothing(name, recursive);
+    std::vector<PlaylistEntry> entries = entriesOrNothing(name, recursive, interrupted);
     if (entries.empty()) throw LoadFailure{};
     return entries;
   } catch (const PackFailure&) {
@@ -150,15 +179,16 @@ std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive) {
 }
 
 std::vector<PlaylistEntry> entriesFromWords(std::string_view joined,
-                                            const std::vector<std::string>& words, bool recursive) {
+                                            const std::vector<std::string>& words, bool recursive,
+                                            const Interrupted& interrupted) {
   try {
-    return entriesNamed(joined, recursive);
+    return entriesNamed(joined, recursive, interrupted);
   } catch (const LoadFailure&) {
     if (words.size() < 2) throw;
   }
   std::vector<PlaylistEntry> entries;
   for (const std::string& word : words) {
-    std::vector<PlaylistEntry> more = entriesNamed(word, recursive);
+    std::vector<PlaylistEntry> more = entriesNamed(word, recursive, interrupted);
     entries.insert(entries.end(), std::make_move_iterator(more.begin()),
                    std::make_move_iterator(more.end()));
   }
@@ -170,7 +200,9 @@ ArtDetails loadEntry(RecordTable& table, const PlaylistEntry& entry,
   if (entry.bytes) return loadArtData(table, entry.name, *entry.bytes, request);
   if (!entry.member) return loadArtFile(table, entry.path, interrupted, request);
   try {
-    const std::string data = ArtPack::inFile(entry.path).read(*entry.member, kMaxMemberBytes);
+    const std::shared_ptr<const ArtPack> pack =
+        entry.pack ? entry.pack : openPack(entry.path, interrupted);
+    const std::string data = pack->read(*entry.member, kMaxMemberBytes);
     return loadArtData(table, entry.name, data, request);
   } catch (const PackFailure&) {
     throw LoadFailure{};

@@ -27,7 +27,12 @@ struct PlaylistEntry {
   std::string name;                  // what row 25 shows: raw bytes, drawn as code page 437
   // Art read whole ahead of its load: standard input, which can be read only once.
   std::shared_ptr<const std::string> bytes{};
+  // The pack, kept open with its listing by every entry of it.
+  std::shared_ptr<const ArtPack> pack = nullptr;
 };
+
+// Asked between blocks of every read of a pack: see ArtPack::Interrupted.
+using Interrupted = ArtPack::Interrupted;
 
 // Whether a file's name marks art by its extension, whatever the letter case: .ans .asc
 // .nfo .diz .txt .ice .cia .lgo .drk .pcb .avt .bin .xb .adf .idf .tnd.
@@ -36,16 +41,20 @@ struct PlaylistEntry {
 // What one name stands for: an art file (itself, whatever its extension), a folder (its
 // art files sorted by name bytewise, as `ls` sorts in the C locale; with `recursive` the
 // folders inside too), a pack (its art members in the archive's order), or PACK/MEMBER
-// (that one member), or "-" (standard input, read whole). A name that exists nowhere is tried
-// ignoring letter case. Throws LoadFailure when it names nothing, or nothing to view.
-[[nodiscard]] std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive);
+// (that one member), or "-" (standard input, read whole). A name that exists nowhere is
+// tried ignoring letter case. Throws LoadFailure when it names nothing, or nothing to view.
+// A member is named by its stored bytes or by its name in UTF-8, either of them also
+// ignoring the case of ASCII letters.
+[[nodiscard]] std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive,
+                                                      const Interrupted& interrupted = {});
 
 // The command line's words: `joined` (the words joined with blanks) when it names
 // something; otherwise, when every word names something, the entries of each in turn.
 // Throws LoadFailure when neither is so.
 [[nodiscard]] std::vector<PlaylistEntry> entriesFromWords(std::string_view joined,
                                                           const std::vector<std::string>& words,
-                                                          bool recursive);
+                                                          bool recursive,
+                                                          const Interrupted& interrupted = {});
 
 // Loads the entry into table under a file's limits; a damaged member is a LoadFailure.
 // `request` is --format and --width, for the entries the command line named.

@@ -2,6 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <locale.h>
 
 #include <memory>
 #include <stdexcept>
@@ -46,6 +47,13 @@ const char* describe(PackKind kind) {
 }
 
 std::string buildPack(PackKind kind, const std::vector<PackFile>& files) {
+  // Names are written as the bytes given: in UTF-8 where the format keeps Unicode.
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  const locale_t previous = uselocale(utf8);
+  struct Restore {
+    locale_t previous;
+    ~Restore() { uselocale(previous); }
+  } restore{previous};
   std::unique_ptr<archive, WriterFree> writer(archive_write_new());
   archive* handle = writer.get();
   switch (kind) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/PackBuilder.hpp"
@@ -138,6 +140,100 @@ TEST(ArtPack, NamesKeepTheirBytes) {
   EXPECT_EQ(members[0].name, escape);
   EXPECT_EQ(members[1].name, dos);
   EXPECT_EQ(members[2].name, dots);
+}
+
+// A zip made by the pack builder with the bit that says the names are UTF-8 set in every
+// header, or cleared.
+std::string withUtf8NamesFlagged(std::string zip, bool flagged = true) {
+  for (const auto& [signature, flags] :
+       {std::pair{"PK\x03\x04", std::size_t{6}}, std::pair{"PK\x01\x02", std::size_t{8}}})
+    for (std::size_t at = zip.find(signature); at != std::string::npos;
+         at = zip.find(signature, at + 4))
+      zip[at + flags + 1] =
+          static_cast<char>(flagged ? zip[at + flags + 1] | 0x08 : zip[at + flags + 1] & ~0x08);
+  return zip;
+}
+
+// A name beyond ASCII is read whatever the locale: as UTF-8 where the archive says it is
+// (a zip's flag, 7z's names of UTF-16), and none is left out for its name.
+TEST(ArtPack, NamesBeyondAsciiAreListedAndRead) {
+  const std::string cafe = "CAF\xc3\x89.ANS";
+  const std::vector<PackFile> files{{cafe, "cafe\r\n"}, {"PLAIN.ANS", "plain\r\n"}};
+  for (const std::string& bytes : {withUtf8NamesFlagged(buildPack(PackKind::zip, files)),
+                                   buildPack(PackKind::sevenZip, files)}) {
+    const ArtPack pack = ArtPack::inMemory(bytes);
+    const std::vector<PackMember> members = pack.members();
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0].name, cafe);
+    EXPECT_EQ(members[0].encoding, NameEncoding::utf8);
+    EXPECT_EQ(members[0].cp437Name(), "CAF\x90.ANS");  // É in code page 437
+    EXPECT_EQ(pack.read(members[0], 100), "cafe\r\n");
+    EXPECT_EQ(members[1].name, "PLAIN.ANS");
+  }
+}
+
+// A zip's name without the flag is code page 437, as DOS wrote it: shown as it is, and in
+// UTF-8 as its glyphs.
+TEST(ArtPack, AnUnflaggedZipNameIsCodePage437) {
+  const std::string dos = "\x8e\x99\x9a.ANS";
+  const std::vector<PackMember> members =
+      ArtPack::inMemory(withUtf8NamesFlagged(buildPack(PackKind::zip, {{dos, "d\r\n"}}), false))
+          .members();
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members[0].name, dos);
+  EXPECT_EQ(members[0].encoding, NameEncoding::cp437);
+  EXPECT_EQ(members[0].utf8Name(), "ÄÖÜ.ANS");
+}
+
+// How much work reading every member in order takes: the Interrupted check runs once for
+// each chunk libarchive is fed and once for each block of a member read or passed over.
+std::size_t chunksFedReadingAll(const std::string& bytes) {
+  std::size_t chunks = 0;
+  const ArtPack pack = ArtPack::inMemory(bytes, [&] {
+    ++chunks;
+    return false;
+  });
+  for (const PackMember& member : pack.members())
+    EXPECT_EQ(pack.read(member, 1 << 20).size(), static_cast<std::size_t>(member.size));
+  return chunks;
+}
+
+std::vector<PackFile> incompressibleMembers(int count) {
+  std::vector<PackFile> files;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < count; ++i) {
+    std::string bytes(20000, '\0');
+    for (char& c : bytes) {
+      seed = seed * 1103515245u + 12345u;
+      c = static_cast<char>(seed >> 24);
+    }
+    files.push_back({"ART" + std::to_string(i) + ".ANS", bytes});
+  }
+  return files;
+}
+
+// A solid stream read member after member is decompressed once for the listing and once
+// for the reads, not once again for each member.
+TEST(ArtPack, MembersReadInOrderCostOnePassOverASolidStream) {
+  const std::string bytes = buildPack(PackKind::tarGz, incompressibleMembers(40));
+  const std::size_t onePass = bytes.size() / (8 * 1024) + 1;
+  EXPECT_LE(chunksFedReadingAll(bytes), 2 * onePass + 2 * 40 + 4);
+}
+
+// A zip's member is read from where the directory says it lies: reading the last one
+// feeds little more than that member, whatever comes before it.
+TEST(ArtPack, AZipMemberIsReadByItselfThroughTheDirectory) {
+  const std::string bytes = buildPack(PackKind::zip, incompressibleMembers(40));
+  std::size_t chunks = 0;
+  const ArtPack pack = ArtPack::inMemory(bytes, [&] {
+    ++chunks;
+    return false;
+  });
+  const std::vector<PackMember> members = pack.members();
+  ASSERT_EQ(members.size(), 40u);
+  chunks = 0;
+  EXPECT_EQ(pack.read(members.back(), 1 << 20).size(), 20000u);
+  EXPECT_LE(chunks, 20000u / (8 * 1024) + 3);
 }
 
 }  // namespace

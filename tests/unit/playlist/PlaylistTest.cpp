@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "art/LoadFailure.hpp"
@@ -106,6 +107,40 @@ TEST(PackPlaylist, PackSlashMemberNamesOneMember) {
   EXPECT_THROW((void)entriesNamed(base + "Pack.Zip/three.ans", false), LoadFailure);
   EXPECT_THROW((void)entriesNamed(base + "Pack.Zip/", false), LoadFailure);
   EXPECT_THROW((void)entriesNamed(base + "missing.zip/one.ans", false), LoadFailure);
+}
+
+// A member whose name is beyond ASCII is named in UTF-8, as a shell or the prompt gives it,
+// and row 25 shows it in code page 437.
+TEST(PackPlaylist, AMemberIsNamedInUtf8) {
+  TempDirectory dir;
+  const std::string pack = dir.write(
+      "cafe.7z", buildPack(PackKind::sevenZip, {{"CAF\xc3\x89.ANS", "c\r\n"}, {"B.ANS", "b\r\n"}}));
+  EXPECT_EQ(namesOf(entriesNamed(pack, false)), (std::vector<std::string>{"CAF\x90.ANS", "B.ANS"}));
+  for (const std::string& name : {pack + "/CAF\xc3\x89.ANS", pack + "/caf\xc3\x89.ans"}) {
+    const std::vector<PlaylistEntry> entries = entriesNamed(name, false);
+    ASSERT_EQ(entries.size(), 1u) << name;
+    RecordTable table;
+    loadEntry(table, entries[0]);
+    EXPECT_EQ(table.text(), "c\r\n");
+  }
+}
+
+// The pack stays open with its listing for as long as its entries: each member is read
+// without the pack's file being looked up again, even once it is gone from its folder.
+TEST(PackPlaylist, EntriesKeepTheirPackOpen) {
+  for (const PackKind kind : {PackKind::zip, PackKind::tarGz}) {
+    TempDirectory dir;
+    const std::string pack =
+        dir.write("pack", buildPack(kind, {{"ONE.ANS", "1\r\n"}, {"TWO.ANS", "2\r\n"}}));
+    const std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
+    fs::remove(pack);
+    for (const auto& [entry, text] :
+         {std::pair{&entries[1], "2\r\n"}, std::pair{&entries[0], "1\r\n"}}) {
+      RecordTable table;
+      loadEntry(table, *entry);
+      EXPECT_EQ(table.text(), text) << testing::describe(kind);
+    }
+  }
 }
 
 // The words as one name first, so a name with a blank still works unquoted; otherwise each
