@@ -182,9 +182,10 @@ struct Reader {
   // so that skipping it runs the Interrupted check as often as reading it does.
   void drainData() {
     if (!at || !filtered) return;
-    std::array<char, kReadBlock> scratch{};
+    // Filled by each read before it is looked at: not cleared first.
+    std::unique_ptr<char[]> scratch = std::make_unique_for_overwrite<char[]>(kReadBlock);
     for (;;) {
-      const la_ssize_t got = archive_read_data(handle.get(), scratch.data(), scratch.size());
+      const la_ssize_t got = archive_read_data(handle.get(), scratch.get(), kReadBlock);
       rethrowPending();
       if (got <= 0) return;
       if (feed->stopped()) rethrowPending();
@@ -193,14 +194,14 @@ struct Reader {
 
   std::string readData(std::size_t maxBytes) {
     std::string data;
-    std::array<char, kReadBlock> block{};
+    std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kReadBlock);
     while (data.size() < maxBytes) {
-      const std::size_t wanted = std::min(block.size(), maxBytes - data.size());
-      const la_ssize_t got = archive_read_data(handle.get(), block.data(), wanted);
+      const std::size_t wanted = std::min(kReadBlock, maxBytes - data.size());
+      const la_ssize_t got = archive_read_data(handle.get(), block.get(), wanted);
       rethrowPending();
       if (got < 0) throw PackFailure(failureText(handle.get(), "the member is damaged"));
       if (got == 0) break;
-      data.append(block.data(), static_cast<std::size_t>(got));
+      data.append(block.get(), static_cast<std::size_t>(got));
       if (feed->stopped()) rethrowPending();
     }
     return data;

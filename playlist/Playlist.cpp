@@ -103,7 +103,11 @@ bool memberIsNamed(const PackMember& member, std::string_view wanted, bool ignor
   const auto same = [&](std::string_view name) {
     return ignoringCase ? equalIgnoringCase(name, wanted) : name == wanted;
   };
-  return same(member.name) || same(member.utf8Name());
+  if (same(member.name)) return true;
+  // Its UTF-8 name differs only where code page 437 bytes beyond ASCII are turned.
+  const bool ascii = std::all_of(member.name.begin(), member.name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return member.encoding == NameEncoding::cp437 && !ascii && same(member.utf8Name());
 }
 
 // PACK/MEMBER: the leading part that is a regular file, found from the left one part at a
