@@ -85,7 +85,8 @@ std::optional<std::uint64_t> zipMethodMemory(std::uint16_t method, std::string_v
     case kPpmd: {
       // Two bytes: order - 1 in 4 bits, then the model's size in MiB - 1 in 8.
       if (streamStart.size() < 2) return kTooMuch;
-      const unsigned parameters = byteAt(streamStart, 0) | (byteAt(streamStart, 1) << 8u);
+      const unsigned parameters =
+          unsigned{byteAt(streamStart, 0)} | unsigned{byteAt(streamStart, 1)} << 8;
       return (std::uint64_t{(parameters >> 4) & 0xFFu} + 1) << 20;
     }
     case kLzma: {
