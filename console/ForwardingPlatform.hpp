@@ -15,6 +15,10 @@ class ForwardingPlatform : public Platform {
   void waitForInput(TimePoint deadline) override { inner_.waitForInput(deadline); }
   std::size_t readInput(std::span<char> buffer) override { return inner_.readInput(buffer); }
   void writeOutput(std::string_view bytes) override { inner_.writeOutput(bytes); }
+  std::string askTerminal(std::string_view questions, TimePoint deadline,
+                          const std::function<std::size_t(std::string_view)>& answersEnd) override {
+    return inner_.askTerminal(questions, deadline, answersEnd);
+  }
   TerminalSize terminalSize() override { return inner_.terminalSize(); }
   PlatformEvents takeEvents() override { return inner_.takeEvents(); }
   void enterRawMode() override { inner_.enterRawMode(); }

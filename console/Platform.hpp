@@ -4,8 +4,10 @@
 // PosixPlatform; tests use SimulatedPlatform with a virtual clock.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "console/TerminalAbilities.hpp"
@@ -37,6 +39,16 @@ class Platform {
   virtual void writeOutput(std::string_view bytes) = 0;
   [[nodiscard]] virtual TerminalSize terminalSize() = 0;
   [[nodiscard]] virtual PlatformEvents takeEvents() = 0;
+  // Writes `questions` and gathers what the terminal sends back until `answersEnd` finds
+  // the end of the last answer in it (0 while they are not all in) or `deadline` passes;
+  // what comes after that end was typed, and is kept for readInput. Nothing is asked,
+  // and nothing comes back, without a terminal. In raw mode only.
+  [[nodiscard]] virtual std::string askTerminal(
+      std::string_view questions, TimePoint deadline,
+      const std::function<std::size_t(std::string_view)>& answersEnd) {
+    static_cast<void>(questions), static_cast<void>(deadline), static_cast<void>(answersEnd);
+    return {};
+  }
 
   // Raw keys (signals kept), no echo. restoreTerminalModes puts back exactly what was found.
   virtual void enterRawMode() = 0;

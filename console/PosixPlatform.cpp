@@ -553,11 +553,32 @@ std::optional<TimePoint> PosixPlatform::closingDeadline() {
   return closingDeadline_;
 }
 
+std::string PosixPlatform::askTerminal(
+    std::string_view questions, TimePoint deadline,
+    const std::function<std::size_t(std::string_view)>& answersEnd) {
+  if (isatty(inputFd_) != 1 || isatty(outputFd_) != 1 || inputGone_) return {};
+  writeOutput(questions);
+  std::string replies;
+  std::size_t end = 0;
+  while (end == 0 && !inputGone_ && now() < deadline && !eventWaiting()) {
+    if (!waitUntil(now(), deadline, true)) continue;
+    std::array<char, 512> buffer{};
+    replies.append(buffer.data(), readTerminal(buffer));
+    end = answersEnd(replies);
+  }
+  // Keys typed after the answers are the user's.
+  if (end > 0) {
+    typedAhead_.append(replies, end, std::string::npos);
+    replies.resize(end);
+  }
+  return replies;
+}
+
 TerminalSize PosixPlatform::terminalSize() {
   for (const int fd : {outputFd_, inputFd_}) {
     winsize size{};
     if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-      return TerminalSize{size.ws_row, size.ws_col};
+      return TerminalSize{size.ws_row, size.ws_col, size.ws_xpixel, size.ws_ypixel};
   }
   return TerminalSize{};
 }

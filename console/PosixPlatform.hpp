@@ -35,6 +35,8 @@ class PosixPlatform final : public Platform {
   // meanwhile; once a signal ends the run (or the keyboard is gone), whatever is left to
   // write waits for it about a second in all, and is then dropped.
   void writeOutput(std::string_view bytes) override;
+  std::string askTerminal(std::string_view questions, TimePoint deadline,
+                          const std::function<std::size_t(std::string_view)>& answersEnd) override;
   TerminalSize terminalSize() override;
   PlatformEvents takeEvents() override;
 

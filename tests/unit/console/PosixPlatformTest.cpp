@@ -442,6 +442,68 @@ TEST(PosixPlatform, TerminalSizeComesFromTheTerminalOrDefaults) {
   EXPECT_EQ(platform.terminalSize(), (TerminalSize{25, 80}));
 }
 
+TEST(PosixPlatform, TheWindowsPixelsComeWithItsSize) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  size.ws_xpixel = 800;
+  size.ws_ypixel = 500;
+  ASSERT_EQ(ioctl(pty.master.get(), TIOCSWINSZ, &size), 0);
+  EXPECT_EQ(platform.terminalSize(), (TerminalSize{25, 80, 800, 500}));
+}
+
+// The test answers as a terminal would, then types a key: the answers come back, the
+// key stays for the keyboard, and what was asked reached the terminal.
+TEST(PosixPlatform, AsksTheTerminalAndKeepsWhatWasTypedAfterTheAnswers) {
+  Pty pty;
+  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+  platform.enterRawMode();
+  std::thread terminal([&] {
+    const std::string asked = readSome(pty.master.get(), 5);
+    EXPECT_EQ(asked, std::string("\x1b[?q\x1b[c").substr(0, asked.size()));
+    const std::string answers = "\x1b[?62;4cx";
+    EXPECT_EQ(write(pty.master.get(), answers.data(), answers.size()),
+              static_cast<ssize_t>(answers.size()));
+  });
+  const auto answersEnd = [](std::string_view replies) -> std::size_t {
+    const std::size_t at = replies.find('c');
+    return at == std::string_view::npos ? 0 : at + 1;
+  };
+  const std::string replies =
+      platform.askTerminal("\x1b[?q\x1b[c", platform.now() + std::chrono::seconds(5), answersEnd);
+  terminal.join();
+  EXPECT_EQ(replies, "\x1b[?62;4c");
+  std::array<char, 16> buffer{};
+  const TimePoint giveUp = platform.now() + std::chrono::seconds(2);
+  std::string typed;
+  while (typed.empty() && platform.now() < giveUp)
+    typed.append(buffer.data(), platform.readInput(buffer));
+  EXPECT_EQ(typed, "x");
+}
+
+TEST(PosixPlatform, ATerminalThatNeverAnswersCostsTheDeadlineOnly) {
+  {
+    Pty pty;
+    PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
+    platform.enterRawMode();
+    const TimePoint start = platform.now();
+    const std::string replies = platform.askTerminal(
+        "\x1b[c", start + milliseconds(60), [](std::string_view) -> std::size_t { return 0; });
+    EXPECT_TRUE(replies.empty());
+    EXPECT_GE(platform.now() - start, milliseconds(60));
+    EXPECT_LT(platform.now() - start, milliseconds(2000));
+  }
+  // Without a terminal nothing is asked at all.
+  Pipe pipe;
+  PosixPlatform piped(pipe.readEnd.get(), pipe.writeEnd.get());
+  EXPECT_TRUE(piped
+                  .askTerminal("\x1b[c", piped.now() + milliseconds(500),
+                               [](std::string_view) -> std::size_t { return 1; })
+                  .empty());
+}
+
 struct SignalCase {
   int signal;
   PlatformEvents expected;
