@@ -2,9 +2,15 @@
 // renderer, in each colour mode, counted against the art's own bytes and against the
 // passthrough: the art sent as it is, as `iconv` and `cat` would send it (every byte from
 // 128 up as its UTF-8 glyph, the art's own sequences passed on unchecked).
+//   wire_bytes [--save=DIR]
+// --save writes every replay's bytes to DIR/FILE.SETTING, so that two builds' bytes can be
+// compared byte for byte (`diff -r`) after a change that should send the same.
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,16 +38,32 @@ constexpr TerminalSize kSmallTerminal{20, 60};
 constexpr TerminalAbilities kVt100{false, false, true, false};
 constexpr TerminalAbilities kNoRegions{false, false, false, false};
 
+// Where --save puts each replay's bytes, and the name of the file being replayed.
+std::optional<std::filesystem::path> gSaveFolder;
+std::string gFileName = "start";
+
 std::size_t replayBytes(const RecordTable& table, ColourMode mode, TerminalSize size = {25, 80},
                         TerminalAbilities abilities = {},
                         PaletteSetting palette = PaletteSetting::left) {
-  mb::MemoryPlatform platform(mb::MemoryPlatform::Sink::count);
+  mb::MemoryPlatform platform(gSaveFolder ? mb::MemoryPlatform::Sink::keep
+                                          : mb::MemoryPlatform::Sink::count);
   platform.setTerminalSize(size);
   platform.setTerminalAbilities(abilities);
   Console console(platform, mode, palette);
   PaceValue pace;
   const std::size_t before = platform.bytesWritten();
   if (replayArt(console, table, pace) != PassOutcome::completed) std::abort();
+  if (gSaveFolder) {
+    // Every setting this tool replays in gets a name of its own.
+    const std::string setting = std::string(mode == ColourMode::trueColour ? "tc" : "16c") +
+                                (palette == PaletteSetting::osc ? "-palette" : "") + "-" +
+                                std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                                (abilities == TerminalAbilities{} ? "" : "-") +
+                                (abilities == kVt100       ? "vt100"
+                                 : abilities == kNoRegions ? "noregions"
+                                                           : "");
+    std::ofstream(*gSaveFolder / (gFileName + "." + setting), std::ios::binary) << platform.kept();
+  }
   return platform.bytesWritten() - before;
 }
 
@@ -57,7 +79,15 @@ double ratio(std::size_t a, std::size_t b) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string_view save = "--save=";
+  if (argc == 2 && std::string_view(argv[1]).starts_with(save)) {
+    gSaveFolder = std::string_view(argv[1]).substr(save.size());
+    std::filesystem::create_directories(*gSaveFolder);
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: wire_bytes [--save=DIR]\n");
+    return 2;
+  }
   const std::vector<mb::CorpusFile> corpus = mb::requireCorpus();
   // A record that draws nothing: what remains is what every pass costs before the art.
   const std::size_t startBytes = replayBytes(splitIntoRecords("\x1b"), ColourMode::sixteen);
@@ -75,6 +105,7 @@ int main() {
     const std::string_view art = mb::artBytes(file.bytes);
     const RecordTable table = splitIntoRecords(art);
     if (table.count() == 0) continue;
+    gFileName = file.name;
     const std::size_t pass = mb::passthroughUtf8(art).size();
     const std::size_t sixteen = replayBytes(table, ColourMode::sixteen);
     const std::size_t full = replayBytes(table, ColourMode::trueColour);
