@@ -3,7 +3,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -15,14 +14,12 @@
 
 #include "app/CommandLine.hpp"
 #include "app/ExitStatus.hpp"
-#include "app/IceChoice.hpp"
 #include "app/SeveralPieces.hpp"
 #include "app/Viewer.hpp"
 #include "art/ArtLoader.hpp"
 #include "console/Console.hpp"
 #include "console/Cp437.hpp"
 #include "console/PrintableText.hpp"
-#include "console/Terminfo.hpp"
 #include "export/ArtPicture.hpp"
 #include "export/Asciicast.hpp"
 #include "export/CastRecordingPlatform.hpp"
@@ -146,17 +143,9 @@ AsciicastHeader castHeader(const ArtDetails* details) {
   return header;
 }
 
-bool trueColourFor(ColourChoice choice, const ExportSettings& settings) {
-  switch (choice) {
-    case ColourChoice::sixteen:
-    case ColourChoice::palette:  // a file has no palette to set: its 16 colours
-      return false;
-    case ColourChoice::trueColour:
-      return true;
-    case ColourChoice::automatic:
-      break;
-  }
-  return settings.trueColourByDefault;
+// A file has no palette to set: --colors=palette writes its 16 colours.
+ColourMode colourModeFor(ColourChoice choice, const ExportSettings& settings) {
+  return wireColoursFor(choice, settings.terminal).mode;
 }
 
 Cp437Glyphs pictureGlyphs(const Options& options, const ExportSettings& settings) {
@@ -199,9 +188,10 @@ void writePicture(const std::string& path, const Cp437Glyphs& glyphs, const ArtP
 
 void writeDump(const Options& options, const ArtPicture& art, const ArtDetails& details,
                const ExportSettings& settings, std::ostream& out) {
-  const DumpColours colours = options.plain                              ? DumpColours::none
-                              : trueColourFor(options.colours, settings) ? DumpColours::trueColour
-                                                                         : DumpColours::sixteen;
+  const DumpColours colours = options.plain ? DumpColours::none
+                              : colourModeFor(options.colours, settings) == ColourMode::trueColour
+                                  ? DumpColours::trueColour
+                                  : DumpColours::sixteen;
   writeDumpText(art.rows(recordHeightOf(details)), colours, out, art.colours());
   out.flush();
   if (!out) throw ExportFailure{"standard output: " + std::string(std::strerror(errno))};
@@ -213,19 +203,18 @@ void recordReplay(const std::string& path, const Options& options, const RecordT
                   const ArtDetails& details, const ExportSettings& settings) {
   CastFile file(path);
   AsciicastWriter cast(file.stream(), castHeader(&details));
-  HeadlessPlatform headless(trueColourFor(options.colours, settings));
+  HeadlessPlatform headless;
   CastRecordingPlatform recorder(headless, cast);
   // The palette as the terminal gets it in a run with --colors=palette, put back at the end:
   // in xterm's form, which terminals a recording is played in take.
-  Console console(
-      recorder,
-      trueColourFor(options.colours, settings) ? ColourMode::trueColour : ColourMode::sixteen,
-      paletteSettingFor(options.colours, nullptr));
+  TerminalProfile player = settings.terminal;
+  player.linuxConsole = false;
+  Console console(recorder, wireColoursFor(options.colours, player));
   PaceValue pace =
       options.paceSteps ? PaceValue::withSteps(*options.paceSteps) : PaceValue(PaceValue::kStart);
   console.clearScreen();
   showStatusBar(console);
-  const DeviceModes modes = replayModesFor(details, iceColoursFor(options.ice));
+  const DeviceModes modes = replayModesFor(details, options.ice);
   (void)(details.picture ? replayPicture(console, *details.picture, pace, modes)
                          : replayArt(console, table, pace, modes));
   try {
@@ -239,15 +228,6 @@ void recordReplay(const std::string& path, const Options& options, const RecordT
 }
 
 }  // namespace
-
-bool terminalSaysTrueColour() {
-  const char* colourTerm = std::getenv("COLORTERM");
-  if (colourTerm != nullptr &&
-      (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0))
-    return true;
-  const std::optional<TerminalAbilities> entry = readTerminfo(std::getenv("TERM"));
-  return entry && entry->trueColour;
-}
 
 bool onlyExports(const Options& options, bool terminalAttached) {
   // A recording to standard output leaves no terminal to view the art on.
@@ -290,7 +270,7 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
         ++failures;
         continue;
       }
-      const DeviceModes modes = replayModesFor(details, iceColoursFor(options.ice));
+      const DeviceModes modes = replayModesFor(details, options.ice);
       const ArtPicture art =
           details.picture ? ArtPicture(*details.picture, modes) : ArtPicture(table, modes);
       if (options.pngFile)

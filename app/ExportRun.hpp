@@ -15,14 +15,9 @@ namespace meriskad {
 // What the machine says beside the command line.
 struct ExportSettings {
   std::filesystem::path fontDirectory = kConsoleFontDirectory;
-  // --colors=auto: whether the terminal says it draws 24-bit colour (see
-  // terminalSaysTrueColour).
-  bool trueColourByDefault = false;
+  // The terminal the run was started on, which --colors=auto goes by.
+  TerminalProfile terminal;
 };
-
-// COLORTERM is truecolor or 24bit, or TERM's terminfo entry has RGB, Tc or 2^24 colours:
-// what --colors=auto goes by, for the exports as for the viewer.
-bool terminalSaysTrueColour();
 
 // Whether the options ask for exports alone: --dump or --png, or --cast with no terminal
 // to view the art on (or into standard output).

@@ -7,7 +7,6 @@
 
 #include "app/CommandLine.hpp"
 #include "app/ExitStatus.hpp"
-#include "app/IceChoice.hpp"
 #include "app/InfoJson.hpp"
 #include "app/SeveralPieces.hpp"
 #include "art/ArtInfo.hpp"
@@ -52,7 +51,7 @@ int printArtInfo(const Options& options, std::ostream& out, std::ostream& err) {
     return kExitFailure;
   }
   const bool several = standsForSeveralPieces(name, entries);
-  const IceColours ice = iceColoursFor(options.ice);
+  const IceColours ice = options.ice;
   int failures = 0;
   bool first = true;
   for (const PlaylistEntry& entry : entries) {

@@ -120,7 +120,7 @@ std::string infoJson(std::string_view name, std::string_view file, const ArtDeta
   const ArtSize size = artSizeOf(details);
   json.numberOrNull("width", size.width);
   json.numberOrNull("height", size.height);
-  json.boolean("ice", replayModesFor(details, ice).iceColours);
+  json.boolean("ice", replayModesFor(details, ice).iceColours());
   json.raw("letter_spacing",
            details.sauce ? spacingName(details.sauce->letterSpacing()) : std::string_view("null"));
   json.raw("aspect_ratio",

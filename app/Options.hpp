@@ -8,24 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "console/IceColours.hpp"
+#include "console/WireColours.hpp"
 #include "formats/ArtFormat.hpp"
 
 namespace meriskad {
-
-// --colors: how colours go to the terminal.
-enum class ColourChoice {
-  automatic,   // 24-bit when COLORTERM says the terminal draws it, else the terminal's 16
-  sixteen,     // the terminal's own 16 colours
-  trueColour,  // the exact VGA colours as 24-bit colour
-  palette,     // the terminal's 16, set to the exact VGA colours for the run and put back
-};
-
-// --ice / --no-ice: whether the blink attribute means a bright background.
-enum class IceMode {
-  automatic,  // as the file's SAUCE record says
-  on,
-  off,
-};
 
 struct Options {
   // The words after the options, as given: joined with blanks they name one file.
@@ -34,7 +21,8 @@ struct Options {
   // The pacing steps after each character at the first replay; none: the start value.
   std::optional<int> paceSteps{};
   ColourChoice colours = ColourChoice::automatic;
-  IceMode ice = IceMode::automatic;
+  // --ice / --no-ice: whether the blink attribute means a bright background.
+  IceColours ice = IceColours::asRecorded;
   // --format: the art's format, whatever the file says of itself; none: as it says.
   std::optional<ArtFormat> format{};
   // --width: columns a row of BIN and TundraDraw art; 0: as the file says.

@@ -13,6 +13,7 @@
 #include "art/LoadFailure.hpp"
 #include "console/LocaleCharset.hpp"
 #include "console/PosixPlatform.hpp"
+#include "console/TerminalProfile.hpp"
 #include "console/UniqueFd.hpp"
 #include "playlist/StandardInput.hpp"
 
@@ -46,10 +47,10 @@ int runProgram(const Options& options, const ViewerOnTerminal& view) {
   const UniqueFd keyboard = keyboardFor(options);
   const bool terminalAttached =
       keyboard && isatty(keyboard.get()) == 1 && isatty(STDOUT_FILENO) == 1;
-  if (onlyExports(options, terminalAttached)) {
-    return runExports(options, std::cout, std::cerr,
-                      {kConsoleFontDirectory, terminalSaysTrueColour()});
-  }
+  // What the terminal is, read once: the exports' --colors=auto goes by it too.
+  const TerminalProfile terminal = readTerminalProfile();
+  if (onlyExports(options, terminalAttached))
+    return runExports(options, std::cout, std::cerr, {kConsoleFontDirectory, terminal});
   // Without a terminal to read keys from, nobody could stop the replay or leave the end menu.
   if (!keyboard || isatty(keyboard.get()) != 1) {
     std::cerr << (artOnStandardInput(options) ? "meriskad: no terminal to read keys from\n"
@@ -66,7 +67,7 @@ int runProgram(const Options& options, const ViewerOnTerminal& view) {
   }
   // The terminal gets UTF-8 whatever the locale says; a different one is named once.
   if (!localeIsUtf8()) std::cerr << kLocaleNotUtf8Notice << std::endl;
-  PosixPlatform platform(keyboard.get(), STDOUT_FILENO);
+  PosixPlatform platform(keyboard.get(), STDOUT_FILENO, terminal);
   platform.endProcess(view(options, platform));
 }
 

@@ -2,7 +2,6 @@
 
 #include <sysexits.h>
 
-#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -13,7 +12,6 @@
 #include "app/ErrorMode.hpp"
 #include "app/ExitStatus.hpp"
 #include "app/Goodbye.hpp"
-#include "app/IceChoice.hpp"
 #include "art/ArtInfo.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"
@@ -50,7 +48,7 @@ class Viewer {
     loop_ = options.loop;
     recursive_ = options.recursive;
     errorMode_ = ErrorMode::fatalLoadError;
-    ice_ = iceColoursFor(options.ice);
+    ice_ = options.ice;
     guarded([&] {
       // --format and --width speak of the files named with them, not of those loaded later.
       request_ = LoadRequest{options.format, options.width};
@@ -233,31 +231,6 @@ class Viewer {
   int exitStatus_ = kExitSuccess;
 };
 
-ColourMode colourModeFor(ColourChoice choice, Platform& platform) {
-  switch (choice) {
-    case ColourChoice::sixteen:
-    case ColourChoice::palette:
-      return ColourMode::sixteen;
-    case ColourChoice::trueColour:
-      return ColourMode::trueColour;
-    case ColourChoice::automatic:
-      break;
-  }
-  return platform.supportsTrueColour() ? ColourMode::trueColour : ColourMode::sixteen;
-}
-
-}  // namespace
-
-PaletteSetting paletteSettingFor(ColourChoice choice, const char* term) {
-  if (choice != ColourChoice::palette) return PaletteSetting::left;
-  // The Linux console takes its own palette sequence, and would show an OSC 4 as text.
-  const std::string_view name = term != nullptr ? term : "";
-  return name == "linux" || name.starts_with("linux-") ? PaletteSetting::linuxConsole
-                                                       : PaletteSetting::osc;
-}
-
-namespace {
-
 // Gives the terminal back as it was found, then names the fault on standard error.
 int endAfterFault(Console& console, std::string_view what) {
   try {
@@ -274,8 +247,7 @@ int endAfterFault(Console& console, std::string_view what) {
 }  // namespace
 
 int runViewer(const Options& options, Platform& platform) {
-  Console console(platform, colourModeFor(options.colours, platform),
-                  paletteSettingFor(options.colours, std::getenv("TERM")));
+  Console console(platform, options.colours);
   return runViewer(options, console);
 }
 

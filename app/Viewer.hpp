@@ -7,7 +7,6 @@
 
 #include "app/Options.hpp"
 #include "console/Platform.hpp"
-#include "console/Renderer.hpp"
 
 namespace meriskad {
 
@@ -25,9 +24,5 @@ class Console;
 // The plain `meriskad NAME` (an empty name: none was given).
 [[nodiscard]] int runViewer(std::string_view fileName, Platform& platform);
 [[nodiscard]] int runViewer(std::string_view fileName, Console& console);
-
-// Whether --colors=palette sets the terminal's palette, and in the sequences of which
-// terminal: `term` is the value of TERM, or null.
-[[nodiscard]] PaletteSetting paletteSettingFor(ColourChoice choice, const char* term);
 
 }  // namespace meriskad

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "art/Sauce.hpp"
+#include "console/IceColours.hpp"
 #include "formats/ArtFormat.hpp"
 #include "formats/TextImage.hpp"
 
@@ -32,8 +33,5 @@ struct ArtDetails {
   // (the table is then empty); none for the stream formats.
   std::shared_ptr<const TextImage> picture;
 };
-
-// Where iCE colours come from: the art's SAUCE record, or the command line's say.
-enum class IceColours { asRecorded, on, off };
 
 }  // namespace meriskad

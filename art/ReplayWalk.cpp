@@ -95,7 +95,7 @@ ReplayStep ReplayWalk::nextCell() {
 }
 
 ReplayWalk walkOf(const RecordTable& table, const ArtDetails& details, const DeviceModes& modes) {
-  if (details.picture) return ReplayWalk(*details.picture, modes.columns, modes.iceColours);
+  if (details.picture) return ReplayWalk(*details.picture, modes.columns, modes.iceColours());
   return ReplayWalk(table);
 }
 

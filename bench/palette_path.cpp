@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,9 +48,15 @@ Timing summary(std::vector<double>& times) {
   return {at(0.5), at(0.99)};
 }
 
+TerminalProfile profileWith(bool trueColour) {
+  TerminalProfile profile;
+  profile.trueColour = trueColour;
+  return profile;
+}
+
 void timeText(std::string_view text, const ColourTable& colours, bool trueColour,
               std::vector<double>& times) {
-  mb::MemoryPlatform platform(mb::MemoryPlatform::Sink::count, -1, trueColour);
+  mb::MemoryPlatform platform(mb::MemoryPlatform::Sink::count, -1, profileWith(trueColour));
   Console console(platform);
   startReplayPass(console, {}, colours);
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -63,7 +68,7 @@ void timeText(std::string_view text, const ColourTable& colours, bool trueColour
 
 void timePicture(const TextImage& picture, const ColourTable& colours, bool trueColour,
                  std::vector<double>& times) {
-  mb::MemoryPlatform platform(mb::MemoryPlatform::Sink::count, -1, trueColour);
+  mb::MemoryPlatform platform(mb::MemoryPlatform::Sink::count, -1, profileWith(trueColour));
   Console console(platform);
   startReplayPass(console, {}, colours);
   for (std::size_t i = 0; i < picture.cells.size(); ++i) {
@@ -91,8 +96,9 @@ int main() {
               "p99");
   const std::filesystem::path bin =
       std::filesystem::path(MERISKAD_CORPUS_DIR) / "reference/ansilove/bs-alove.bin";
-  std::ifstream in(bin, std::ios::binary);
-  const std::string binBytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string binBytes(static_cast<std::size_t>(std::filesystem::file_size(bin)), '\0');
+  std::ifstream(bin, std::ios::binary)
+      .read(binBytes.data(), static_cast<std::streamsize>(binBytes.size()));
   const TextImage picture = readBinaryText(binBytes, 80, false);
   for (const Setting& setting : settings) {
     std::vector<double> text, cells;

@@ -35,8 +35,8 @@ constexpr TerminalSize kXtermTerminal{24, 80};
 constexpr TerminalSize kSmallTerminal{20, 60};
 
 // What vt100's entry lacks (ECH, bce), and a terminal that lacks scrolling regions too.
-constexpr TerminalAbilities kVt100{false, false, true, false};
-constexpr TerminalAbilities kNoRegions{false, false, false, false};
+constexpr TerminalAbilities kVt100{false, false, true, true};
+constexpr TerminalAbilities kNoRegions{false, false, false, true};
 
 // Where --save puts each replay's bytes, and the name of the file being replayed.
 std::optional<std::filesystem::path> gSaveFolder;
@@ -49,7 +49,7 @@ std::size_t replayBytes(const RecordTable& table, ColourMode mode, TerminalSize 
                                           : mb::MemoryPlatform::Sink::count);
   platform.setTerminalSize(size);
   platform.setTerminalAbilities(abilities);
-  Console console(platform, mode, palette);
+  Console console(platform, WireColours{mode, palette});
   PaceValue pace;
   const std::size_t before = platform.bytesWritten();
   if (replayArt(console, table, pace) != PassOutcome::completed) std::abort();

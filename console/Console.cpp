@@ -15,21 +15,21 @@ namespace {
 constexpr int kBellFrequency = 800;
 constexpr Ticks kBellLength{2};
 constexpr Seconds kLongestPause = std::chrono::hours(24);
-
-ColourMode colourModeOf(Platform& platform) {
-  return platform.supportsTrueColour() ? ColourMode::trueColour : ColourMode::sixteen;
-}
 }  // namespace
 
-Console::Console(Platform& platform) : Console(platform, colourModeOf(platform)) {}
+Console::Console(Platform& platform, ColourChoice colours)
+    : Console(platform, wireColoursFor(colours, platform.terminalProfile())) {}
 
-Console::Console(Platform& platform, ColourMode colours, PaletteSetting palette)
+Console::Console(Platform& platform, WireColours colours)
+    : Console(platform, colours, platform.terminalProfile()) {}
+
+Console::Console(Platform& platform, WireColours colours, const TerminalProfile& terminal)
     : platform_(platform),
       device_(cells_, &canvas_),
       text_(cells_),
-      renderer_(colours, platform.terminalSize(), platform.terminalAbilities(), palette),
+      renderer_(colours.mode, platform.terminalSize(), terminal.abilities, colours.palette),
       view_(platform.terminalSize()),
-      keys_(platform.escapeDelay().value_or(KeyDecoder::kEscapeDelay)),
+      keys_(terminal.escapeDelay),
       ticks_(platform.now()) {
   device_.setBellHandler([this] {
     if (!tones_.full()) tones_.push(ToneQueue::makeTone(kBellFrequency, kBellLength));

@@ -22,6 +22,7 @@
 #include "console/TextScreen.hpp"
 #include "console/Time.hpp"
 #include "console/ToneQueue.hpp"
+#include "console/WireColours.hpp"
 
 namespace meriskad {
 
@@ -38,11 +39,12 @@ struct ConsoleFailure {
 
 class Console {
  public:
-  // Colours as the platform says the terminal draws them, or as `colours` says.
-  explicit Console(Platform& platform);
-  // With a palette setting, the terminal's palette is set when the console takes over the
-  // screen (and again on resume) and put back on every way out.
-  Console(Platform& platform, ColourMode colours, PaletteSetting palette = PaletteSetting::left);
+  // Colours as `colours` asks of the terminal the platform's profile describes.
+  explicit Console(Platform& platform, ColourChoice colours = ColourChoice::automatic);
+  // Colours sent as `colours` says. With a palette setting, the terminal's palette is set
+  // when the console takes over the screen (and again on resume) and put back on every way
+  // out.
+  Console(Platform& platform, WireColours colours);
   // The device and the TextScreen point into this console's cells, and the terminal
   // has one owner: a copy or a move would draw into cells it does not own.
   Console(const Console&) = delete;
@@ -186,6 +188,7 @@ class Console {
   bool endedByStop() const { return endedByStop_; }
 
  private:
+  Console(Platform& platform, WireColours colours, const TerminalProfile& terminal);
   void serviceEvents();
   // After a suspend: the terminal's modes as the run had them, and everything repainted.
   void retakeTerminal();

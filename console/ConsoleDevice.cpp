@@ -358,7 +358,7 @@ void ConsoleDevice::applyGraphicRendition(int parameter) {
       } else if (parameter >= 100 && parameter <= 107) {
         // The PC background has a bright half only with iCE colours, through bit 7.
         pen_.background = pcColour(parameter - 100);
-        if (modes_.iceColours) pen_.blink = true;
+        if (modes_.iceColours()) pen_.blink = true;
       }
       break;
   }
@@ -372,9 +372,9 @@ void ConsoleDevice::setTrueColour(const CsiSequence& sequence) {
   const Rgb colour{channel(1), channel(2), channel(3)};
   switch (sequence.param(0, 0)) {
     case 0: {
-      const std::uint8_t nearest = nearestVgaColour(colour, modes_.iceColours ? 16 : 8);
+      const std::uint8_t nearest = nearestVgaColour(colour, modes_.iceColours() ? 16 : 8);
       pen_.background = nearest & 7;
-      if (modes_.iceColours) pen_.blink = nearest >= 8;
+      if (modes_.iceColours()) pen_.blink = nearest >= 8;
       break;
     }
     case 1: {
@@ -392,8 +392,8 @@ void ConsoleDevice::setTrueColour(const CsiSequence& sequence) {
 void ConsoleDevice::penChanged() {
   const std::uint8_t intensity = pen_.bright ? 8 : 0;
   // With iCE colours bit 7 is the background's intensity, and nothing blinks.
-  const std::uint8_t backgroundIntensity = modes_.iceColours && pen_.blink ? 8 : 0;
-  const bool blink = pen_.blink && !modes_.iceColours;
+  const std::uint8_t backgroundIntensity = modes_.iceColours() && pen_.blink ? 8 : 0;
+  const bool blink = pen_.blink && !modes_.iceColours();
   drawn_ = Cell{' ', static_cast<std::uint8_t>(pen_.foreground | intensity),
                 static_cast<std::uint8_t>(pen_.background | backgroundIntensity), blink};
   if (pen_.reverse) {

@@ -10,6 +10,7 @@
 
 #include "console/AnsiParser.hpp"
 #include "console/Canvas.hpp"
+#include "console/IceColours.hpp"
 #include "console/ScreenCells.hpp"
 
 namespace meriskad {
@@ -29,12 +30,14 @@ struct Pen {
 struct DeviceModes {
   // iCE colours: the attribute's blink bit selects the bright half of the background
   // (8-15), as a VGA card shows it with blinking turned off; SGR 5 and 6 set it, 25 ends it.
-  bool iceColours = false;
+  // On or off: the device has no record of its own, so as recorded is off here.
+  IceColours ice = IceColours::off;
   // A lone LF also returns to column 1: for art whose CRs were lost.
   bool lineFeedIsNewLine = false;
   // The art's width, 80 to 255 columns: wider art wraps further right, and the screen shows
   // the first 80 columns of what the canvas holds whole.
   int columns = kScreenColumns;
+  constexpr bool iceColours() const { return ice == IceColours::on; }
   friend bool operator==(const DeviceModes&, const DeviceModes&) = default;
 };
 

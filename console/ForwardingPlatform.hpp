@@ -24,9 +24,7 @@ class ForwardingPlatform : public Platform {
   void enterRawMode() override { inner_.enterRawMode(); }
   void restoreTerminalModes() override { inner_.restoreTerminalModes(); }
   void setClosingBytes(std::string_view bytes) override { inner_.setClosingBytes(bytes); }
-  bool supportsTrueColour() override { return inner_.supportsTrueColour(); }
-  TerminalAbilities terminalAbilities() override { return inner_.terminalAbilities(); }
-  std::optional<Nanoseconds> escapeDelay() override { return inner_.escapeDelay(); }
+  TerminalProfile terminalProfile() override { return inner_.terminalProfile(); }
   bool startSpeaker(int frequency) override { return inner_.startSpeaker(frequency); }
   void stopSpeaker() override { inner_.stopSpeaker(); }
 

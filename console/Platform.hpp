@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/TerminalAbilities.hpp"
+#include "console/TerminalProfile.hpp"
 #include "console/TerminalSize.hpp"
 #include "console/Time.hpp"
 
@@ -59,13 +59,8 @@ class Platform {
   // nothing else. At most 256 bytes.
   virtual void setClosingBytes(std::string_view bytes) { static_cast<void>(bytes); }
 
-  // Whether the terminal says it draws 24-bit colour.
-  [[nodiscard]] virtual bool supportsTrueColour() = 0;
-  // What the terminal can do beyond the cursor and the colours, as found at the start;
-  // by default what xterm and its kin do.
-  [[nodiscard]] virtual TerminalAbilities terminalAbilities() { return {}; }
-  // How long an Escape waits for the rest of a key's sequence, where the user chose it.
-  [[nodiscard]] virtual std::optional<Nanoseconds> escapeDelay() { return std::nullopt; }
+  // What the terminal is, as found once at the start; by default an xterm of 16 colours.
+  [[nodiscard]] virtual TerminalProfile terminalProfile() { return {}; }
   // The PC speaker at `frequency` Hz until stopSpeaker(); false where there is none,
   // so the caller rings the terminal bell instead.
   [[nodiscard]] virtual bool startSpeaker(int frequency) = 0;

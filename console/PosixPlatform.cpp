@@ -12,14 +12,10 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
-
-#include "console/Terminfo.hpp"
 
 namespace meriskad {
 namespace {
@@ -359,7 +355,7 @@ termios rawModeOf(const termios& original) {
 
 }  // namespace
 
-PosixPlatform::PosixPlatform(int inputFd, int outputFd)
+PosixPlatform::PosixPlatform(int inputFd, int outputFd, TerminalProfile profile)
     : inputFd_(inputFd),
       outputFd_(outputFd),
       privateInput_(openNonBlocking(inputFd, O_RDONLY)),
@@ -368,7 +364,7 @@ PosixPlatform::PosixPlatform(int inputFd, int outputFd)
       privateOutput_(openNonBlocking(outputFd, O_WRONLY)),
       writeFd_(privateOutput_ ? privateOutput_.get() : outputFd),
       writesWithoutWaiting_(isNonBlocking(writeFd_)),
-      abilities_(readTerminfo(std::getenv("TERM")).value_or(TerminalAbilities{})) {
+      profile_(profile) {
   if (gInstanceAlive) throw std::logic_error("a PosixPlatform already owns the signals");
   std::array<int, 2> wakeEnds{};
   if (pipe2(wakeEnds.data(), O_NONBLOCK | O_CLOEXEC) != 0)
@@ -668,24 +664,6 @@ bool PosixPlatform::terminalHungUp() {
   if (inputGone_ || outputGone_) return true;
   pollfd input{readFd_, POLLIN, 0};
   return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
-bool PosixPlatform::supportsTrueColour() {
-  const char* colourTerm = std::getenv("COLORTERM");
-  return abilities_.trueColour ||
-         (colourTerm != nullptr &&
-          (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0));
-}
-
-std::optional<Nanoseconds> PosixPlatform::escapeDelay() {
-  const char* value = std::getenv("MERISKAD_ESCDELAY");
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  int milliseconds = 0;
-  const char* end = value + std::strlen(value);
-  const auto [stop, error] = std::from_chars(value, end, milliseconds);
-  if (error != std::errc{} || stop != end || milliseconds < 0 || milliseconds > 10000)
-    return std::nullopt;
-  return std::chrono::milliseconds(milliseconds);
 }
 
 bool PosixPlatform::startSpeaker(int frequency) {

@@ -21,8 +21,10 @@ namespace meriskad {
 
 class PosixPlatform final : public Platform {
  public:
-  // Throws std::logic_error when another PosixPlatform is alive.
-  explicit PosixPlatform(int inputFd = STDIN_FILENO, int outputFd = STDOUT_FILENO);
+  // On the terminal `profile` describes. Throws std::logic_error when another
+  // PosixPlatform is alive.
+  explicit PosixPlatform(int inputFd = STDIN_FILENO, int outputFd = STDOUT_FILENO,
+                         TerminalProfile profile = {});
   ~PosixPlatform() override;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
@@ -52,14 +54,7 @@ class PosixPlatform final : public Platform {
   // enterRawMode takes the terminal again.
   [[noreturn]] void endProcess(int status);
 
-  // COLORTERM (truecolor or 24bit), or the terminal's terminfo entry.
-  bool supportsTrueColour() override;
-  // TERM's terminfo entry, read when the platform was made; the defaults where TERM names
-  // no entry or there is no terminfo database.
-  TerminalAbilities terminalAbilities() override { return abilities_; }
-  // MERISKAD_ESCDELAY, in milliseconds as ncurses' ESCDELAY is; nothing when unset or
-  // not a number from 0 to 10000.
-  std::optional<Nanoseconds> escapeDelay() override;
+  TerminalProfile terminalProfile() override { return profile_; }
   bool startSpeaker(int frequency) override;
   void stopSpeaker() override;
 
@@ -111,7 +106,7 @@ class PosixPlatform final : public Platform {
   // The signal mask found at the start, put back when destroyed.
   sigset_t maskFound_{};
   bool givenBack_ = false;
-  TerminalAbilities abilities_;
+  TerminalProfile profile_;
   // The signal that ended the run, taken when the terminal was given back; 0 if none did.
   int endedBy_ = 0;
   bool speakerProbed_ = false;

@@ -12,16 +12,9 @@
 #include "console/ScreenCells.hpp"
 #include "console/TerminalAbilities.hpp"
 #include "console/TerminalSize.hpp"
+#include "console/WireColours.hpp"
 
 namespace meriskad {
-
-enum class ColourMode { sixteen, trueColour };
-
-// Whether the run sets the terminal's 16 palette entries to the VGA's colours, drawing
-// with 16-colour SGRs in them, and puts the entries back when it ends: with xterm's
-// OSC 4 and OSC 104, which most terminals take, or the Linux console's own ESC ] P and
-// ESC ] R.
-enum class PaletteSetting { left, osc, linuxConsole };
 
 // Every kind of byte sequence the renderer ever sends, and nothing else: CSI is
 // ESC "[", numbers are decimal, and a bracketed part may be left out. ECH goes only to a

@@ -1,8 +1,8 @@
 #pragma once
-// What the terminal can do beyond positioning the cursor and drawing in colour, as the
-// platform found it once at the start. The renderer takes the cheap ways only where the
-// terminal has them; the defaults are those of xterm and its kin, which is all that is
-// known when the terminal's entry cannot be read.
+// What the terminal can do beyond positioning the cursor and drawing in colour, as its
+// terminfo entry says. The renderer takes the cheap ways only where the terminal has
+// them; the defaults are those of xterm and its kin, which is all that is known when the
+// terminal's entry cannot be read.
 
 namespace meriskad {
 
@@ -10,7 +10,6 @@ struct TerminalAbilities {
   bool eraseCharacters = true;        // ECH: CSI n X blanks n cells, the cursor unmoved
   bool backgroundColourErase = true;  // erasing fills with the current background (bce)
   bool scrollRegions = true;          // CSI top ; bottom r (csr)
-  bool trueColour = false;            // 24-bit SGR colours (RGB, Tc, or 2^24 colours)
   bool reverseIndex = true;           // ESC M on a region's top row scrolls it down (ri)
 
   // Whether a row can be blanked in a colour of ours with ECH, instead of written blank.

@@ -26,7 +26,7 @@ bool hasString(const char* capability) {
 
 }  // namespace
 
-std::optional<TerminalAbilities> readTerminfo(const char* name) {
+std::optional<TerminfoEntry> readTerminfo(const char* name) {
   if (name == nullptr || *name == '\0') return std::nullopt;
   // With an error slot setupterm reports a missing entry or database there, instead of
   // printing and exiting; 0 is its OK, which only curses.h names. No file descriptor:
@@ -34,16 +34,16 @@ std::optional<TerminalAbilities> readTerminfo(const char* name) {
   int status = 0;
   if (setupterm(name, -1, &status) != 0 || status != 1) return std::nullopt;
   constexpr int kDirectColours = 1 << 24;
-  TerminalAbilities abilities;
-  abilities.eraseCharacters = hasString("ech");
-  abilities.backgroundColourErase = hasFlag("bce");
-  abilities.scrollRegions = hasString("csr");
-  abilities.reverseIndex = hasString("ri");
-  abilities.trueColour =
+  TerminfoEntry entry;
+  entry.abilities.eraseCharacters = hasString("ech");
+  entry.abilities.backgroundColourErase = hasFlag("bce");
+  entry.abilities.scrollRegions = hasString("csr");
+  entry.abilities.reverseIndex = hasString("ri");
+  entry.directColour =
       hasExtended("RGB") || hasExtended("Tc") || tigetnum("colors") >= kDirectColours;
   // Read once: the entry is not kept.
   del_curterm(cur_term);
-  return abilities;
+  return entry;
 }
 
 }  // namespace meriskad

@@ -22,7 +22,7 @@ ArtPicture::ArtPicture(const RecordTable& table, DeviceModes modes)
     : ArtPicture(ReplayWalk(table), modes) {}
 
 ArtPicture::ArtPicture(const TextImage& picture, DeviceModes modes)
-    : ArtPicture(ReplayWalk(picture, modes.columns, modes.iceColours), modes) {}
+    : ArtPicture(ReplayWalk(picture, modes.columns, modes.iceColours()), modes) {}
 
 ArtPicture::ArtPicture(ReplayWalk walk, DeviceModes modes)
     : colours_(walk.colours()), reachedTopRow_(walk.startsOnTopRow()) {

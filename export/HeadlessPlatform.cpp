@@ -4,8 +4,8 @@
 
 namespace meriskad {
 
-HeadlessPlatform::HeadlessPlatform(bool trueColour)
-    : now_(SteadyClock::now()), trueColour_(trueColour) {}
+HeadlessPlatform::HeadlessPlatform(TerminalProfile terminal)
+    : terminal_(terminal), now_(SteadyClock::now()) {}
 
 void HeadlessPlatform::sleepUntil(TimePoint deadline) {
   now_ = std::max(now_, deadline);

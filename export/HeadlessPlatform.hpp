@@ -9,7 +9,8 @@ namespace meriskad {
 
 class HeadlessPlatform : public Platform {
  public:
-  explicit HeadlessPlatform(bool trueColour);
+  // A terminal as `terminal` describes it, to a Console made without colours of its own.
+  explicit HeadlessPlatform(TerminalProfile terminal = {});
 
   TimePoint now() override { return now_; }
   void sleepUntil(TimePoint deadline) override;
@@ -22,14 +23,16 @@ class HeadlessPlatform : public Platform {
   PlatformEvents takeEvents() override;
   void enterRawMode() override {}
   void restoreTerminalModes() override {}
-  bool supportsTrueColour() override { return trueColour_; }
+  TerminalProfile terminalProfile() override { return terminal_; }
   // No speaker, and no bell either: nobody is there to hear it.
   bool startSpeaker(int) override { return true; }
   void stopSpeaker() override {}
 
+ protected:
+  TerminalProfile terminal_;
+
  private:
   TimePoint now_;
-  bool trueColour_;
   bool inputGone_ = false;
 };
 

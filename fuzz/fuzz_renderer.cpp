@@ -137,7 +137,7 @@ void rendererOneInput(std::string_view data) {
   // The top bits take away what a terminal's entry may lack: reverse index, ECH, bce,
   // scrolling regions.
   const TerminalAbilities abilities{(setup & 0x20) == 0, (setup & 0x40) == 0, (setup & 0x80) == 0,
-                                    mode == ColourMode::trueColour, (setup & 0x10) == 0};
+                                    (setup & 0x10) == 0};
 
   VtermScreen term(size.rows, size.columns);
   Renderer renderer(mode, size, abilities);

@@ -124,19 +124,10 @@ PassOutcome replayArt(Console& console, ReplayWalk walk, PaceValue& pace, Device
 
 DeviceModes replayModesFor(const ArtDetails& details, IceColours ice) {
   DeviceModes modes;
-  switch (ice) {
-    case IceColours::asRecorded:
-      // A picture's format may say so itself: XBin's flag, or no blink in the format at all.
-      modes.iceColours = (details.sauce && details.sauce->iceColours()) ||
-                         (details.picture && details.picture->iceColours);
-      break;
-    case IceColours::on:
-      modes.iceColours = true;
-      break;
-    case IceColours::off:
-      modes.iceColours = false;
-      break;
-  }
+  // A picture's format may say so itself: XBin's flag, or no blink in the format at all.
+  const bool recorded = (details.sauce && details.sauce->iceColours()) ||
+                        (details.picture && details.picture->iceColours);
+  modes.ice = ice != IceColours::asRecorded ? ice : recorded ? IceColours::on : IceColours::off;
   modes.lineFeedIsNewLine = details.lineEnds == LineEnds::lineFeedOnly;
   // The record's width widens the console for art drawn wider than 80 columns; narrower
   // art keeps the DOS screen's 80. A width past the console's most is no width at all.
@@ -167,7 +158,7 @@ PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pac
 
 PassOutcome replayPicture(Console& console, const TextImage& picture, PaceValue& pace,
                           DeviceModes modes) {
-  return replayArt(console, ReplayWalk(picture, modes.columns, modes.iceColours), pace, modes);
+  return replayArt(console, ReplayWalk(picture, modes.columns, modes.iceColours()), pace, modes);
 }
 
 }  // namespace meriskad

@@ -6,8 +6,8 @@
 
 namespace meriskad::bench {
 
-MemoryPlatform::MemoryPlatform(Sink sink, int descriptor, bool trueColour)
-    : HeadlessPlatform(trueColour), sink_(sink), descriptor_(descriptor) {}
+MemoryPlatform::MemoryPlatform(Sink sink, int descriptor, TerminalProfile terminal)
+    : HeadlessPlatform(terminal), sink_(sink), descriptor_(descriptor) {}
 
 void MemoryPlatform::waitForInput(TimePoint deadline) {
   if (input_.empty()) HeadlessPlatform::waitForInput(deadline);

@@ -15,7 +15,8 @@ class MemoryPlatform final : public HeadlessPlatform {
  public:
   enum class Sink { count, keep, descriptor };
 
-  explicit MemoryPlatform(Sink sink = Sink::count, int descriptor = -1, bool trueColour = false);
+  explicit MemoryPlatform(Sink sink = Sink::count, int descriptor = -1,
+                          TerminalProfile terminal = {});
 
   std::size_t bytesWritten() const { return bytes_; }
   std::size_t writeCount() const { return writes_; }
@@ -28,20 +29,18 @@ class MemoryPlatform final : public HeadlessPlatform {
   // 25 rows of 80 columns unless set.
   void setTerminalSize(TerminalSize size) { size_ = size; }
   // What xterm and its kin can do unless set.
-  void setTerminalAbilities(TerminalAbilities abilities) { abilities_ = abilities; }
+  void setTerminalAbilities(TerminalAbilities abilities) { terminal_.abilities = abilities; }
 
   // Keys typed and not yet read end the wait at once.
   void waitForInput(TimePoint deadline) override;
   std::size_t readInput(std::span<char> buffer) override;
   void writeOutput(std::string_view bytes) override;
   TerminalSize terminalSize() override { return size_; }
-  TerminalAbilities terminalAbilities() override { return abilities_; }
 
  private:
   Sink sink_;
   int descriptor_;
   TerminalSize size_{25, 80};
-  TerminalAbilities abilities_;
   std::size_t bytes_ = 0;
   std::size_t writes_ = 0;
   std::string kept_;

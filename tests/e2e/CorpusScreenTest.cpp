@@ -105,7 +105,7 @@ TEST_P(CorpusScreenTest, FinalScreenEqualsTheModel) {
   TerminalAbilities abilities;
   if (GetParam().term != nullptr) {
     options.environment.push_back(std::string("TERM=") + GetParam().term);
-    abilities = readTerminfo(GetParam().term).value_or(TerminalAbilities{});
+    abilities = readTerminfo(GetParam().term).value_or(TerminfoEntry{}).abilities;
   }
   ViewerSession session(options);
   // A space ends the title's wait; eight "+" bring the pace to its fastest.
@@ -134,7 +134,7 @@ TEST_P(CorpusScreenTest, FinalScreenEqualsTheModel) {
       << "rows pushed into the terminal's scrollback";
   EXPECT_EQ(test::findForeignSequence(session.pty().transcript(), abilities), std::nullopt);
   // iCE art shows bright backgrounds where blink was asked for, and nothing blinks.
-  if (model.modes.iceColours) {
+  if (model.modes.iceColours()) {
     const std::vector<int> sgr =
         renditionParameters(session.pty().transcript().substr(replayStart));
     EXPECT_EQ(std::count(sgr.begin(), sgr.end(), 5), 0) << "SGR 5 sent for iCE art";

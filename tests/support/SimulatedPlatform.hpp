@@ -51,8 +51,9 @@ class SimulatedPlatform : public Platform {
   bool speakerSounding() const { return speakerOn_; }
   void setTerminalSize(TerminalSize size) { size_ = size; }
   void setSpeakerAvailable(bool available) { speakerAvailable_ = available; }
-  void setTrueColour(bool on) { trueColour_ = on; }
-  void setTerminalAbilities(TerminalAbilities abilities) { abilities_ = abilities; }
+  void setTerminalProfile(const TerminalProfile& profile) { profile_ = profile; }
+  void setTrueColour(bool on) { profile_.trueColour = on; }
+  void setTerminalAbilities(TerminalAbilities abilities) { profile_.abilities = abilities; }
   // Every sleep and wait, as (start, end) in elapsed time.
   const std::vector<std::pair<Nanoseconds, Nanoseconds>>& sleeps() const { return sleeps_; }
 
@@ -66,8 +67,7 @@ class SimulatedPlatform : public Platform {
   void enterRawMode() override { ++rawEntered_; }
   void restoreTerminalModes() override { ++restored_; }
   void setClosingBytes(std::string_view bytes) override { closingBytes_ = bytes; }
-  bool supportsTrueColour() override { return trueColour_; }
-  TerminalAbilities terminalAbilities() override { return abilities_; }
+  TerminalProfile terminalProfile() override { return profile_; }
   bool startSpeaker(int frequency) override;
   void stopSpeaker() override { speakerOn_ = false; }
 
@@ -99,8 +99,7 @@ class SimulatedPlatform : public Platform {
   std::string closingBytes_;
   bool speakerAvailable_ = false;
   bool speakerOn_ = false;
-  bool trueColour_ = false;
-  TerminalAbilities abilities_;
+  TerminalProfile profile_;
   std::vector<int> speakerStarts_;
   std::vector<std::pair<Nanoseconds, Nanoseconds>> sleeps_;
 };

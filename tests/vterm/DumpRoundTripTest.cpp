@@ -89,7 +89,8 @@ TEST(DumpRoundTrip, ThePicturesOwnColours) {
   ASSERT_GT(tnd.palette.size(), 100U);
   for (const TextImage* image : {&xbin, &tnd}) {
     SCOPED_TRACE(image == &xbin ? "XBin" : "TundraDraw");
-    const ArtPicture art(*image, DeviceModes{.iceColours = image->iceColours});
+    const ArtPicture art(*image,
+                         DeviceModes{.ice = image->iceColours ? IceColours::on : IceColours::off});
     const CellGrid picture = art.rows();
     for (const DumpColours colours : {DumpColours::sixteen, DumpColours::trueColour}) {
       SCOPED_TRACE(static_cast<int>(colours));

@@ -105,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
              withArt([](Options& o) { o.colours = ColourChoice::trueColour; })),
         view("ColoursPalette", {"--colors=palette", "a.ans"},
              withArt([](Options& o) { o.colours = ColourChoice::palette; })),
-        view("Ice", {"--ice", "a.ans"}, withArt([](Options& o) { o.ice = IceMode::on; })),
+        view("Ice", {"--ice", "a.ans"}, withArt([](Options& o) { o.ice = IceColours::on; })),
         view("TheLastIceCounts", {"--ice", "--no-ice", "a.ans"},
-             withArt([](Options& o) { o.ice = IceMode::off; })),
+             withArt([](Options& o) { o.ice = IceColours::off; })),
         view("Info", {"--info", "a.ans"}, withArt([](Options& o) { o.showInfo = true; })),
         view("FormatAndWidth", {"--format=BIN", "--width", "80", "a.ans"}, withArt([](Options& o) {
                o.format = ArtFormat::binaryText;

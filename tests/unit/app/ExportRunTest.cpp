@@ -88,9 +88,11 @@ TEST(ExportRun, DumpWritesThePictureAsText) {
   const std::string rgb = run({"--dump", "--colors=truecolor", art}).out;
   EXPECT_EQ(rgb.substr(0, rgb.find('\n')),
             "\x1b[0;38;2;170;0;0;48;2;0;0;0mred\x1b[38;2;170;170;170m" + blanks + "\x1b[0m");
-  // --colors=auto follows COLORTERM, as the viewer does.
-  EXPECT_EQ(run({"--dump", art}, {kConsoleFontDirectory, true}).out, rgb);
-  EXPECT_EQ(run({"--dump", art}, {kConsoleFontDirectory, false}).out, sixteen);
+  // --colors=auto follows the terminal's profile, as the viewer does.
+  ExportSettings onTrueColour;
+  onTrueColour.terminal.trueColour = true;
+  EXPECT_EQ(run({"--dump", art}, onTrueColour).out, rgb);
+  EXPECT_EQ(run({"--dump", art}, ExportSettings{}).out, sixteen);
 }
 
 TEST(ExportRun, DumpTakesTheArtsIceColours) {

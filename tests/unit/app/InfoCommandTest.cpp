@@ -19,7 +19,7 @@ struct InfoRun {
   std::string out, err;
 };
 
-InfoRun runInfo(std::vector<std::string> names, IceMode ice = IceMode::automatic,
+InfoRun runInfo(std::vector<std::string> names, IceColours ice = IceColours::asRecorded,
                 bool json = false) {
   Options options;
   options.json = json;
@@ -74,7 +74,7 @@ TEST(InfoCommand, AnEmptyFileHasDetailsTooAndAMissingOneFails) {
 TEST(InfoCommand, TheNameIsTheWordsJoinedAsForViewing) {
   testing::TempDirectory dir;
   dir.write("two words.ans", "art\r\n");
-  const InfoRun run = runInfo({(dir.path() / "two").string(), "words.ans"}, IceMode::on);
+  const InfoRun run = runInfo({(dir.path() / "two").string(), "words.ans"}, IceColours::on);
   EXPECT_EQ(run.status, kExitSuccess);
   EXPECT_NE(run.out.find("iCE colours: on (--ice)\n"), std::string::npos);
 }
@@ -114,7 +114,7 @@ TEST(InfoCommand, JsonIsOneValidObjectAPieceWithEveryField) {
   const std::string pack = dir.write(
       "pack.zip", testing::buildPack(testing::PackKind::zip, {{"GR\x8e-01.ANS", hostileMember()},
                                                               {"PLAIN.ASC", "plain\n"}}));
-  const InfoRun run = runInfo({pack}, IceMode::automatic, true);
+  const InfoRun run = runInfo({pack}, IceColours::asRecorded, true);
   ASSERT_EQ(run.status, kExitSuccess) << run.err;
   std::vector<std::string> lines;
   for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)

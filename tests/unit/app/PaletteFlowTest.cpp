@@ -46,7 +46,7 @@ TEST_P(PaletteFlow, IsSetAtTheStartAndPutBackLast) {
   SimulatedPlatform platform;
   GetParam().script(platform);
   {
-    Console console(platform, ColourMode::sixteen, PaletteSetting::osc);
+    Console console(platform, ColourChoice::palette);
     EXPECT_EQ(runViewer(options, console), 0);
   }
   const std::string& out = platform.output();
@@ -90,7 +90,7 @@ TEST(PaletteFlow, IsSetAgainOnResume) {
   platform.signalAt(1s, SimulatedPlatform::Signal::resume);
   platform.typeWhenIdle("\x1b");
   {
-    Console console(platform, ColourMode::sixteen, PaletteSetting::osc);
+    Console console(platform, ColourChoice::palette);
     EXPECT_EQ(runViewer(options, console), 0);
   }
   const std::string& out = platform.output();
@@ -112,23 +112,22 @@ TEST(PaletteFlow, OtherwiseLeftAlone) {
   EXPECT_EQ(platform.closingBytes(), "");
 }
 
+// The terminal's profile decides the sequences: the Linux console's own where it says so.
 TEST(PaletteFlow, TheLinuxConsoleTakesItsOwnSequences) {
-  struct Case {
-    ColourChoice choice;
-    const char* term;
-    PaletteSetting expected;
-  };
-  const Case cases[] = {
-      {ColourChoice::palette, "xterm-256color", PaletteSetting::osc},
-      {ColourChoice::palette, nullptr, PaletteSetting::osc},
-      {ColourChoice::palette, "linux", PaletteSetting::linuxConsole},
-      {ColourChoice::palette, "linux-16color", PaletteSetting::linuxConsole},
-      {ColourChoice::palette, "linuxish", PaletteSetting::osc},
-      {ColourChoice::sixteen, "linux", PaletteSetting::left},
-      {ColourChoice::automatic, "xterm", PaletteSetting::left},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(paletteSettingFor(c.choice, c.term), c.expected) << (c.term ? c.term : "no TERM");
+  ::meriskad::testing::TempDirectory dir;
+  Options options;
+  options.names = {dir.write("art.ans", "art\r\n")};
+  options.colours = ColourChoice::palette;
+  options.showTitle = false;
+  SimulatedPlatform platform;
+  TerminalProfile linuxConsole;
+  linuxConsole.linuxConsole = true;
+  platform.setTerminalProfile(linuxConsole);
+  platform.typeWhenIdle("\x1b");
+  EXPECT_EQ(runViewer(options, platform), 0);
+  EXPECT_NE(platform.output().find("\x1b]P0000000"), std::string::npos);
+  EXPECT_EQ(platform.output().find(kSetPalette), std::string::npos);
+  EXPECT_TRUE(platform.output().ends_with("\x1b]R"));
 }
 
 }  // namespace

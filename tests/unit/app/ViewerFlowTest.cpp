@@ -271,12 +271,12 @@ TEST_F(ViewerFlowTest, IceColoursFollowTheRecordUnlessTheCommandLineSays) {
   const std::string plain = dir.write("plain.ans", art);
   const struct {
     const std::string& file;
-    IceMode mode;
+    IceColours mode;
     std::string sgr;  // grey on bright red, or on red blinking
-  } cases[] = {{withIce, IceMode::automatic, "\x1b[37;101m"},
-               {withIce, IceMode::off, "\x1b[5;37;41m"},
-               {plain, IceMode::automatic, "\x1b[5;37;41m"},
-               {plain, IceMode::on, "\x1b[37;101m"}};
+  } cases[] = {{withIce, IceColours::asRecorded, "\x1b[37;101m"},
+               {withIce, IceColours::off, "\x1b[5;37;41m"},
+               {plain, IceColours::asRecorded, "\x1b[5;37;41m"},
+               {plain, IceColours::on, "\x1b[37;101m"}};
   for (const auto& c : cases) {
     SimulatedPlatform p;
     p.typeWhenIdle("\x1b");

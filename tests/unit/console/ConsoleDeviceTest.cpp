@@ -359,7 +359,7 @@ TEST(ConsoleDeviceSgr, IceColoursTurnBlinkIntoABrightBackground) {
   for (const SgrCase& c : cases) {
     ScreenCells cells;
     ConsoleDevice device(cells);
-    device.setModes({.iceColours = true});
+    device.setModes({.ice = IceColours::on});
     device.write(c.bytes);
     device.write("x");
     EXPECT_EQ(cells.at(1, 1), c.expected)
@@ -370,7 +370,7 @@ TEST(ConsoleDeviceSgr, IceColoursTurnBlinkIntoABrightBackground) {
 
 TEST_F(ConsoleDeviceTest, IceColoursEraseInTheBrightBackgroundAndApplyToThePenAsItIs) {
   write("\x1b[5;42m");
-  device_.setModes({.iceColours = true});
+  device_.setModes({.ice = IceColours::on});
   write("\x1b[2J");
   EXPECT_EQ(cells_.at(25, 80), (Cell{' ', 7, 10, false}));
   device_.setModes({});

@@ -140,7 +140,7 @@ TEST_F(ConsoleTest, EveryChangeIsOnTheTerminalInOneWriteBeforeTheCallReturns) {
 // has no ECH, is written in blanks.
 TEST(ConsoleTerminal, DrawsWithWhatThePlatformSaysTheTerminalCanDo) {
   SimulatedPlatform platform;
-  const TerminalAbilities vt100{false, false, true, false};
+  const TerminalAbilities vt100{false, false, true, true};
   platform.setTerminalAbilities(vt100);
   Console console(platform);
   console.clearScreen();

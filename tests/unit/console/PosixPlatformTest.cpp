@@ -24,7 +24,6 @@
 #include <thread>
 
 #include "console/UniqueFd.hpp"
-#include "tests/support/ScopedVariable.hpp"
 
 namespace meriskad {
 namespace {
@@ -792,62 +791,6 @@ TEST(PosixPlatform, AFaultGivesTheTerminalBackAndStillEndsTheProcess) {
   expectSameSettings(settingsOf(pty.terminal.get()), found);
   const std::string giveBack = "\x1b[0m\x1b[?7h\x1b[?25h";
   EXPECT_EQ(readSome(pty.master.get(), giveBack.size()), giveBack);
-}
-
-using testing::ScopedVariable;
-
-TEST(PosixPlatform, TrueColourComesFromColorterm) {
-  const ScopedVariable colourTerm("COLORTERM", nullptr);
-  const ScopedVariable term("TERM", "xterm-256color");  // whose entry has no RGB
-  Pty pty;
-  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
-  const std::pair<const char*, bool> cases[] = {
-      {"truecolor", true}, {"24bit", true}, {"256color", false}, {"", false}, {"TRUECOLOR", false}};
-  for (const auto& [value, expected] : cases) {
-    setenv("COLORTERM", value, 1);
-    EXPECT_EQ(platform.supportsTrueColour(), expected) << value;
-  }
-  unsetenv("COLORTERM");
-  EXPECT_FALSE(platform.supportsTrueColour());
-}
-
-// TERM's entry is read once, when the platform is made; without one, the defaults.
-TEST(PosixPlatform, AbilitiesAndTrueColourComeFromTermsEntryToo) {
-  const ScopedVariable colourTerm("COLORTERM", nullptr);
-  const ScopedVariable noPrivateDatabase("TERMINFO", nullptr);
-  const struct {
-    const char* term;
-    TerminalAbilities abilities;
-    bool trueColour;
-  } cases[] = {{"vt100", {false, false, true, false}, false},
-               {"xterm-direct", {true, true, true, true}, true},
-               {"xterm-256color", {true, true, true, false}, false},
-               {"meriskad-no-such-terminal", TerminalAbilities{}, false},
-               {nullptr, TerminalAbilities{}, false}};
-  for (const auto& c : cases) {
-    const ScopedVariable term("TERM", c.term);
-    Pty pty;
-    PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
-    setenv("TERM", "xterm-direct", 1);  // too late: the entry was read at the start
-    EXPECT_TRUE(platform.terminalAbilities() == c.abilities) << (c.term ? c.term : "no TERM");
-    EXPECT_EQ(platform.supportsTrueColour(), c.trueColour) << (c.term ? c.term : "no TERM");
-  }
-}
-
-TEST(PosixPlatform, EscapeDelayComesFromMeriskadEscdelayInMilliseconds) {
-  const ScopedVariable escDelay("MERISKAD_ESCDELAY", nullptr);
-  Pty pty;
-  PosixPlatform platform(pty.terminal.get(), pty.terminal.get());
-  const std::pair<const char*, std::optional<milliseconds>> cases[] = {
-      {"200", milliseconds(200)}, {"0", milliseconds(0)}, {"10000", milliseconds(10000)},
-      {"", std::nullopt},         {"-5", std::nullopt},   {"20000", std::nullopt},
-      {"12ms", std::nullopt},     {"abc", std::nullopt},  {"99999999999", std::nullopt}};
-  for (const auto& [value, expected] : cases) {
-    setenv("MERISKAD_ESCDELAY", value, 1);
-    EXPECT_EQ(platform.escapeDelay(), expected) << '"' << value << '"';
-  }
-  unsetenv("MERISKAD_ESCDELAY");
-  EXPECT_EQ(platform.escapeDelay(), std::nullopt);
 }
 
 TEST(PosixPlatform, NoSpeakerBehindAPseudoTerminal) {

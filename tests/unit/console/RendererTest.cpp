@@ -484,8 +484,8 @@ namespace {
 // a row that turns blank is written as blanks in its colour.
 TEST(Renderer, WithoutAnEraseInColourABlankRowIsWrittenAsBlanks) {
   for (const TerminalAbilities abilities :
-       {TerminalAbilities{false, false, true, false}, TerminalAbilities{true, false, true, false},
-        TerminalAbilities{false, true, true, false}}) {
+       {TerminalAbilities{false, false, true, true}, TerminalAbilities{true, false, true, true},
+        TerminalAbilities{false, true, true, true}}) {
     Primed primed(ColourMode::sixteen, {}, abilities);
     for (int column = 1; column <= kScreenColumns; ++column)
       primed.screen.at(3, column) = glyph('#', 14, 1);
@@ -513,7 +513,7 @@ TEST(Renderer, WithoutReverseIndexRowsMovingDownAreRedrawn) {
 }
 
 TEST(Renderer, WithoutScrollingRegionsTheRowsAreRedrawn) {
-  const TerminalAbilities noRegions{true, true, false, false};
+  const TerminalAbilities noRegions{true, true, false, true};
   Primed primed(ColourMode::sixteen, {}, noRegions);
   fillWithRowNumbers(primed.screen);
   primed.render();

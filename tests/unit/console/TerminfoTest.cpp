@@ -12,9 +12,10 @@
 
 namespace meriskad {
 
-void PrintTo(const TerminalAbilities& a, std::ostream* os) {
+void PrintTo(const TerminfoEntry& e, std::ostream* os) {
+  const TerminalAbilities& a = e.abilities;
   *os << "{ech " << a.eraseCharacters << ", bce " << a.backgroundColourErase << ", csr "
-      << a.scrollRegions << ", 24-bit " << a.trueColour << "}";
+      << a.scrollRegions << ", ri " << a.reverseIndex << ", 24-bit " << e.directColour << "}";
 }
 
 namespace {
@@ -23,33 +24,33 @@ using testing::ScopedVariable;
 
 struct EntryCase {
   const char* term;
-  TerminalAbilities expected;
+  TerminfoEntry expected;
 };
 
 void PrintTo(const EntryCase& c, std::ostream* os) {
   *os << c.term;
 }
 
-class TerminfoEntry : public ::testing::TestWithParam<EntryCase> {};
+class TerminfoEntries : public ::testing::TestWithParam<EntryCase> {};
 
 // The real entries of Debian's ncurses-base and ncurses-term, read from the system's
 // database: nothing of ours in between.
-TEST_P(TerminfoEntry, GivesWhatTheEntrySays) {
+TEST_P(TerminfoEntries, GivesWhatTheEntrySays) {
   const ScopedVariable noPrivateDatabase("TERMINFO", nullptr);
   EXPECT_EQ(readTerminfo(GetParam().term), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Debian, TerminfoEntry,
-    ::testing::Values(EntryCase{"xterm-256color", {true, true, true, false}},
-                      EntryCase{"vt100", {false, false, true, false}},
-                      EntryCase{"linux", {true, true, true, false}},
-                      EntryCase{"dumb", {false, false, false, false, false}},
+    Debian, TerminfoEntries,
+    ::testing::Values(EntryCase{"xterm-256color", {{true, true, true, true}, false}},
+                      EntryCase{"vt100", {{false, false, true, true}, false}},
+                      EntryCase{"linux", {{true, true, true, true}, false}},
+                      EntryCase{"dumb", {{false, false, false, false}, false}},
                       // Emacs's own terminal scrolls a region but has no reverse index.
-                      EntryCase{"eterm", {false, false, true, false, false}},
+                      EntryCase{"eterm", {{false, false, true, false}, false}},
                       // screen has no bce and no ECH; xterm-direct is xterm with RGB.
-                      EntryCase{"screen", {false, false, true, false}},
-                      EntryCase{"xterm-direct", {true, true, true, true}}),
+                      EntryCase{"screen", {{false, false, true, true}, false}},
+                      EntryCase{"xterm-direct", {{true, true, true, true}, true}}),
     [](const auto& testInfo) {
       std::string name = testInfo.param.term;
       for (char& c : name)
@@ -75,8 +76,8 @@ TEST(Terminfo, TcAndANumericRgbSayTrueColourToo) {
   const std::string tic = "tic -x -o '" + database + "' '" + source + "' 2>/dev/null";
   ASSERT_EQ(std::system(tic.c_str()), 0) << tic;
   const ScopedVariable privateDatabase("TERMINFO", database.c_str());
-  EXPECT_EQ(readTerminfo("meriskad-tc"), (TerminalAbilities{false, false, true, true}));
-  EXPECT_EQ(readTerminfo("meriskad-rgb"), (TerminalAbilities{true, true, true, true}));
+  EXPECT_EQ(readTerminfo("meriskad-tc"), (TerminfoEntry{{false, false, true, true}, true}));
+  EXPECT_EQ(readTerminfo("meriskad-rgb"), (TerminfoEntry{{true, true, true, true}, true}));
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST(CastRecordingPlatform, RecordsEachWriteAtItsTimeAndPassesItOn) {
   recorder.writeOutput("\x1b[2;3Htwo");
   cast.finish();
   EXPECT_EQ(terminal.output(), "one\x1b[2;3Htwo");
-  EXPECT_TRUE(recorder.supportsTrueColour());
+  EXPECT_TRUE(recorder.terminalProfile().trueColour);
   const std::vector<JsonValue> events = lines(out.str());
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[1].array()[0].number(), 0.0);

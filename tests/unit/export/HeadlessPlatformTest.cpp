@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(HeadlessPlatform, TheClockMovesOnlyByWaiting) {
-  HeadlessPlatform platform(false);
+  HeadlessPlatform platform;
   const TimePoint start = platform.now();
   platform.writeOutput("anything");
   EXPECT_EQ(platform.now(), start);
@@ -29,8 +29,8 @@ TEST(HeadlessPlatform, TheClockMovesOnlyByWaiting) {
 }
 
 TEST(HeadlessPlatform, AWaitForAKeyEndsTheRun) {
-  HeadlessPlatform platform(true);
-  Console console(platform, ColourMode::trueColour);
+  HeadlessPlatform platform;
+  Console console(platform, ColourChoice::trueColour);
   EXPECT_THROW((void)console.waitForKey(), ProgramEnded);
 }
 

@@ -221,9 +221,10 @@ TEST(PictureReplay, IceColoursOfTheFileOrTheCommandLineBrightenTheBackground) {
     DeviceModes modes;
     Cell shown;
   };
-  for (const Case& c :
-       {Case{blinking, {}, {'x', 7, 4, true}}, Case{blinking, {true, false}, {'x', 7, 12, false}},
-        Case{bright, {true, false}, {'x', 7, 12, false}}, Case{bright, {}, {'x', 7, 4, true}}}) {
+  for (const Case& c : {Case{blinking, {}, {'x', 7, 4, true}},
+                        Case{blinking, {IceColours::on, false}, {'x', 7, 12, false}},
+                        Case{bright, {IceColours::on, false}, {'x', 7, 12, false}},
+                        Case{bright, {}, {'x', 7, 4, true}}}) {
     testing::SimulatedPlatform platform;
     Console console(platform);
     PaceValue pace(PaceValue::kFastest);

@@ -56,7 +56,7 @@ TEST(ReplayModes, IceColoursComeFromTheRecordUnlessTheCommandLineSays) {
   for (const Case& c : cases) {
     ArtDetails details;
     details.sauce = c.sauce;
-    EXPECT_EQ(replayModesFor(details, c.choice).iceColours, c.expected)
+    EXPECT_EQ(replayModesFor(details, c.choice).iceColours(), c.expected)
         << c.sauce.has_value() << " " << static_cast<int>(c.choice);
   }
   ArtDetails lineFeeds;

@@ -83,7 +83,7 @@ TEST_P(CanvasAgainstPicture, EveryCellShowsThePicturesColoursAndGlyphs) {
   const PictureCase& c = GetParam();
   DeviceModes modes;
   const Canvas canvas = replayedCanvas(kReference / c.art, &modes);
-  EXPECT_EQ(modes.iceColours, c.iceColours);
+  EXPECT_EQ(modes.iceColours(), c.iceColours);
   EXPECT_EQ(modes.lineFeedIsNewLine, c.lineFeedsOnly);
   const std::optional<PngImage> picture = PngImage::read(kReference / c.picture);
   ASSERT_TRUE(picture.has_value()) << c.picture;
@@ -184,7 +184,7 @@ TEST(IceCorpus, ArtWithTheIceBitNeverBlinks) {
     SCOPED_TRACE(c.file);
     DeviceModes modes;
     const CellCounts ice = countCells(replayedCanvas(corpus / c.file, &modes));
-    EXPECT_TRUE(modes.iceColours);
+    EXPECT_TRUE(modes.iceColours());
     EXPECT_EQ(ice.blinking, 0);
     const CellCounts noIce = countCells(replayedCanvas(corpus / c.file, &modes, IceColours::off));
     EXPECT_EQ(noIce.brightBackground, 0);

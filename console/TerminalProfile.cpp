@@ -1,0 +1,44 @@
+#include "console/TerminalProfile.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "console/Terminfo.hpp"
+
+namespace meriskad {
+namespace {
+
+std::optional<Nanoseconds> escapeDelayFrom(const char* value) {
+  if (value == nullptr) return std::nullopt;
+  const std::string_view text(value);
+  int milliseconds = 0;
+  const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+  if (text.empty() || error != std::errc{} || stop != text.data() + text.size() ||
+      milliseconds < 0 || milliseconds > 10000)
+    return std::nullopt;
+  return std::chrono::milliseconds(milliseconds);
+}
+
+}  // namespace
+
+TerminalProfile readTerminalProfile(const TerminalEnvironment& environment) {
+  TerminalProfile profile;
+  const std::optional<TerminfoEntry> entry = readTerminfo(environment.term);
+  if (entry) profile.abilities = entry->abilities;
+  const std::string_view colourTerm = environment.colourTerm ? environment.colourTerm : "";
+  profile.trueColour =
+      colourTerm == "truecolor" || colourTerm == "24bit" || (entry && entry->directColour);
+  const std::string_view term = environment.term ? environment.term : "";
+  profile.linuxConsole = term == "linux" || term.starts_with("linux-");
+  profile.escapeDelay = escapeDelayFrom(environment.escapeDelay).value_or(profile.escapeDelay);
+  return profile;
+}
+
+TerminalProfile readTerminalProfile() {
+  return readTerminalProfile(TerminalEnvironment{std::getenv("TERM"), std::getenv("COLORTERM"),
+                                                 std::getenv("MERISKAD_ESCDELAY")});
+}
+
+}  // namespace meriskad

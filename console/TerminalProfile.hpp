@@ -1,0 +1,40 @@
+#pragma once
+// What the program knows of the user's terminal, found once at the start and handed down
+// as a plain value: what its terminfo entry says it can do, whether it draws 24-bit
+// colour, whether it is the Linux console, and how long an Escape waits for the rest of a
+// key's sequence. Answers the terminal gives to queries at the start belong here too.
+
+#include "console/KeyDecoder.hpp"
+#include "console/TerminalAbilities.hpp"
+#include "console/Time.hpp"
+
+namespace meriskad {
+
+struct TerminalProfile {
+  // TERM's entry, or xterm's abilities where TERM names none or there is no database.
+  TerminalAbilities abilities;
+  // COLORTERM is truecolor or 24bit, or the entry has RGB, Tc or 2^24 colours.
+  bool trueColour = false;
+  // TERM is linux or linux-*: the Linux console, which takes a palette sequence of its own
+  // and would show an OSC 4 as text.
+  bool linuxConsole = false;
+  // MERISKAD_ESCDELAY in milliseconds (0 to 10000), as ncurses' ESCDELAY is; else the
+  // decoder's own.
+  Nanoseconds escapeDelay = KeyDecoder::kEscapeDelay;
+
+  friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
+};
+
+// What the environment says beside the terminal itself; null where a variable is unset.
+struct TerminalEnvironment {
+  const char* term = nullptr;
+  const char* colourTerm = nullptr;
+  const char* escapeDelay = nullptr;
+};
+
+// The profile of the terminal `environment` describes, TERM's terminfo entry read once.
+[[nodiscard]] TerminalProfile readTerminalProfile(const TerminalEnvironment& environment);
+// The same for this process's TERM, COLORTERM and MERISKAD_ESCDELAY.
+[[nodiscard]] TerminalProfile readTerminalProfile();
+
+}  // namespace meriskad
