@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/Viewer.hpp"
+#include "console/Renderer.hpp"
 #include "screens/EndMenu.hpp"
 #include "screens/StatusBar.hpp"
 #include "tests/e2e/ViewerSession.hpp"
@@ -80,6 +81,11 @@ TEST(ViewingTest, EndMenuIgnoresOtherKeysAndAgainReplays) {
   Viewing v("\x1b[5;10HShort art" + std::string(300, '.') + "\r\n");
   ASSERT_TRUE(v->passTitle()) << v->dump();
   ASSERT_TRUE(v->waitFor([&] { return showsEndMenu(*v); }, 10s)) << v->dump();
+  // The menu waits once the wheel's reports are on, the last thing it sends before its keys;
+  // on a busy machine they may come a moment after the menu line.
+  ASSERT_TRUE(
+      v->waitFor([&] { return v->pty().transcript().ends_with(Renderer::mouseWheelOn); }, 5s))
+      << v->dump();
 
   // x, q, Enter, Space, an arrow and F1 change nothing.
   const std::size_t before = v->pty().transcript().size();

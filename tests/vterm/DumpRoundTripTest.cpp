@@ -127,7 +127,8 @@ TEST(DumpRoundTrip, AFilesOwnColourZeroShowsAsItsPngDrawsIt) {
   }
   const TextImage image =
       readXBin(fixtures::xbinFile(raw, fixtures::XBinOptions::plain().withPalette(own)));
-  const ArtPicture art(image, DeviceModes{.iceColours = image.iceColours});
+  const ArtPicture art(image,
+                       DeviceModes{.ice = image.iceColours ? IceColours::on : IceColours::off});
   const CellGrid grid = art.rows();
   ASSERT_EQ(grid.rows(), 4);
 
