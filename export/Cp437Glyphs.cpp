@@ -20,19 +20,29 @@ constexpr std::pair<char32_t, char32_t> kLookAlikes[] = {
     {U'\u25C4', U'\u25C0'},
 };
 
-std::optional<int> glyphOrLookAlike(const PsfFont& font, char32_t character) {
-  if (const auto glyph = font.glyphFor(character)) return glyph;
+// Whether a glyph is the character's own, or one the font lists it under to stand in.
+enum class Claim { own, standIn };
+
+std::optional<int> claimed(const PsfFont& font, char32_t character, Claim claim) {
+  return claim == Claim::own ? font.ownGlyphFor(character) : font.glyphFor(character);
+}
+
+std::optional<int> glyphOrLookAlike(const PsfFont& font, char32_t character, Claim claim) {
+  if (const auto glyph = claimed(font, character, claim)) return glyph;
   for (const auto& [a, b] : kLookAlikes) {
-    if (character == a) return font.glyphFor(b);
-    if (character == b) return font.glyphFor(a);
+    if (character == a) return claimed(font, b, claim);
+    if (character == b) return claimed(font, a, claim);
   }
   return std::nullopt;
 }
 
-std::optional<int> glyphForByte(const PsfFont& font, int byte) {
-  if (!font.hasUnicodeTable())
-    return byte < font.glyphCount() ? std::optional<int>(byte) : std::nullopt;
-  return glyphOrLookAlike(font, kCp437ToUnicode[static_cast<std::size_t>(byte)]);
+std::optional<int> glyphForByte(const PsfFont& font, int byte, Claim claim) {
+  if (!font.hasUnicodeTable()) {
+    // A font without a table is in code page 437 order: every glyph is its byte's own.
+    if (claim == Claim::standIn || byte >= font.glyphCount()) return std::nullopt;
+    return byte;
+  }
+  return glyphOrLookAlike(font, kCp437ToUnicode[static_cast<std::size_t>(byte)], claim);
 }
 
 }  // namespace
@@ -51,11 +61,23 @@ Cp437Glyphs::Cp437Glyphs(const PsfFont& font, const PsfFont* fallback)
       bits_[static_cast<std::size_t>(byte * height_ + y)] = row;
     }
   };
+  // A byte's own glyph from either font comes before a stand-in from either: the first
+  // font may list ═ under its ─ while the second draws ═ itself.
+  const auto find = [&](int byte) -> std::optional<std::pair<const PsfFont*, int>> {
+    for (const Claim claim : {Claim::own, Claim::standIn}) {
+      for (const PsfFont* from : {&font, fallback}) {
+        if (!from) continue;
+        if (const auto glyph = glyphForByte(*from, byte, claim)) {
+          if (claim == Claim::standIn) standIns_.push_back(static_cast<std::uint8_t>(byte));
+          return std::pair{from, *glyph};
+        }
+      }
+    }
+    return std::nullopt;
+  };
   for (int byte = 0; byte < 256; ++byte) {
-    if (const auto glyph = glyphForByte(font, byte)) {
-      copy(byte, font, *glyph);
-    } else if (const auto other = fallback ? glyphForByte(*fallback, byte) : std::nullopt) {
-      copy(byte, *fallback, *other);
+    if (const auto found = find(byte)) {
+      copy(byte, *found->first, found->second);
     } else {
       missing_.push_back(static_cast<std::uint8_t>(byte));
       if (const auto replacement = font.glyphFor(U'\uFFFD')) {

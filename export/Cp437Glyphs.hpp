@@ -12,9 +12,10 @@ namespace meriskad {
 
 class Cp437Glyphs {
  public:
-  // A font with a Unicode table gives each glyph by its character; one without is taken
-  // to be in code page 437 order, as a VGA card's own font is. Glyphs `font` lacks come
-  // from `fallback` when it has them and glyphs of the same size.
+  // A font with a Unicode table gives each glyph by its character: the glyph drawn for
+  // the character itself, from `font` or else from `fallback` (when its glyphs are of the
+  // same size), and only when neither has one, a glyph a font lists it under to stand in.
+  // A font without a table is taken to be in code page 437 order, as a VGA card's own is.
   explicit Cp437Glyphs(const PsfFont& font, const PsfFont* fallback = nullptr);
 
   int width() const { return width_; }
@@ -32,12 +33,16 @@ class Cp437Glyphs {
   // The code page bytes the font has no glyph for, in ascending order; they are drawn
   // as the font's replacement character, or its question mark, or blank.
   const std::vector<std::uint8_t>& missing() const { return missing_; }
+  // The code page bytes drawn with a glyph that only stands in for theirs (═ as ─), in
+  // ascending order.
+  const std::vector<std::uint8_t>& standIns() const { return standIns_; }
 
  private:
   int width_;
   int height_;
   std::vector<std::uint32_t> bits_;
   std::vector<std::uint8_t> missing_;
+  std::vector<std::uint8_t> standIns_;
 };
 
 }  // namespace meriskad

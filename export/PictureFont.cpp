@@ -25,19 +25,31 @@ Cp437Glyphs loadPictureGlyphs(const std::optional<std::filesystem::path>& chosen
   }
 }
 
+namespace {
+
+// "⌂ (U+2302), ▓ (U+2593)": the bytes among `bytes` that the picture uses.
+std::string namedGlyphs(const std::vector<std::uint8_t>& bytes, const std::array<bool, 256>& used) {
+  std::string names;
+  for (const std::uint8_t byte : bytes) {
+    if (!used[byte]) continue;
+    std::array<char, 16> code{};
+    std::snprintf(code.data(), code.size(), "U+%04X", static_cast<unsigned>(kCp437ToUnicode[byte]));
+    names +=
+        (names.empty() ? "" : ", ") + std::string(cp437ToUtf8(byte)) + " (" + code.data() + ")";
+  }
+  return names;
+}
+
+}  // namespace
+
 std::string missingGlyphReport(const Cp437Glyphs& glyphs, const std::array<bool, 256>& used) {
   std::string report;
-  int count = 0;
-  for (const std::uint8_t byte : glyphs.missing()) {
-    if (!used[byte]) continue;
-    const char32_t c = kCp437ToUnicode[byte];
-    std::array<char, 16> code{};
-    std::snprintf(code.data(), code.size(), "U+%04X", static_cast<unsigned>(c));
-    report +=
-        (count++ == 0 ? "" : ", ") + std::string(cp437ToUtf8(byte)) + " (" + code.data() + ")";
-  }
-  if (report.empty()) return report;
-  return "no glyph for " + report + ": drawn as the font's replacement";
+  if (const std::string missing = namedGlyphs(glyphs.missing(), used); !missing.empty())
+    report = "no glyph for " + missing + ": drawn as the font's replacement";
+  if (const std::string standIns = namedGlyphs(glyphs.standIns(), used); !standIns.empty())
+    report += (report.empty() ? "" : "; ") + std::string("no glyph of its own for ") + standIns +
+              ": drawn as the font's stand-in";
+  return report;
 }
 
 }  // namespace meriskad

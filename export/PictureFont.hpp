@@ -22,8 +22,9 @@ Cp437Glyphs loadPictureGlyphs(const std::optional<std::filesystem::path>& chosen
                               const std::filesystem::path& directory = kConsoleFontDirectory);
 
 // What to tell the user about the glyphs a picture uses that the font lacks, e.g.
-// "no glyph for ⌂ (U+2302) and ▓ (U+2593): drawn as the font's replacement"; empty when
-// the picture uses none of them.
+// "no glyph for ⌂ (U+2302), ▓ (U+2593): drawn as the font's replacement", and the glyphs
+// drawn as another the font puts in their place ("no glyph of its own for ═ (U+2550): drawn
+// as the font's stand-in"); empty when the picture uses none of them.
 std::string missingGlyphReport(const Cp437Glyphs& glyphs, const std::array<bool, 256>& used);
 
 }  // namespace meriskad

@@ -76,6 +76,12 @@ std::optional<int> PsfFont::glyphFor(char32_t character) const {
   return found->second;
 }
 
+std::optional<int> PsfFont::ownGlyphFor(char32_t character) const {
+  const auto found = own_.find(character);
+  if (found == own_.end()) return std::nullopt;
+  return found->second;
+}
+
 void PsfFont::readBitmaps(std::span<const std::uint8_t> glyphData) {
   if (width_ < 1 || width_ > kMaxWidth || height_ < 1 || height_ > kMaxHeight)
     throw FontFailure("glyphs of " + std::to_string(width_) + "x" + std::to_string(height_) +
@@ -130,6 +136,7 @@ PsfFont PsfFont::parse(std::span<const std::uint8_t> bytes) {
   // that stops early leaves the remaining glyphs unnamed.
   for (int glyph = 0; glyph < font.glyphCount_ && !table.empty(); ++glyph) {
     bool inSequences = false;
+    bool first = true;
     for (;;) {
       char32_t character = 0;
       if (wideTable) {
@@ -159,6 +166,9 @@ PsfFont PsfFont::parse(std::span<const std::uint8_t> bytes) {
       }
       // The first glyph to claim a character draws it, as the kernel's lookup does.
       if (!inSequences) font.unicode_.try_emplace(character, glyph);
+      // A glyph's first character is the one it is drawn for; the rest it stands in for.
+      if (!inSequences && first) font.own_.try_emplace(character, glyph);
+      first = false;
     }
   }
   return font;

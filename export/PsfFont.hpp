@@ -36,6 +36,10 @@ class PsfFont {
   // The glyph the font draws `character` with, through its Unicode table. A font without
   // a table has none: its glyphs are in the order of some code page the file does not name.
   std::optional<int> glyphFor(char32_t character) const;
+  // The glyph whose entry names `character` first: the one drawn for that character
+  // itself. glyphFor may instead give a glyph that only stands in for it, as fonts list
+  // ═ under ─ for a terminal with nothing closer.
+  std::optional<int> ownGlyphFor(char32_t character) const;
 
   // Whether pixel (x, y) of glyph `glyph` is set; x counts from the left, y from the top.
   bool ink(int glyph, int x, int y) const {
@@ -56,6 +60,7 @@ class PsfFont {
   std::size_t glyphBytes_ = 0;
   std::vector<std::uint8_t> bitmaps_;
   std::unordered_map<char32_t, int> unicode_;
+  std::unordered_map<char32_t, int> own_;
 };
 
 // Reads a .psf file, or a gzip-compressed .psf.gz (told by its content, not its name).

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
 
 #include "console/Cp437.hpp"
 #include "export/Cp437Glyphs.hpp"
+#include "export/PictureFont.hpp"
 #include "tests/support/FontFixtures.hpp"
 #include "tests/support/TempFiles.hpp"
 
@@ -249,6 +252,72 @@ TEST(Cp437Glyphs, GlyphsTheFontLacksComeFromTheFallback) {
   const Cp437Glyphs mismatched(font, &taller);  // glyphs of another size are never mixed in
   EXPECT_EQ(mismatched.rowBits(0xDF, 0), 0x3Cu);
   EXPECT_EQ(std::count(mismatched.missing().begin(), mismatched.missing().end(), 0xDF), 1);
+}
+
+// Fonts list a character under a glyph of another to stand in where they have nothing
+// closer (═ under ─, ▶ under →): a glyph drawn for the character itself, in either
+// font, comes first, and a stand-in is said.
+TEST(Cp437Glyphs, AGlyphOfTheCharactersOwnComesBeforeAStandIn) {
+  const PsfFont font =
+      parse(testing::psf2Font(8, 2,
+                              {solid(0x18, 2, {U'\u2500', U'\u2550'}),
+                               solid(0x08, 2, {U'\u2192', U'\u25B6'}), solid(0x3C, 2, {U'?'})}));
+  const PsfFont fallback =
+      parse(testing::psf2Font(8, 2, {solid(0x66, 2, {U'\u2550'}), solid(0x70, 2, {U'\u25B6'})}));
+  const Cp437Glyphs both(font, &fallback);
+  EXPECT_EQ(both.rowBits(0xC4, 0), 0x18u);  // ─
+  EXPECT_EQ(both.rowBits(0xCD, 0), 0x66u);  // ═, the fallback's own
+  EXPECT_EQ(both.rowBits(0x10, 0), 0x70u);  // ►, through its look-alike ▶
+  EXPECT_EQ(both.rowBits(0x1A, 0), 0x08u);  // →
+  EXPECT_TRUE(both.standIns().empty());
+
+  const Cp437Glyphs alone(font);
+  EXPECT_EQ(alone.rowBits(0xCD, 0), 0x18u);  // nothing closer than ─
+  EXPECT_EQ(alone.standIns(), (std::vector<std::uint8_t>{0x10, 0xCD}));
+  std::array<bool, 256> used{};
+  used[0xCD] = used['?'] = true;
+  EXPECT_EQ(missingGlyphReport(alone, used),
+            "no glyph of its own for ═ (U+2550): drawn as the font's stand-in");
+  used[0xDB] = true;
+  EXPECT_EQ(missingGlyphReport(alone, used),
+            "no glyph for █ (U+2588): drawn as the font's replacement; no glyph of its own for ═ "
+            "(U+2550): drawn as the font's stand-in");
+}
+
+// The default fonts draw each of the 256 bytes in its own VGA shape: no two bytes of
+// different shapes share a bitmap (the double and mixed box lines are not the single
+// ones, the pointers not arrows), and each is the bitmap recorded for it, looked at.
+TEST(Cp437Glyphs, SystemVgaFontsDrawEveryByteInItsOwnShape) {
+  if (!std::filesystem::exists(std::filesystem::path(kConsoleFontDirectory) / kDefaultFont))
+    GTEST_SKIP() << "no console-setup-linux";
+  const Cp437Glyphs glyphs = loadPictureGlyphs(std::nullopt);
+  EXPECT_TRUE(glyphs.missing().empty());
+  EXPECT_TRUE(glyphs.standIns().empty());
+  const auto hashOf = [&](int byte) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (int y = 0; y < glyphs.height(); ++y)
+      hash = (hash ^ glyphs.rowBits(static_cast<std::uint8_t>(byte), y)) * 0x100000001b3u;
+    return hash;
+  };
+  std::ifstream recorded(std::filesystem::path(MERISKAD_SOURCE_DIR) /
+                         "tests/fixtures/vga-glyphs.txt");
+  ASSERT_TRUE(recorded);
+  int checked = 0;
+  for (std::string line; std::getline(recorded, line);) {
+    if (line.starts_with('#')) continue;
+    const int byte = std::stoi(line.substr(0, 2), nullptr, 16);
+    EXPECT_EQ(hashOf(byte), std::stoull(line.substr(3, 16), nullptr, 16)) << line;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 256);
+  const auto blank = [](int byte) { return byte == 0x00 || byte == 0x20 || byte == 0xFF; };
+  for (int a = 0; a < 256; ++a) {
+    for (int b = a + 1; b < 256; ++b) {
+      if (!(blank(a) && blank(b))) {
+        EXPECT_NE(hashOf(a), hashOf(b)) << a << " and " << b;
+      }
+    }
+  }
 }
 
 // Debian's console-setup-linux: the fonts the program takes by default. Neither has every
