@@ -1,7 +1,5 @@
 #include "app/Goodbye.hpp"
 
-#include <string>
-
 #include "app/Viewer.hpp"
 #include "console/Console.hpp"
 
@@ -22,7 +20,10 @@ void showGoodbye(Console& console) {
   console.newLine();
   console.writeText("Leave an E-Mail on Dunmoreth BBS for TAMRIK");
   console.newLine();
-  console.writeText(std::string(boardContact) + " (N81 - Up To 2400 Baud)");
+  // Two writes rather than a std::string joined with operator+, which GCC 12's
+  // -Warray-bounds takes for an overrun in the optimised build.
+  console.writeText(boardContact);
+  console.writeText(" (N81 - Up To 2400 Baud)");
   console.newLine();
   for (int i = 0; i < 4; ++i)
     console.newLine();

@@ -81,13 +81,19 @@ GraphicsChoice chooseGraphics(GraphicsRequest request, const GraphicsAnswers& an
   if (request == GraphicsRequest::off) return {std::nullopt, "text: --graphics=off"};
   const bool sized = (answers.cellWidth > 0 && answers.cellHeight > 0) ||
                      (answers.windowWidth > 0 && answers.windowHeight > 0);
+  // One named result, built in place: GCC 12's -Warray-bounds takes the move of a
+  // string made by operator+ (or of a second result) for an overrun in the optimised build.
   const auto wanted = [&](GraphicsProtocol protocol, bool can, std::string_view name) {
-    if (!can)
-      return GraphicsChoice{std::nullopt,
-                            "text: the terminal did not say it takes " + std::string(name)};
-    if (!sized)
-      return GraphicsChoice{std::nullopt, "text: the terminal did not give its size in pixels"};
-    return GraphicsChoice{protocol, std::string(name) + ": the terminal takes it"};
+    GraphicsChoice choice;
+    if (!can) {
+      choice.reason.append("text: the terminal did not say it takes ").append(name);
+    } else if (!sized) {
+      choice.reason = "text: the terminal did not give its size in pixels";
+    } else {
+      choice.protocol = protocol;
+      choice.reason.append(name).append(": the terminal takes it");
+    }
+    return choice;
   };
   if (request == GraphicsRequest::kitty)
     return wanted(GraphicsProtocol::kitty, answers.kitty, "kitty graphics");
