@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
           libpng-dev zlib1g-dev libarchive-dev libtinfo-dev ncurses-base ncurses-term jlha-utils console-setup-linux clang libclang-rt-14-dev clang-format lld dpkg-dev
-          man-db groff-base bash-completion)
+          man-db groff-base bash-completion lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

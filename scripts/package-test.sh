@@ -33,7 +33,7 @@ warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
 man -l "$manpage" >/dev/null 2>&1 || fail "man -l cannot format the page"
 
 echo "== package"
-cmake --build --preset release -j"$(nproc)" --target meriskad
+cmake --build --preset release -j"$(nproc)" --target meriskad meriskad_completion
 rm -f build/release/meriskad_*.deb
 (cd build/release && cpack -G DEB >/dev/null)
 debs=(build/release/meriskad_*.deb)
@@ -43,6 +43,9 @@ echo "built $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libarchive13* ]] || fail "the package does not depend on libarchive13: $depends"
 [[ $depends == *libtinfo6* ]] || fail "the package does not depend on libtinfo6: $depends"
+# Debian's own checks of a package: the man page and changelog gzipped, a copyright file,
+# the control fields. Any error or warning fails.
+lintian --fail-on error,warning "$deb" || fail "lintian finds fault with $deb"
 
 if dpkg -s meriskad >/dev/null 2>&1; then
   "${as_root[@]}" dpkg -r meriskad >/dev/null
@@ -65,9 +68,9 @@ dynamic_symbols=$(readelf --dyn-syms -W "$binary")
 grep -q __stack_chk_fail <<<"$dynamic_symbols" || fail "$binary has no stack protector"
 grep -qE '__[a-z]+_chk@' <<<"$dynamic_symbols" || fail "$binary has no fortified calls"
 page=$(man -w meriskad 2>/dev/null) || fail "man -w finds no page for meriskad"
-[ "$page" = /usr/share/man/man1/meriskad.1 ] || fail "man -w finds $page"
+[ "$page" = /usr/share/man/man1/meriskad.1.gz ] || fail "man -w finds $page"
 # Written for the package's prefix, not the one the build was configured with.
-grep -qF /usr/share/doc/meriskad/examples/harbour.ans "$page" ||
+zgrep -qF /usr/share/doc/meriskad/examples/harbour.ans "$page" ||
   fail "the installed man page does not name /usr/share/doc/meriskad/examples/harbour.ans"
 
 # Standard input that is no terminal: refused with status 2 before anything is drawn.
@@ -95,7 +98,7 @@ echo "== remove"
 "${as_root[@]}" dpkg -r meriskad >/dev/null
 trap - EXIT
 [ ! -e /usr/bin/meriskad ] || fail "/usr/bin/meriskad is still there after dpkg -r"
-[ ! -e /usr/share/man/man1/meriskad.1 ] || fail "the man page is still there after dpkg -r"
+[ ! -e /usr/share/man/man1/meriskad.1.gz ] || fail "the man page is still there after dpkg -r"
 [ ! -e /usr/share/bash-completion/completions/meriskad ] ||
   fail "the bash completion is still there after dpkg -r"
 hash -r
