@@ -34,7 +34,8 @@ std::size_t printableSequenceLength(std::string_view text) {
   }
   const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
   const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
-  const bool control = c < 0xA0 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+  const bool control = c < 0xA0 || c == 0x200E || c == 0x200F || c == 0x061C ||
+                       (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
                        c == 0x2028 || c == 0x2029;
   if (overlong || surrogate || control || c > 0x10FFFF) return 0;
   return length;

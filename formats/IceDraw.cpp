@@ -30,9 +30,11 @@ TextImage readIceDraw(std::string_view bytes) {
   ImageFiller filler(image, right - left + 1);
   const std::size_t dataEnd = bytes.size() - kIdfFontSize - kIdfPaletteSize;
   ByteReader data(bytes.substr(kIdfHeaderSize, dataEnd - kIdfHeaderSize));
-  while (!data.atEnd() && !filler.full()) {
+  // An odd byte at the end of the cells is half a cell, as in BIN: nothing to draw.
+  while (data.left() >= 2 && !filler.full()) {
     const std::uint16_t word = data.littleEndian16();
     if (word == kRunMark) {
+      if (data.left() < 4) break;
       const int count = data.littleEndian16();
       const std::uint8_t glyph = data.byte();
       const Cell cell = cellOf(glyph, data.byte(), true);

@@ -20,8 +20,17 @@ TEST(PrintableText, OutsideTextIsShownAsItIsOnlyWhenPrintable) {
        "31m",
        "c1-\\xC2\\x9B31m"},                               // CSI as a C1 control
       {"\xe2\x80\xaegnp.exe", "\\xE2\\x80\\xAEgnp.exe"},  // right-to-left override
-      {"over\xc0\xaflong", "over\\xC0\\xAFlong"},         // an overlong slash
-      {"cut\xe2\x96", "cut\\xE2\\x96"},                   // a character cut short
+      {"a\xe2\x80\x8e"
+       "z",
+       "a\\xE2\\x80\\x8Ez"},  // left-to-right mark
+      {"a\xe2\x80\x8f"
+       "z",
+       "a\\xE2\\x80\\x8Fz"},  // right-to-left mark
+      {"a\xd8\x9c"
+       "z",
+       "a\\xD8\\x9Cz"},                            // Arabic letter mark
+      {"over\xc0\xaflong", "over\\xC0\\xAFlong"},  // an overlong slash
+      {"cut\xe2\x96", "cut\\xE2\\x96"},            // a character cut short
       {"del\x7f", "del\\x7F"},
   };
   for (const auto& [name, printable] : cases)

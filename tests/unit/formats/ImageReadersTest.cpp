@@ -230,6 +230,23 @@ TEST(IceDraw, RunsAndPlainCellsGiveTheSamePictureWithItsOwnPalette) {
   EXPECT_EQ(packed.font->bitmap, numberedFont(16, 256));
 }
 
+// A byte too many after the cells is half a cell, dropped as BIN drops it, whether it ends
+// plain cells or a run's mark.
+TEST(IceDraw, AnOddByteAfterTheCellsIsDropped) {
+  RawPicture picture = samplePicture(8, 2);
+  for (const bool packed : {true, false}) {
+    const std::string idf = idfFile(picture, kOwnPalette, packed);
+    const std::size_t cellsEnd = idf.size() - 4096 - 48;
+    for (const std::string_view extra :
+         {std::string_view("\x07"), std::string_view("\x01\x00\x05", 3)}) {
+      const std::string odd = idf.substr(0, cellsEnd) + std::string(extra) + idf.substr(cellsEnd);
+      const TextImage image = readIceDraw(odd);
+      EXPECT_EQ(image.cells, readIceDraw(idf).cells) << packed << " " << extra.size();
+      EXPECT_EQ(image.palette, asSixBits(kOwnPalette));
+    }
+  }
+}
+
 TEST(IceDraw, MalformedFilesAreFormatErrors) {
   const std::string idf = idfFile(samplePicture(8, 2), kOwnPalette);
   EXPECT_THROW(readIceDraw(idf.substr(0, 12 + 4096 + 47)), FormatError);
