@@ -265,8 +265,9 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
       ArtDetails details;
       try {
         details = loadEntry(table, entry, {}, LoadRequest{options.format, options.width});
-      } catch (const LoadFailure&) {
-        errors << "meriskad: cannot read '" << printableText(playlist ? entry.name : name) << "'\n";
+      } catch (const LoadFailure& failure) {
+        errors << "meriskad: cannot read '" << printableText(playlist ? entry.name : name) << "'"
+               << (failure.reason.empty() ? "" : ": " + printableText(failure.reason)) << "\n";
         ++failures;
         continue;
       }

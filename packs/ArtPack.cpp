@@ -280,6 +280,9 @@ struct ArtPack::State {
   void list() {
     if (listed) return;
     const Utf8Names names;
+    // What a listing cut short by a stop found is forgotten: the next one starts over.
+    members.clear();
+    firstHeaderRead = false;
     try {
       const PackSource& whole = opened();
       zip = readZipDirectory(whole, kMaxEntries);

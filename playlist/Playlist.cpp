@@ -175,8 +175,8 @@ std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive,
     std::vector<PlaylistEntry> entries = entriesOrNothing(name, recursive, interrupted);
     if (entries.empty()) throw LoadFailure{};
     return entries;
-  } catch (const PackFailure&) {
-    throw LoadFailure{};
+  } catch (const PackFailure& failure) {
+    throw LoadFailure{failure.what()};
   } catch (const std::bad_alloc&) {
     throw LoadFailure{};
   }
@@ -208,8 +208,8 @@ ArtDetails loadEntry(RecordTable& table, const PlaylistEntry& entry,
         entry.pack ? entry.pack : openPack(entry.path, interrupted);
     const std::string data = pack->read(*entry.member, kMaxMemberBytes);
     return loadArtData(table, entry.name, data, request);
-  } catch (const PackFailure&) {
-    throw LoadFailure{};
+  } catch (const PackFailure& failure) {
+    throw LoadFailure{failure.what()};
   } catch (const std::bad_alloc&) {
     throw LoadFailure{};
   }

@@ -61,9 +61,13 @@ for target in "${targets[@]}"; do
   extra=()
   [ -d "$art" ] && extra+=("$art")
   # No input may take two seconds, nor allocate 64 MB at once (a full record table is
-  # 2.5 MB); the process as a whole, corpus and sanitizer included, stays under 1 GB.
+  # 2.5 MB); the process as a whole, corpus and sanitizer included, stays under 1 GB. The
+  # pack reader lets a decoder have a dictionary or model of up to 64 MiB and refuses
+  # more: its limit is that and the decoder's own tables (LZMA's literal coder: 6 MiB).
+  malloc_limit=64
+  [ "$target" = packs ] && malloc_limit=72
   "build/fuzz/fuzz/fuzz_$target" "$work/corpus" "${extra[@]}" \
-    -max_total_time="$seconds" -timeout=2 -malloc_limit_mb=64 -rss_limit_mb=1024 \
+    -max_total_time="$seconds" -timeout=2 -malloc_limit_mb=$malloc_limit -rss_limit_mb=1024 \
     -max_len=$max_len \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
     >"$work/log" 2>&1 &

@@ -236,5 +236,123 @@ TEST(ArtPack, AZipMemberIsReadByItselfThroughTheDirectory) {
   EXPECT_LE(chunks, 20000u / (8 * 1024) + 3);
 }
 
+// Passing over a member in a compressed stream runs the Interrupted check as often as
+// reading it does, once a block, however well the stream compresses: 8 MiB of zeros are
+// 8 KiB of gzip.
+TEST(ArtPack, ASkipThroughASolidStreamIsCheckedEveryBlock) {
+  const std::string bytes = buildPack(
+      PackKind::tarGz, {{"ZEROS.BIN", std::string(8 << 20, '\0')}, {"ART.ANS", "art\r\n"}});
+  ASSERT_LT(bytes.size(), 64u * 1024);
+  for (const bool reading : {false, true}) {
+    std::size_t checks = 0;
+    const ArtPack pack = ArtPack::inMemory(bytes, [&] {
+      ++checks;
+      return false;
+    });
+    if (reading) {
+      const PackMember last = pack.members().back();
+      checks = 0;
+      EXPECT_EQ(pack.read(last, 100), "art\r\n");
+    } else {
+      EXPECT_EQ(pack.members().size(), 2u);
+    }
+    EXPECT_GE(checks, (8u << 20) / (64 * 1024)) << (reading ? "reading" : "listing");
+  }
+}
+
+// A stop asked for mid-way ends the work at the next check, with PackInterrupted: it is no
+// damage, and the pack is not taken for art.
+TEST(ArtPack, AStopEndsAListingOrAReadAtTheNextCheck) {
+  const std::string bytes = buildPack(
+      PackKind::tarGz, {{"ZEROS.BIN", std::string(8 << 20, '\0')}, {"ART.ANS", "art\r\n"}});
+  std::size_t checks = 0;
+  bool stop = false;
+  const ArtPack pack = ArtPack::inMemory(bytes, [&] {
+    ++checks;
+    return stop || checks == 20;
+  });
+  EXPECT_THROW((void)pack.isPack(), PackInterrupted);
+  EXPECT_EQ(checks, 20u);
+  const std::vector<PackMember> members = pack.members();  // listed after all
+  EXPECT_EQ(members.size(), 2u);
+  stop = true;
+  checks = 0;
+  EXPECT_THROW((void)pack.read(members.back(), 100), PackInterrupted);
+  EXPECT_EQ(checks, 1u);
+}
+
+// A zip of one member whose method and the first bytes of its stream are replaced, as a
+// pack made with another method would have them: nothing after them need be sound, since
+// what they ask for is judged before any decoding.
+std::string zipWithMethod(std::uint16_t method, std::string_view streamStart) {
+  std::string zip = buildPack(PackKind::zip, incompressibleMembers(1));
+  const auto put16 = [&](std::size_t at, std::uint16_t value) {
+    zip[at] = static_cast<char>(value & 0xFF);
+    zip[at + 1] = static_cast<char>(value >> 8);
+  };
+  const auto get16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<std::uint8_t>(zip[at]) |
+                                    static_cast<std::uint8_t>(zip[at + 1]) << 8);
+  };
+  put16(8, method);
+  put16(zip.find("PK\x01\x02") + 10, method);
+  zip.replace(30 + get16(26) + get16(28), streamStart.size(), streamStart);
+  return zip;
+}
+
+struct MemoryCase {
+  const char* name;
+  std::string pack;
+  const char* refusal;  // the need the failure names (with the tables beside the dictionary), or
+                        // nullptr when the budget allows it
+};
+
+std::vector<MemoryCase> memoryCases() {
+  // An xz stream's header, then a block header of one LZMA2 filter with the given
+  // dictionary byte.
+  const auto xz = [](char dictionary) {
+    return std::string(
+               "\xFD"
+               "7zXZ\0\0\x01\x69\x22\xDE\x36",
+               12) +
+           std::string("\x02\x00\x21\x01", 4) + dictionary + std::string(7, '\0');
+  };
+  return {
+      {"PpmdOf256MiB", zipWithMethod(98, std::string("\xF7\x0F", 2)), "256 MiB"},
+      {"PpmdOf16MiB", zipWithMethod(98, std::string("\xF7\x00", 2)), nullptr},
+      {"LzmaOf1GiB", zipWithMethod(14, std::string("\x09\x14\x05\x00\x5D\x00\x00\x00\x40", 9)),
+       "1025 MiB"},
+      {"LzmaOf1MiB", zipWithMethod(14, std::string("\x09\x14\x05\x00\x5D\x00\x00\x10\x00", 9)),
+       nullptr},
+      {"XzOf4GiB", zipWithMethod(95, xz(40)), "4097 MiB"},
+      {"TarXzOf1536MiB", xz(37) + std::string(1000, '\0'), "1537 MiB"},
+  };
+}
+
+class DecoderMemory : public ::testing::TestWithParam<MemoryCase> {};
+
+// A method whose dictionary or model is beyond the budget is refused before it allocates
+// them, with the need and the budget in the message; one within is decoded (these streams
+// are garbage after their headers, so it then fails as damaged).
+TEST_P(DecoderMemory, MoreThanTheBudgetIsRefusedBeforeDecoding) {
+  const MemoryCase& test = GetParam();
+  std::string failure;
+  try {
+    const ArtPack pack = ArtPack::inMemory(test.pack);
+    (void)pack.read(pack.members().at(0), 1 << 20);
+  } catch (const PackFailure& refused) {
+    failure = refused.what();
+  }
+  if (test.refusal != nullptr) {
+    EXPECT_NE(failure.find(test.refusal), std::string::npos) << failure;
+    EXPECT_NE(failure.find("more than the 64 MiB allowed"), std::string::npos) << failure;
+  } else {
+    EXPECT_EQ(failure.find("allowed"), std::string::npos) << failure;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DecoderMemory, ::testing::ValuesIn(memoryCases()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 }  // namespace
 }  // namespace meriskad
