@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 
@@ -359,7 +361,10 @@ TEST(ExportRun, APacksMembersNeverBecomePathsOfTheirOwn) {
   const std::string out = (dir.path() / "out").string() + "/";
   const Outcome result = run({"--png", out, dir.write("pack.zip", pack)}, fonts);
   EXPECT_EQ(result.status, 1);  // the damaged member, reported; the others written
-  EXPECT_EQ(result.errors, "meriskad: cannot read 'bad.ans'\n");
+  // Named, with libarchive's word on the damage.
+  EXPECT_TRUE(result.errors.starts_with("meriskad: cannot read 'bad.ans': the member is damaged"))
+      << result.errors;
+  EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1);
   std::vector<std::string> written;
   for (const auto& file : std::filesystem::directory_iterator(out))
     written.push_back(file.path().filename().string());
