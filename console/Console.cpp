@@ -264,6 +264,12 @@ void Console::serviceTones() {
 // ---- Events beside the flow, and the end of a run ----
 
 void Console::serviceEvents() {
+  pumpEvents(Repaint::now);
+}
+
+// The one place the signals' news is taken and acted on: every wait and every look at the
+// keyboard comes through here.
+void Console::pumpEvents(Repaint repaint) {
   const PlatformEvents events = platform_.takeEvents();
   if (events.terminate) finish(false, Leave::belowPicture);
   if (events.stopRequested) stopPending_ = true;
@@ -273,7 +279,7 @@ void Console::serviceEvents() {
     resizeToTell_ = resizeKeys_;
   }
   if (events.resumed && fullScreen_) retakeTerminal();
-  if (events.resized || events.resumed) present();
+  if (repaint == Repaint::now && (events.resized || events.resumed)) present();
   serviceTones();
 }
 
@@ -431,16 +437,9 @@ void Console::waitForRoom() {
     platform_.writeOutput(output_);
     output_.clear();
     platform_.waitForInput(earliestWake(TimePoint::max()));
-    const PlatformEvents events = platform_.takeEvents();
-    if (events.terminate) finish(false, Leave::belowPicture);
-    if (events.stopRequested) stopPending_ = true;
+    // This loop draws what a resize or a resume asks for, at the top of its next turn.
+    pumpEvents(Repaint::later);
     carryOutPendingStop();
-    if (events.resized) {
-      renderer_.resize(platform_.terminalSize());
-      view_.resize(platform_.terminalSize());
-    }
-    if (events.resumed) retakeTerminal();
-    serviceTones();
     readKeyboard();
     while (keys_.hasKey()) {
       if (keys_.take() != keys::kEscape) continue;
@@ -478,6 +477,7 @@ void Console::finish(bool waitForTones, Leave leave) {
   if (waitForTones) {
     while (!tones_.idle()) {
       platform_.sleepUntil(tones_.nextChange().value_or(platform_.now()));
+      // The run is ending already, so no pump: only a signal that ends it cuts the tones short.
       if (platform_.takeEvents().terminate) break;
       serviceTones();
     }

@@ -190,6 +190,8 @@ class Console {
  private:
   Console(Platform& platform, WireColours colours, const TerminalProfile& terminal);
   void serviceEvents();
+  enum class Repaint { now, later };
+  void pumpEvents(Repaint repaint);
   // After a suspend: the terminal's modes as the run had them, and everything repainted.
   void retakeTerminal();
   // What the signal handlers send when they give the terminal back without us.
