@@ -312,8 +312,7 @@ void Console::showCanvasRows(int top, int firstColumn) {
   if (top < 1 || top + kScreenRows - 2 > canvas_.rows() || firstColumn < 1 ||
       firstColumn + kScreenColumns - 1 > canvas_.columns())
     throw ConsoleFailure{"canvas rows out of range"};
-  canvasTop_ = top;
-  canvasFirstColumn_ = firstColumn;
+  composer_.showCanvasRows(top, firstColumn);
   present();
 }
 
@@ -324,30 +323,28 @@ void Console::showOverlayLine(int row, int column, std::string_view text, int fo
       foreground > 15 || background < 0 || background > 7) {
     throw ConsoleFailure{"overlay out of range"};
   }
-  OverlayLine line{row, column, {}};
+  std::vector<Cell> cells;
   for (const char glyph : text) {
-    line.cells.push_back(Cell{static_cast<std::uint8_t>(glyph),
-                              static_cast<std::uint8_t>(foreground),
-                              static_cast<std::uint8_t>(background), false});
+    cells.push_back(Cell{static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(foreground),
+                         static_cast<std::uint8_t>(background), false});
   }
-  overlay_ = std::move(line);
+  composer_.showOverlayLine(row, column, std::move(cells));
   present();
 }
 
 void Console::showScreen() {
-  canvasTop_.reset();
-  overlay_.reset();
+  composer_.showScreen();
   present();
 }
 
 void Console::showBox(CellBox box) {
   if (!box.fitsScreen()) throw ConsoleFailure{"box off the screen"};
-  box_ = std::move(box);
+  composer_.showBox(std::move(box));
   present();
 }
 
 void Console::hideBox() {
-  box_.reset();
+  composer_.hideBox();
   present();
 }
 
@@ -359,48 +356,6 @@ bool Console::showsScreenWide() const {
   return streamOpen_ && canvasWindowColumns() > kScreenColumns;
 }
 
-void Console::composeFrame() {
-  const bool wideScreen = !canvasTop_ && showsScreenWide();
-  if (!canvasTop_ && !overlay_ && !box_ && !wideScreen) return;
-  const int columns = canvasTop_ || wideScreen ? canvasWindowColumns() : kScreenColumns;
-  if (columns == kScreenColumns) {
-    frame_ = cells_;
-  } else {
-    if (frame_.columns() != columns) frame_ = ScreenCells(columns);
-    const auto beyond = static_cast<std::size_t>(columns - kScreenColumns);
-    for (int row = 1; row <= kScreenRows; ++row) {
-      // The screen, with the key help and prompts over the art; beside it the rest of the
-      // device's own row, or blanks beside the key help under a window over the canvas.
-      Cell* const to = &frame_.at(row, 1);
-      std::copy_n(&cells_.at(row, 1), kScreenColumns, to);
-      if (wideScreen) {
-        std::copy_n(canvas_.screenRow(row).begin() + kScreenColumns, beyond, to + kScreenColumns);
-      } else {
-        std::fill_n(to + kScreenColumns, beyond, Cell{});
-      }
-    }
-  }
-  if (canvasTop_) {
-    // A terminal grown narrower since keeps the window's right edge on the canvas.
-    const int left = std::min(canvasFirstColumn_, canvas_.columns() - columns + 1);
-    for (int row = 1; row < kScreenRows; ++row) {
-      const auto shown = canvas_.row(*canvasTop_ + row - 1).begin() + (left - 1);
-      std::copy(shown, shown + columns, &frame_.at(row, 1));
-    }
-  }
-  if (overlay_)
-    std::copy(overlay_->cells.begin(), overlay_->cells.end(),
-              &frame_.at(overlay_->row, overlay_->column));
-  if (box_) {
-    const auto width = static_cast<std::size_t>(box_->columns);
-    for (int row = 0; row < box_->rows(); ++row) {
-      const auto from = box_->cells.begin() + static_cast<std::ptrdiff_t>(row * box_->columns);
-      std::copy(from, from + static_cast<std::ptrdiff_t>(width),
-                &frame_.at(box_->topLeft.row + row, box_->topLeft.column));
-    }
-  }
-}
-
 // The cell the terminal keeps in sight: the line editor's cursor while it shows, else
 // where the art is being drawn.
 Position Console::focus() const {
@@ -408,11 +363,12 @@ Position Console::focus() const {
 }
 
 const ScreenCells& Console::terminalFrame() {
-  composeFrame();
+  const ScreenCells& shown =
+      composer_.compose(cells_, canvas_, canvasWindowColumns(), showsScreenWide());
   // Sideways the window follows the line editor, not the art: art rows run the whole
   // width, so a window that followed them would be redrawn twice a row.
   view_.follow(focus(), text_.cursorVisible() || !streamOpen_);
-  return view_.compose(shownScreen());
+  return view_.compose(shown);
 }
 
 void Console::present() {

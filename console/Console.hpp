@@ -14,6 +14,7 @@
 #include "console/CellBox.hpp"
 #include "console/ClockTicks.hpp"
 #include "console/ConsoleDevice.hpp"
+#include "console/FrameComposer.hpp"
 #include "console/KeyDecoder.hpp"
 #include "console/KeyString.hpp"
 #include "console/Renderer.hpp"
@@ -176,7 +177,7 @@ class Console {
   // with room for them. A terminal smaller than the screen shows a window onto it: see
   // TerminalView.
   const ScreenCells& shownScreen() const {
-    return canvasTop_ || overlay_ || box_ || showsScreenWide() ? frame_ : cells_;
+    return composer_.composes(showsScreenWide()) ? composer_.frame() : cells_;
   }
   // The art's whole picture, the rows that scrolled off the screen included.
   const Canvas& canvas() const { return canvas_; }
@@ -198,7 +199,6 @@ class Console {
   std::string closingBytes() const;
   void carryOutPendingStop();
   void present();
-  void composeFrame();
   // Art wider than the screen being drawn, on a terminal with room for more than 80 of its
   // columns: the terminal shows the screen and, beside it, the rest of the device's rows.
   bool showsScreenWide() const;
@@ -244,16 +244,7 @@ class Console {
   bool resizeToTell_ = false;
   int framesHeld_ = 0;
   // What is shown over the screen, when anything is: see showCanvasRows.
-  std::optional<int> canvasTop_;
-  int canvasFirstColumn_ = 1;
-  struct OverlayLine {
-    int row;
-    int column;
-    std::vector<Cell> cells;
-  };
-  std::optional<OverlayLine> overlay_;
-  std::optional<CellBox> box_;
-  ScreenCells frame_;
+  FrameComposer composer_;
 };
 
 }  // namespace meriskad

@@ -1,0 +1,50 @@
+#pragma once
+// What the terminal is made to show, composed over the console's screen: a window of
+// canvas rows on rows 1 to 24, an overlay line, a box over everything, and beside the
+// screen the rest of wide art's rows. None of them draws into the screen or the canvas,
+// so each leaves what was under it intact when it goes. Plain data, no I/O.
+
+#include <optional>
+#include <vector>
+
+#include "console/Canvas.hpp"
+#include "console/CellBox.hpp"
+#include "console/ScreenCells.hpp"
+
+namespace meriskad {
+
+class FrameComposer {
+ public:
+  // Canvas rows top to top + 23 on rows 1 to 24, from canvas column `firstColumn`.
+  void showCanvasRows(int top, int firstColumn);
+  // Cells over part of row `row` from `column`.
+  void showOverlayLine(int row, int column, std::vector<Cell> cells);
+  // The canvas rows and the overlay line go; a box stays.
+  void showScreen();
+  void showBox(CellBox box);
+  void hideBox();
+
+  // Whether a frame of its own is shown instead of the screen: something is shown over it,
+  // or the screen is shown `wide`, beside the rest of the device's rows.
+  bool composes(bool wide) const { return canvasTop_ || overlay_ || box_ || wide; }
+  // The frame for `screen` and `canvas`, `windowColumns` wide wherever canvas rows or a
+  // wide screen show, else the screen's 80; the screen itself when nothing is composed.
+  const ScreenCells& compose(const ScreenCells& screen, const Canvas& canvas, int windowColumns,
+                             bool wide);
+  // The frame last composed.
+  const ScreenCells& frame() const { return frame_; }
+
+ private:
+  std::optional<int> canvasTop_;
+  int canvasFirstColumn_ = 1;
+  struct OverlayLine {
+    int row;
+    int column;
+    std::vector<Cell> cells;
+  };
+  std::optional<OverlayLine> overlay_;
+  std::optional<CellBox> box_;
+  ScreenCells frame_;
+};
+
+}  // namespace meriskad
