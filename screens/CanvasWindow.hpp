@@ -31,6 +31,9 @@ class CanvasWindow {
   bool atBottom() const { return top_ == bottomTop(); }
   // At the bottom and the left edge: nothing of the art lies below or to the left.
   bool atBottomLeft() const { return atBottom() && left_ == 1; }
+  // Where the replay left it: the screen's rows, from the left edge. Art that holds
+  // something on its row 25, under the key help, has one row more below.
+  bool atHome() const { return top_ == screenTop_ && left_ == 1; }
   // Showing the screen as the replay left it, and no more of the art than that.
   bool onScreen() const { return top_ == screenTop_ && left_ == 1 && shown_ == kColumns; }
 

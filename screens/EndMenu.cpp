@@ -126,8 +126,10 @@ bool available(MenuAction action, const std::optional<PlaylistPlace>& place) {
   return true;
 }
 
+// The menu's own line where the replay left the window, whatever lies below or beside it;
+// once a key has moved it away, the keys beside where the window is.
 std::string endMenuLine(const CanvasWindow& window, const std::optional<PlaylistPlace>& place) {
-  if (window.atBottomLeft()) return place ? playlistMenuLine(*place) : std::string(kEndMenuText);
+  if (window.atHome()) return place ? playlistMenuLine(*place) : std::string(kEndMenuText);
   std::string line(kEndMenuScrolledText);
   const std::string position = window.positionText() + " ";
   line.replace(line.size() - position.size(), position.size(), position);
@@ -222,7 +224,7 @@ EndMenuChoice EndMenu::timeUp() {
 // Whatever follows starts from the screen as the replay left it, under the plain menu.
 void EndMenu::restoreScreen() {
   console_.showScreen();
-  if (!window_.atBottomLeft())
+  if (!window_.atHome())
     drawKeyHelp(console_, place_ ? playlistMenuLine(*place_) : std::string(kEndMenuText));
 }
 

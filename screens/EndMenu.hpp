@@ -32,8 +32,8 @@ struct PlaylistPlace {
 
 inline constexpr std::string_view kEndMenuText =
     "      [A] Again                 [L] Load File                 [Esc] Quit     ";
-// The end menu while the canvas window is away from the bottom of the art: the keys move
-// left, and the window's position ("rows 1-24 of 142") goes on the right.
+// The end menu once a key has moved the canvas window away from where the replay left it:
+// the keys move left, and the window's position ("rows 1-24 of 142") goes on the right.
 inline constexpr std::string_view kEndMenuScrolledText =
     "  [A] Again   [L] Load File   [Esc] Quit                                     ";
 // The end menu in a playlist: the keys, then "3/41 NAME" in what is left of the 77 columns.

@@ -79,29 +79,37 @@ TEST(CanvasE2ETest, HomeShowsTheFirst24RowsOfATallPieceAndEndItsLast) {
   ViewerSession session(options);
   // A space ends the title's wait; eight "+" bring the pace to its fastest.
   ASSERT_TRUE(session.passTitle(" ++++++++")) << session.dump();
-  // The art's last row stands under the menu, so the menu opens one row short of the
-  // bottom and says where the window is.
+  // The art's last row stands under the menu: the menu opens on its own line all the
+  // same, one row short of the bottom, as the replay left the screen.
   CanvasWindow window = CanvasWindow::over(canvas);
   ASSERT_FALSE(window.atBottom());
+  const int home = window.top();
+  ASSERT_TRUE(session.waitForText(25, 2, kEndMenuText, 30s)) << session.dump();
   const auto showsPosition = [&] {
     const std::string position = window.positionText();
     return session.waitForText(25, 78 - static_cast<int>(position.size()), position, 30s);
   };
-  ASSERT_TRUE(showsPosition()) << session.dump();
-  EXPECT_TRUE(session.showsAt(25, 2, kEndMenuScrolledText.substr(0, 46)));
 
   window.toTop();
   session.send("\x1b[H");  // Home, as xterm sends it
   ASSERT_TRUE(showsPosition()) << session.dump();
+  EXPECT_TRUE(session.showsAt(25, 2, kEndMenuScrolledText.substr(0, 46)));
   session.pty().pump(100ms);
   EXPECT_TRUE(showsCanvasRows(session.screen(), canvas, 1)) << session.dump();
 
+  // End: the art's last row in view, the window away from where the replay left it.
   window.toBottom();
-  session.send("\x1b[F");  // End
-  ASSERT_TRUE(session.waitForText(25, 2, kEndMenuText)) << session.dump();
+  session.send("\x1b[F");
+  ASSERT_TRUE(showsPosition()) << session.dump();
   session.pty().pump(100ms);
   EXPECT_TRUE(showsCanvasRows(session.screen(), canvas, window.top())) << session.dump();
   EXPECT_EQ(window.top() + CanvasWindow::kRows - 1, window.rows());
+  EXPECT_EQ(window.top(), home + 1);
+  // One row up is home again, under the menu's own line.
+  session.send("\x1b[A");
+  ASSERT_TRUE(session.waitForText(25, 2, kEndMenuText)) << session.dump();
+  session.pty().pump(100ms);
+  EXPECT_TRUE(showsCanvasRows(session.screen(), canvas, home)) << session.dump();
   EXPECT_EQ(test::findForeignSequence(session.pty().transcript()), std::nullopt);
 
   session.send("\x1b");

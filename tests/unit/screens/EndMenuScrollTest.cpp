@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "art/ArtLoader.hpp"
+#include "art/LoadFailure.hpp"
 #include "console/Canvas.hpp"
 #include "console/Console.hpp"
 #include "screens/ArtReplay.hpp"
@@ -181,18 +183,72 @@ TEST_F(EndMenuScrollTest, KeysThatCannotMoveTheWindowSendNothing) {
   EXPECT_EQ(shownRow(1), "line 1");
 }
 
+// Art that ends on row 25 (most full-screen art, all that ends without a line end) has
+// a row under the menu: the menu still opens with its own line, the screen as the replay
+// left it; the position shows only once a key has moved the window, until it is back.
 TEST_F(EndMenuScrollTest, AnArtRowUnderTheMenuCanBeScrolledIntoView) {
-  drawArt(numberedLines(39) + "last row");  // ends on row 25, under the menu
-  EndMenu menu(console);
-  // The screen as the replay left it, one row short of the bottom of the art.
-  EXPECT_EQ(shownRow(24), "line 39");
-  EXPECT_NE(menuRow().find("rows 16-39 of 40"), std::string::npos) << menuRow();
-  menu.take(keys::kEnd);
-  EXPECT_EQ(shownRow(24), "last row");
-  EXPECT_EQ(shownRow(1), "line 17");
-  EXPECT_EQ(menuRow(), kEndMenuText);
-  menu.take(keys::kUpArrow);
-  EXPECT_TRUE(console.shownScreen() == console.screen());
+  for (const bool playlist : {false, true}) {
+    SCOPED_TRACE(playlist ? "in a playlist" : "alone");
+    SimulatedPlatform p;
+    Console con(p);
+    con.clearScreen();
+    con.openConsoleStream();
+    con.streamWrite(numberedLines(39) + "last row");
+    const PlaylistPlace place{3, 8, "NAME", true, true};
+    const std::string home = playlist ? playlistMenuLine(place) : std::string(kEndMenuText);
+    const auto row = [&](int r) { return con.shownScreen().rowText(r); };
+    EndMenu menu(con, {}, playlist ? std::optional(place) : std::nullopt);
+    EXPECT_TRUE(con.shownScreen().rowText(24).starts_with("line 39"));
+    EXPECT_EQ(row(25).substr(1, 77), home);
+    menu.take(keys::kEnd);
+    EXPECT_TRUE(row(24).starts_with("last row"));
+    EXPECT_TRUE(row(1).starts_with("line 17"));
+    EXPECT_EQ(row(25).substr(1, 77),
+              "  [A] Again   [L] Load File   [Esc] Quit                    rows 17-40 of 40 ");
+    menu.take(keys::kUpArrow);
+    EXPECT_TRUE(con.shownScreen() == con.screen());
+    EXPECT_EQ(row(25).substr(1, 77), home);
+    menu.take(keys::kHome);
+    menu.take(keys::kEnd);
+    EXPECT_EQ(menu.take(keys::kEscape), EndMenuChoice::quit);
+  }
+}
+
+// Every corpus file, replayed to its end, opens the end menu on its own line, alone and
+// in a playlist.
+TEST(EndMenuCorpusTest, EveryPieceOpensTheMenuOnItsOwnLine) {
+  namespace fs = std::filesystem;
+  const fs::path corpus = MERISKAD_CORPUS_DIR;
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  int pieces = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(corpus)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name.starts_with("MANIFEST") || name == "README.md" ||
+        name.ends_with(".png") || name.ends_with(".bin") || name.ends_with(".txt"))
+      continue;
+    SCOPED_TRACE(entry.path().string());
+    RecordTable table;
+    ArtDetails details;
+    try {
+      details = loadArtFile(table, entry.path().string());
+    } catch (const LoadFailure&) {
+      continue;
+    }
+    // Enter finishes the replay at once, as it leaves the screen at its end.
+    SimulatedPlatform platform;
+    platform.type("\r");
+    Console console(platform);
+    PaceValue pace(PaceValue::kFastest);
+    ASSERT_EQ(replayArt(console, table, pace, replayModesFor(details, IceColours::asRecorded)),
+              PassOutcome::completed);
+    const EndMenu alone(console);
+    EXPECT_EQ(console.shownScreen().rowText(25).substr(1, 77), kEndMenuText);
+    const PlaylistPlace place{3, 8, name, true, true};
+    const EndMenu inPlaylist(console, {}, place);
+    EXPECT_EQ(console.shownScreen().rowText(25).substr(1, 77), playlistMenuLine(place));
+    ++pieces;
+  }
+  EXPECT_GT(pieces, 30);
 }
 
 TEST_F(EndMenuScrollTest, AnyPositionLeavesByTheMenusKeysFromTheScreenAsItWas) {
