@@ -194,16 +194,16 @@ class Viewer {
   // Asked during a load: does what signals asked for, and abandons the load on Ctrl+C.
   bool interrupted() { return console_.serviceSignals(); }
 
-  // A failure abandons the work in progress and runs the handler the ErrorMode names;
-  // false when it did. Only loads and the console fail: anything else thrown is a
-  // fault of the program, which no handler hides (see runViewer).
+  // A failed load abandons the work in progress and runs the handler the ErrorMode
+  // names; false when it did. Only loads fail so: anything else thrown, a misuse of the
+  // console (ConsoleFailure) included, is a fault of the program, which no handler hides
+  // (see runViewer).
   template <typename Work>
   bool guarded(Work&& work) {
     try {
       work();
       return true;
     } catch (const LoadFailure&) {
-    } catch (const ConsoleFailure&) {
     }
     if (errorMode_ == ErrorMode::fatalLoadError) {
       exitStatus_ = kExitFailure;
@@ -259,6 +259,8 @@ int runViewer(const Options& options, Console& console) {
     return console.endedByStop() ? kExitSuccess : viewer.exitStatus();
   } catch (const std::exception& fault) {
     return endAfterFault(console, fault.what());
+  } catch (const ConsoleFailure& fault) {
+    return endAfterFault(console, fault.what);
   } catch (...) {
     return endAfterFault(console, "an exception of unknown type");
   }

@@ -338,5 +338,19 @@ TEST(ViewerFaultTest, AFaultOfTheProgramIsNoLoadFailureInEitherErrorMode) {
   }
 }
 
+// The program misusing its console is a fault too, not a file that failed to load: here
+// the stream the title opens is open already.
+TEST(ViewerFaultTest, AMisusedConsoleIsAFaultNotABadFileName) {
+  testing::TempDirectory dir;
+  SimulatedPlatform platform;
+  Console console(platform);
+  console.openConsoleStream();
+  StandardErrorCapture standardError;
+  EXPECT_EQ(runViewer(dir.write("art.ans", "art\r\n"), console), 70);
+  EXPECT_EQ(standardError.text(), "meriskad: internal error: console stream already open\n");
+  EXPECT_EQ(platform.output().find("ERROR: Incorrect Filename"), std::string::npos);
+  EXPECT_EQ(platform.modesRestored(), 1);
+}
+
 }  // namespace
 }  // namespace meriskad
