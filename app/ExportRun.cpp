@@ -14,6 +14,7 @@
 
 #include "app/CommandLine.hpp"
 #include "app/ExitStatus.hpp"
+#include "app/RunMessages.hpp"
 #include "app/SeveralPieces.hpp"
 #include "app/Viewer.hpp"
 #include "art/ArtLoader.hpp"
@@ -41,7 +42,7 @@ struct ExportFailure {
 };
 
 [[noreturn]] void failWithErrno(std::string_view name) {
-  throw ExportFailure{printableText(name) + ": " + std::strerror(errno)};
+  throw ExportFailure{"cannot write " + quotedName(name) + ": " + std::strerror(errno)};
 }
 
 // A file opened for writing, or standard output for "-".
@@ -85,7 +86,8 @@ class CastFile {
   void close() {
     stream().flush();
     if (!stream())
-      throw ExportFailure{printableText(name_) + ": the recording could not be written"};
+      throw ExportFailure{"cannot write " + quotedName(name_) +
+                          ": the recording could not be written"};
   }
 
  private:
@@ -181,7 +183,7 @@ void writePicture(const std::string& path, const Cp437Glyphs& glyphs, const ArtP
              CellPicture(rows, glyphs, nineDots ? CellSpacing::nineDots : CellSpacing::fontWidth),
              art.colours());
   } catch (const PngFailure& failure) {
-    throw ExportFailure{printableText(file.name()) + ": " + failure.what()};
+    throw ExportFailure{"cannot write " + quotedName(file.name()) + ": " + failure.what()};
   }
   file.close();
 }
@@ -239,14 +241,14 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
                const ExportSettings& settings) {
   const std::string name = joinedFileName(options.names);
   if (name.empty()) {
-    errors << "meriskad: no file named\n";
-    return kExitFailure;
+    errors << missingNameMessage(options.dump ? "--dump" : options.pngFile ? "--png" : "--cast");
+    return kExitUsageError;
   }
   std::vector<PlaylistEntry> entries;
   try {
     entries = entriesFromWords(name, options.names, options.recursive);
-  } catch (const LoadFailure&) {
-    errors << "meriskad: cannot read '" << printableText(name) << "'\n";
+  } catch (const LoadFailure& failure) {
+    errors << cannotReadMessage(name, failure);
     return kExitFailure;
   }
   // A folder, a pack or several names: one output for each piece, into folders.
@@ -266,8 +268,7 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
       try {
         details = loadEntry(table, entry, {}, LoadRequest{options.format, options.width});
       } catch (const LoadFailure& failure) {
-        errors << "meriskad: cannot read '" << printableText(playlist ? entry.name : name) << "'"
-               << (failure.reason.empty() ? "" : ": " + printableText(failure.reason)) << "\n";
+        errors << cannotReadMessage(playlist ? entry.name : name, failure);
         ++failures;
         continue;
       }

@@ -8,6 +8,7 @@
 #include "app/CommandLine.hpp"
 #include "app/ExitStatus.hpp"
 #include "app/InfoJson.hpp"
+#include "app/RunMessages.hpp"
 #include "app/SeveralPieces.hpp"
 #include "art/ArtInfo.hpp"
 #include "art/ArtLoader.hpp"
@@ -20,19 +21,15 @@ namespace meriskad {
 namespace {
 
 // A load tells the format too; a file that does not load (empty, or not what its format
-// says) still has its record told.
-std::optional<ArtDetails> detailsOf(const PlaylistEntry& entry, const Options& options) {
+// says) still has its record told. LoadFailure when not even that can be read.
+ArtDetails detailsOf(const PlaylistEntry& entry, const Options& options) {
   try {
     RecordTable table;
     return loadEntry(table, entry, {}, LoadRequest{options.format, options.width});
   } catch (const LoadFailure&) {
+    if (entry.member || entry.bytes) throw;
   }
-  if (entry.member || entry.bytes) return std::nullopt;
-  try {
-    return inspectArtFile(entry.path);
-  } catch (const LoadFailure&) {
-    return std::nullopt;
-  }
+  return inspectArtFile(entry.path);
 }
 
 }  // namespace
@@ -40,14 +37,14 @@ std::optional<ArtDetails> detailsOf(const PlaylistEntry& entry, const Options& o
 int printArtInfo(const Options& options, std::ostream& out, std::ostream& err) {
   const std::string name = joinedFileName(options.names);
   if (name.empty()) {
-    err << "meriskad: --info needs a file name\nTry 'meriskad --help'.\n";
+    err << missingNameMessage("--info");
     return kExitUsageError;
   }
   std::vector<PlaylistEntry> entries;
   try {
     entries = entriesFromWords(name, options.names, options.recursive);
-  } catch (const LoadFailure&) {
-    err << "meriskad: cannot read " << printableText(name) << "\n";
+  } catch (const LoadFailure& failure) {
+    err << cannotReadMessage(name, failure);
     return kExitFailure;
   }
   const bool several = standsForSeveralPieces(name, entries);
@@ -55,9 +52,11 @@ int printArtInfo(const Options& options, std::ostream& out, std::ostream& err) {
   int failures = 0;
   bool first = true;
   for (const PlaylistEntry& entry : entries) {
-    const std::optional<ArtDetails> details = detailsOf(entry, options);
-    if (!details) {
-      err << "meriskad: cannot read " << printableText(several ? entry.name : name) << "\n";
+    std::optional<ArtDetails> details;
+    try {
+      details = detailsOf(entry, options);
+    } catch (const LoadFailure& failure) {
+      err << cannotReadMessage(several ? entry.name : name, failure);
       ++failures;
       continue;
     }

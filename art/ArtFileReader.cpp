@@ -58,7 +58,7 @@ void ArtFileReader::limitTo(std::uint64_t bytes) {
 std::string ArtFileReader::readAllBytes(std::size_t most) {
   // One byte more than allowed tells a file that is too large from one that just fits.
   std::string bytes = readBytesUpTo(most + 1);
-  if (bytes.size() > most) throw LoadFailure{};
+  if (bytes.size() > most) throw LoadFailure{"larger than " + std::to_string(most) + " bytes"};
   return bytes;
 }
 
@@ -76,7 +76,7 @@ std::string ArtFileReader::readBytesUpTo(std::size_t most) {
 
 std::string_view ArtFileReader::readRecord() {
   fillWindow();
-  if (window_.empty()) throw LoadFailure{};
+  if (window_.empty()) throw LoadFailure{"nothing left to read"};
   const std::string_view record = window_.substr(0, recordLengthAtFront(window_));
   window_.remove_prefix(record.size());
   return record;
@@ -117,10 +117,10 @@ std::size_t ArtFileReader::readSome(char* into, std::size_t capacity) {
       if (kept < static_cast<std::uint64_t>(got)) unread_ = 0;
       return static_cast<std::size_t>(kept);
     }
-    if (errno != EINTR) throw LoadFailure{};
+    if (errno != EINTR) throw systemFailure(errno);
     // A pipe or terminal that never delivers would hold the load forever: a signal
     // (Ctrl+C, SIGTERM) is the user's way out.
-    if (interrupted_ && interrupted_()) throw LoadFailure{};
+    if (interrupted_ && interrupted_()) throw LoadFailure{kInterrupted};
   }
 }
 

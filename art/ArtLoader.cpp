@@ -34,17 +34,34 @@ UniqueFd openForReading(const std::string& path) {
 
 constexpr std::size_t kMostTextBytes = kMaxRecords * kMaxRecordLength;
 
+// After a failed read: returns when it is to be tried again (a signal cut it short and
+// the load goes on), else throws the failure.
+void throwUnlessRetried(const ArtFileReader::Interrupted& interrupted) {
+  if (errno != EINTR) throw systemFailure(errno);
+  if (interrupted && interrupted()) throw LoadFailure{kInterrupted};
+}
+
+// Nothing to replay: no byte at all, or none before the end-of-file mark or the record.
+LoadFailure noArt(const ArtFileReader& reader, const ArtDetails& details) {
+  const bool empty = details.fileSize == 0 && reader.bytesRead() == 0;
+  return LoadFailure{empty ? "the file is empty" : "no art in the file"};
+}
+
 // The named file, open for reading, or LoadFailure.
 UniqueFd openArtFile(std::string_view name) {
   const std::string path(name);
   // A NUL would silently cut the name short at the system call.
-  if (path.empty() || path.find('\0') != std::string::npos) throw LoadFailure{};
+  if (path.empty()) throw LoadFailure{"no file name"};
+  if (path.find('\0') != std::string::npos) throw LoadFailure{"a NUL byte in the name"};
   UniqueFd file = openForReading(path);
-  if (!file && errno == ENOENT) {
-    if (const std::optional<std::string> match = resolveCaseInsensitive(path))
+  int error = errno;
+  if (!file && error == ENOENT) {
+    if (const std::optional<std::string> match = resolveCaseInsensitive(path)) {
       file = openForReading(*match);
+      error = errno;
+    }
   }
-  if (!file) throw LoadFailure{};
+  if (!file) throw systemFailure(error);
   return file;
 }
 
@@ -61,7 +78,7 @@ std::string readTail(int fileDescriptor, std::uint64_t fileSize,
                                 start + static_cast<off_t>(held));
     if (got == 0) break;  // the file shrank since it was measured
     if (got < 0) {
-      if (errno != EINTR || (interrupted && interrupted())) throw LoadFailure{};
+      throwUnlessRetried(interrupted);
       continue;
     }
     held += static_cast<std::size_t>(got);
@@ -80,7 +97,7 @@ std::string readHead(int fileDescriptor, const ArtFileReader::Interrupted& inter
       head.resize(static_cast<std::size_t>(got));
       return head;
     }
-    if (errno != EINTR || (interrupted && interrupted())) throw LoadFailure{};
+    throwUnlessRetried(interrupted);
   }
 }
 
@@ -143,8 +160,8 @@ void loadPicture(ArtFileReader& reader, ArtFormat format, const LoadRequest& req
   if (settings.width == 0 && details.sauce) settings.width = details.sauce->width().value_or(0);
   try {
     details.picture = std::make_shared<const TextImage>(readImage(format, bytes, settings));
-  } catch (const FormatError&) {
-    throw LoadFailure{};
+  } catch (const FormatError& error) {
+    throw LoadFailure{error.what()};
   }
   if (details.fileSize == 0) details.fileSize = reader.bytesRead();
 }
@@ -171,10 +188,10 @@ ArtDetails loadFrom(ArtFileReader& reader, ArtDetails details, RecordTable& tabl
     // Byte 26 is an ordinary argument inside an Avatar command (a repeat count, an
     // attribute): the Avatar reader finds the end of the file itself.
     avatarBytes = reader.readBytesUpTo(mostBytes);
-    if (avatarBytes.empty() || avatarBytes.front() == '\x1a') throw LoadFailure{};
+    if (avatarBytes.empty() || avatarBytes.front() == '\x1a') throw noArt(reader, details);
     details.format = ArtFormat::avatar;
   } else {
-    if (reader.atEndOfFile()) throw LoadFailure{};
+    if (reader.atEndOfFile()) throw noArt(reader, details);
     loaded = readAllRecords(reader, mostBytes);
     details.format = format.value_or(formatFromContent(loaded.text()));
   }
@@ -215,7 +232,7 @@ ArtDetails loadArtFile(RecordTable& table, std::string_view name,
     if (details.fileSize > 0) head = readHead(reader.fileDescriptor(), interrupted);
     return loadFrom(reader, std::move(details), table, request, head, mostBytes);
   } catch (const std::bad_alloc&) {
-    throw LoadFailure{};
+    throw LoadFailure{kOutOfMemory};
   }
 }
 
@@ -232,7 +249,7 @@ ArtDetails loadArtData(RecordTable& table, std::string_view name, std::string_vi
     return loadFrom(reader, std::move(details), table, request, std::string(data.substr(0, 16)),
                     std::min(data.size(), kMostTextBytes));
   } catch (const std::bad_alloc&) {
-    throw LoadFailure{};
+    throw LoadFailure{kOutOfMemory};
   }
 }
 
@@ -251,7 +268,7 @@ ArtDetails inspectArtFile(std::string_view name, const ArtFileReader::Interrupte
     details.lineEnds = lineFeed && !carriageReturn ? LineEnds::lineFeedOnly : LineEnds::dos;
     return details;
   } catch (const std::bad_alloc&) {
-    throw LoadFailure{};
+    throw LoadFailure{kOutOfMemory};
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -173,12 +174,13 @@ std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive,
                                         const Interrupted& interrupted) {
   try {
     std::vector<PlaylistEntry> entries = entriesOrNothing(name, recursive, interrupted);
-    if (entries.empty()) throw LoadFailure{};
+    if (entries.empty())
+      throw existingPath(name) ? LoadFailure{"no art files in it"} : systemFailure(ENOENT);
     return entries;
   } catch (const PackFailure& failure) {
     throw LoadFailure{failure.what()};
   } catch (const std::bad_alloc&) {
-    throw LoadFailure{};
+    throw LoadFailure{kOutOfMemory};
   }
 }
 
@@ -211,7 +213,7 @@ ArtDetails loadEntry(RecordTable& table, const PlaylistEntry& entry,
   } catch (const PackFailure& failure) {
     throw LoadFailure{failure.what()};
   } catch (const std::bad_alloc&) {
-    throw LoadFailure{};
+    throw LoadFailure{kOutOfMemory};
   }
 }
 

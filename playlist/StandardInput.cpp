@@ -21,7 +21,7 @@ std::string readWholeStream(int fd, std::size_t most) {
     if (got < 0) {
       bytes.resize(held);
       if (errno == EINTR) continue;
-      throw LoadFailure{};
+      throw systemFailure(errno);
     }
     bytes.resize(held + static_cast<std::size_t>(got));
     if (got == 0) break;

@@ -261,10 +261,12 @@ TEST(ExportRun, AnOutputThatCannotBeWrittenIsAFailure) {
   const ExportSettings fonts = stripeFont(dir);
   const std::string art = dir.write("art.ans", "art");
   for (const auto& [option, reason] : std::vector<std::pair<std::string, std::string>>{
-           {"--png=" + (dir.path() / "no-folder" / "a.png").string(), "a.png: No such file"},
-           {"--png=/dev/full", "/dev/full: "},
-           {"--cast=/dev/full", "/dev/full: "},
-           {"--cast=" + dir.path().string(), ": Is a directory"}}) {
+           {"--png=" + (dir.path() / "no-folder" / "a.png").string(),
+            "meriskad: cannot write '" + (dir.path() / "no-folder" / "a.png").string() +
+                "': No such file or directory\n"},
+           {"--png=/dev/full", "meriskad: cannot write '/dev/full': "},
+           {"--cast=/dev/full", "meriskad: cannot write '/dev/full': "},
+           {"--cast=" + dir.path().string(), "': Is a directory\n"}}) {
     const Outcome result = run({option, art}, fonts);
     EXPECT_EQ(result.status, 1) << option;
     EXPECT_NE(result.errors.find(reason), std::string::npos) << option << ": " << result.errors;

@@ -171,7 +171,7 @@ TEST(InfoCommand, APackMemberIsToldAndADamagedOneFailsAlone) {
 
   const InfoRun whole = runInfo({pack});
   EXPECT_EQ(whole.status, kExitFailure);
-  EXPECT_EQ(whole.err, "meriskad: cannot read EMPTY.ANS\n");
+  EXPECT_EQ(whole.err, "meriskad: cannot read 'EMPTY.ANS': the file is empty\n");
   EXPECT_EQ(whole.out.find("==> ONE.ANS <==\n"), 0u) << whole.out;
 }
 
