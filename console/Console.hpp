@@ -70,6 +70,7 @@ class Console {
   void closeAllStreams();
   // What the colour numbers of the cells stand for on the terminal, from now on.
   void setColours(const ColourTable& colours) { renderer_.setColours(colours); }
+  [[nodiscard]] const ColourTable& colours() const { return renderer_.colours(); }
   // How the console device reads the stream from now on: iCE colours, the line-end rule.
   void setStreamModes(DeviceModes modes) { device_.setModes(modes); }
   [[nodiscard]] bool streamOpen() const { return streamOpen_; }

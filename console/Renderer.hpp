@@ -75,6 +75,7 @@ class Renderer {
   // What the cells' colour numbers stand for from the next render on: as 24-bit colour
   // exactly, on a terminal of 16 as the nearest of them. A new table repaints everything.
   void setColours(const ColourTable& colours);
+  const ColourTable& colours() const { return colours_; }
 
   // Appends to `out` the bytes that make the terminal show `next`, with the terminal cursor at
   // `cursor` when `cursorVisible` (hidden otherwise), and remembers `next` as shown.

@@ -4,7 +4,11 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
           libpng-dev zlib1g-dev libarchive-dev libtinfo-dev ncurses-base ncurses-term jlha-utils console-setup-linux clang libclang-rt-14-dev clang-format lld dpkg-dev
-          man-db groff-base bash-completion lintian)
+          man-db groff-base bash-completion lintian
+          # The real-terminal tests: an X server of their own, the terminals, and the
+          # tools that type into them and photograph them.
+          xvfb xterm rxvt-unicode stterm kitty tmux xdotool x11-apps imagemagick
+          xfonts-base fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

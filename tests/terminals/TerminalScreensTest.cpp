@@ -1,0 +1,203 @@
+// The real binary in real terminals, held cell by cell to the program's own picture of
+// what it shows: the end of a replay with the end menu, the menus, the goodbye, and the
+// terminal as the run leaves it. A terminal that cannot start here is skipped, and says why.
+//
+// The few checks below run with the other tests; MERISKAD_TERMINAL_MATRIX=full (see
+// scripts/terminal-matrix.sh) runs every piece in every terminal, colour mode and size.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/SauceBuilder.hpp"
+#include "tests/support/TempFiles.hpp"
+#include "tests/terminals/ExpectedScreens.hpp"
+#include "tests/terminals/RealTerminals.hpp"
+
+namespace meriskad::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// How long a screen may take to appear: the replay of the largest corpus file on the
+// fast clock at the fastest pace, under load.
+constexpr auto kScreenLimit = 30s;
+
+std::string fromEnvironment(const char* name, const char* otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
+// The programs under test; another build's (an older commit's) may be named instead.
+std::string fastBinary() {
+  return fromEnvironment("MERISKAD_TERMINALS_FAST_BINARY", MERISKAD_FAST_BINARY);
+}
+
+XServer& display() {
+  static XServer server;
+  return server;
+}
+
+// One run of the viewer in one terminal: the command line, the keys, the size.
+struct Check {
+  std::string terminal;
+  std::string piece;    // a path
+  std::string colours;  // --colors
+  TerminalSize size{25, 80};
+  enum class Flow { finalScreen, menus } flow = Flow::finalScreen;
+
+  std::string name() const {
+    std::string n = terminal + "_" + fs::path(piece).stem().string() + "_" + colours + "_" +
+                    std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                    (flow == Flow::menus ? "_menus" : "");
+    for (char& c : n)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+  }
+};
+
+void PrintTo(const Check& check, std::ostream* out) {
+  *out << check.name();
+}
+
+// What the load prompt is given: a folder of two names that share a start, so Tab
+// completes to "h" ... and a second Tab lists both.
+struct LoadFolder {
+  TempDirectory folder;
+  LoadFolder() {
+    folder.write("harbour-a.ans", "A\r\n");
+    folder.write("harbour-b.ans", "B\r\n");
+  }
+};
+
+// With MERISKAD_TERMINALS_PICTURES set to a folder, every screen judged is kept there as a
+// PNG, to be looked at.
+void keepPicture(RealTerminal& terminal, const Check& check, const std::string& what) {
+  const std::string folder = fromEnvironment("MERISKAD_TERMINALS_PICTURES", "");
+  if (folder.empty()) return;
+  fs::create_directories(folder);
+  terminal.savePicture(folder + "/" + check.name() + "-" + what + ".png");
+}
+
+class RealTerminalScreens : public ::testing::TestWithParam<Check> {};
+
+TEST_P(RealTerminalScreens, ShowWhatTheProgramMeans) {
+  const Check& check = GetParam();
+  const TerminalKind* kind = terminalKind(check.terminal);
+  ASSERT_NE(kind, nullptr) << check.terminal;
+  if (!fs::exists(check.piece)) GTEST_SKIP() << "no " << check.piece;
+
+  LoadFolder load;
+  ViewerRun run{
+      {"--no-title", "--pace=1", "--colors=" + check.colours, check.piece}, check.size, {}};
+  const std::string folder = load.folder.path().string() + "/";
+  if (check.flow == Check::Flow::menus) {
+    // The info box, any key, the load prompt: a Tab list, a cleared line, a name that is
+    // not there and the prompt asking again.
+    // Then an empty answer replays the art, and Escape at its end menu says goodbye.
+    run.keys = {"I", " ", "L", folder + "har\t\t", "\x1b", folder + "nothing.ans\r", "\r", "\x1b"};
+  } else {
+    run.keys = {"\x1b"};
+  }
+  const ExpectedRun expected = expectedRun(run);
+  ASSERT_EQ(expected.failure, "");
+
+  TempDirectory scratch;
+  const TerminalCommand command{fastBinary(), run.arguments, {}, scratch.path() / "status"};
+  std::string whyNot;
+  const auto terminal = kind->start(*kind, display(), check.size, command, whyNot);
+  if (!terminal) GTEST_SKIP() << check.terminal << " cannot start here: " << whyNot;
+
+  for (std::size_t i = 0; i < run.keys.size(); ++i) {
+    const ScreenVerdict verdict =
+        awaitScreen(*terminal, expected.waits[i], expected.colours, kScreenLimit);
+    EXPECT_TRUE(verdict.matches()) << "before keys " << i + 1 << ": " << verdict.describe();
+    keepPicture(*terminal, check, "wait" + std::to_string(i + 1));
+    if (!verdict.matches()) return;
+    terminal->type(run.keys[i]);
+  }
+  std::error_code ignored;
+  const ScreenVerdict goodbye = awaitScreen(*terminal, expected.last, expected.colours, 10s);
+  EXPECT_TRUE(goodbye.matches()) << "the goodbye: " << goodbye.describe();
+  keepPicture(*terminal, check, "goodbye");
+  // Then the shell prints its probe where the run left the cursor, once it has the status.
+  const fs::path statusFile = scratch.path() / "status";
+  const auto written = [&] {
+    return fs::exists(statusFile) && fs::file_size(statusFile, ignored) > 0;
+  };
+  for (int tries = 0; tries < 100 && !written(); ++tries)
+    std::this_thread::sleep_for(50ms);
+  terminal->type("\r");
+  ScreenVerdict after;
+  for (int tries = 0; tries < 50 && !after.matches(); ++tries) {
+    std::this_thread::sleep_for(100ms);
+    after = terminal->judgeProbe(*expected.last.cursor);
+  }
+  EXPECT_TRUE(after.matches()) << "the terminal after the run: " << after.describe();
+  std::ifstream status(statusFile);
+  int exitStatus = -1;
+  status >> exitStatus;
+  EXPECT_EQ(exitStatus, expected.exitStatus);
+}
+
+std::string sample() {
+  return std::string(MERISKAD_EXAMPLES_DIR) + "/harbour.ans";
+}
+std::string corpus(const std::string& name) {
+  return std::string(MERISKAD_CORPUS_DIR) + "/" + name;
+}
+
+// The subset that runs with every test run: each terminal once on the sample, the
+// reverse-video erases of the corpus in xterm, a full block's stripe in xterm with
+// DejaVu, and the menus, the goodbye and the palette put back.
+std::vector<Check> everyRunChecks() {
+  return {
+      {"xterm", sample(), "truecolor"},
+      {"xterm", corpus("zO-flyingEagleTutorial.ANS"), "truecolor"},
+      {"xterm-dejavu", sample(), "truecolor"},
+      {"kitty", sample(), "truecolor"},
+      {"urxvt", sample(), "16"},
+      {"st", sample(), "truecolor"},
+      {"tmux", sample(), "truecolor"},
+      {"tmux", sample(), "16", {24, 80}},
+      {"xterm", sample(), "palette", {25, 80}, Check::Flow::menus},
+  };
+}
+
+std::vector<Check> fullMatrix() {
+  std::vector<std::string> pieces{sample()};
+  if (fs::is_directory(MERISKAD_CORPUS_DIR))
+    for (const auto& entry : fs::directory_iterator(MERISKAD_CORPUS_DIR)) {
+      const std::string ext = entry.path().extension().string();
+      if (entry.is_regular_file() && (ext == ".ans" || ext == ".ANS"))
+        pieces.push_back(entry.path().string());
+    }
+  std::sort(pieces.begin() + 1, pieces.end());
+  std::vector<Check> checks;
+  for (const TerminalKind& kind : terminalKinds())
+    for (const std::string& piece : pieces)
+      for (const char* colours : {"16", "truecolor", "palette"})
+        for (const TerminalSize size : {TerminalSize{25, 80}, TerminalSize{24, 80}})
+          checks.push_back({std::string(kind.name), piece, colours, size});
+  for (const TerminalKind& kind : terminalKinds())
+    for (const char* colours : {"16", "truecolor", "palette"})
+      checks.push_back({std::string(kind.name), sample(), colours, {25, 80}, Check::Flow::menus});
+  return checks;
+}
+
+std::vector<Check> checks() {
+  return fromEnvironment("MERISKAD_TERMINAL_MATRIX", "") == "full" ? fullMatrix()
+                                                                   : everyRunChecks();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminalScreens, ::testing::ValuesIn(checks()),
+                         [](const auto& test) { return test.param.name(); });
+
+}  // namespace
+}  // namespace meriskad::testing
