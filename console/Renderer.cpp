@@ -102,6 +102,14 @@ int shownBackground(const TerminalPen& pen) {
   return pen.reverse != 0 ? pen.foreground : pen.background;
 }
 
+// A full block hides its cell's background on a VGA screen, but a terminal whose font's
+// block falls short of the cell (or that spaces its lines) shows a stripe of it: sent on a
+// background of its own colour, it shows none.
+Cell asDrawn(const Cell& cell) {
+  if (!showsForegroundOnly(cell)) return cell;
+  return {cell.glyph, cell.foreground, cell.foreground, false};
+}
+
 bool penDraws(const TerminalPen& pen, const Cell& cell) {
   return shownForeground(pen) == cell.foreground && shownBackground(pen) == cell.background &&
          pen.blink == (cell.blink ? 1 : 0);
@@ -114,7 +122,7 @@ ShortBytes forwardMove(int row, int fromColumn, int toColumn, const TerminalPen&
   const ShortBytes jump = csiCount(toColumn - fromColumn, 'C');
   std::size_t rewriteSize = 0;
   for (int column = fromColumn; column < toColumn; ++column) {
-    const Cell& cell = next.at(row, column);
+    const Cell cell = asDrawn(next.at(row, column));
     rewriteSize += cp437ToUtf8(cell.glyph).size();
     if (!penDraws(pen, cell) || rewriteSize >= jump.size()) return jump;
   }
@@ -254,7 +262,8 @@ enum class Reverse { allowed, never };
 
 void appendPenChange(const Cell& cell, TerminalPen& pen, ColourMode mode,
                      const ColourTable& colours, Reverse reverse, std::string& out) {
-  if (penDraws(pen, cell)) return;
+  // An erase blanks in the background set, whatever reverse video shows: none for it.
+  if (penDraws(pen, cell) && (reverse == Reverse::allowed || pen.reverse == 0)) return;
   TerminalPen best = penFor(cell, pen, 0);
   if (reverse == Reverse::allowed && mode == ColourMode::trueColour) {
     const TerminalPen reversed = penFor(cell, pen, 1);
@@ -481,6 +490,10 @@ void Renderer::scrollRegion(int bottom, int count, std::string& out) {
   if (size_.columns > shown_.columns()) {
     out.append(kCsi).append("0m");
     pen_ = kResetPen;
+  } else if (pen_.reverse != 0) {
+    // Terminals disagree on whether the rows a scroll brings in show reverse video.
+    out.append(kCsi).append("27m");
+    pen_.reverse = 0;
   }
   out.append(kCsi).append("1;");
   appendNumber(out, bottom);
@@ -511,7 +524,7 @@ void Renderer::scrollRegion(int bottom, int count, std::string& out) {
 
 void Renderer::drawCell(Position at, const Cell& cell, const ScreenCells& next, std::string& out) {
   moveCursor(at, next, out);
-  appendPenChange(cell, pen_, mode_, colours_, Reverse::allowed, out);
+  appendPenChange(asDrawn(cell), pen_, mode_, colours_, Reverse::allowed, out);
   out.append(cp437ToUtf8(cell.glyph));
   // With auto-wrap off some terminals stay on the last column and some do not.
   cursor_ = at.column == size_.columns ? kUnknownPosition : Position{at.row, at.column + 1};

@@ -112,7 +112,8 @@ void checkShows(const VtermScreen& term, const ScreenCells& model, ColourMode mo
       // Only what shows counts: a blank's foreground and blink don't.
       check(showsBackgroundOnly(cell) || (fg.kind == kind && fg.pcColour() == cell.foreground),
             "wrong foreground");
-      check(bg.kind == kind && bg.pcColour() == cell.background, "wrong background");
+      check(showsForegroundOnly(cell) || (bg.kind == kind && bg.pcColour() == cell.background),
+            "wrong background");
       check(showsBackgroundOnly(cell) || term.cellBlink(row, column) == cell.blink, "wrong blink");
       check(!term.cellBold(row, column), "bold on the terminal");
     }

@@ -113,6 +113,8 @@ bool looksLike(const SeenCell& cell, std::string_view glyph, int foreground, int
                bool blink) {
   if (cell.glyph != glyph) return false;
   if (glyph == " " || glyph == "\u00a0") return cell.background == background;
+  // A full block hides its background: it is sent on one of its own colour.
+  if (glyph == "\u2588" && !blink) return cell.foreground == foreground && !cell.blink;
   return cell.foreground == foreground && cell.background == background && cell.blink == blink;
 }
 

@@ -102,8 +102,10 @@ TEST_P(CastReplay, EndsOnTheFinalScreenAtThePace) {
         ASSERT_EQ(term.cellForeground(row, column).pcColour(), cell.foreground)
             << row << "," << column;
       }
-      ASSERT_EQ(term.cellBackground(row, column).pcColour(), cell.background)
-          << row << "," << column;
+      if (!showsForegroundOnly(cell)) {
+        ASSERT_EQ(term.cellBackground(row, column).pcColour(), cell.background)
+            << row << "," << column;
+      }
     }
   }
 

@@ -102,7 +102,8 @@ testing::AssertionResult showsModel(const VtermScreen& term, const ScreenCells& 
       // Only what shows counts: a blank's foreground and blink don't.
       const bool foregroundRight =
           showsBackgroundOnly(cell) || (fg.kind == wantedKind && fg.pcColour() == cell.foreground);
-      const bool backgroundRight = bg.kind == wantedKind && bg.pcColour() == cell.background;
+      const bool backgroundRight =
+          showsForegroundOnly(cell) || (bg.kind == wantedKind && bg.pcColour() == cell.background);
       const bool blinkRight =
           showsBackgroundOnly(cell) || term.cellBlink(row, column) == cell.blink;
       const bool same = term.cellText(row, column) == cp437ToUtf8(cell.glyph) && foregroundRight &&

@@ -68,8 +68,8 @@ TEST(Renderer, GlyphsGoOutAsUtf8AndNulAsBlank) {
   primed.screen.at(3, 1) = glyph('\xB0');
   primed.screen.at(3, 2) = glyph('\x0F');  // drawn, not obeyed
   primed.screen.at(3, 3) = glyph('\xDB');
-  EXPECT_EQ(primed.render(), kEsc + "3H░☼█");
-  EXPECT_EQ(primed.change({3, 1}, Cell{0, 7, 0, false}), "\r ");
+  EXPECT_EQ(primed.render(), kEsc + "3H░☼" + kEsc + "47m█");
+  EXPECT_EQ(primed.change({3, 1}, Cell{0, 7, 0, false}), "\r" + kEsc + "40m ");
 }
 
 struct PenCase {
@@ -112,15 +112,20 @@ INSTANTIATE_TEST_SUITE_P(
                     PenCase{glyph('X', 9, 1), ColourMode::trueColour,
                             kEsc + "38;2;85;85;255;48;2;0;0;170m"}));
 
-// Terminals with line spacing show a full block's background between the rows: it is sent
-// like any other cell's, and a change of it alone is drawn.
-TEST(Renderer, FullBlocksKeepTheirOwnBackground) {
+// A full block hides its background on a VGA screen; a font whose block falls short of the
+// cell, or line spacing, would show it as a stripe: it goes out on a background of its own
+// colour, and a change of its background alone draws nothing. A blinking one keeps its
+// background, which the blink shows.
+TEST(Renderer, FullBlocksGoOutOnTheirOwnColour) {
   Primed primed;
   primed.change({6, 1}, glyph('A', 7, 1));
-  EXPECT_EQ(primed.change({6, 2}, glyph('\xDB', 14, 0)), kEsc + "93;40m█");
-  EXPECT_EQ(primed.change({6, 2}, glyph('\xDB', 14, 4)), "\b" + kEsc + "41m█");
-  // A blank still takes whatever foreground the pen has.
-  EXPECT_EQ(primed.change({6, 3}, glyph(' ', 2, 4)), " ");
+  EXPECT_EQ(primed.change({6, 2}, glyph('\xDB', 14, 0)), kEsc + "93;103m█");
+  EXPECT_EQ(primed.change({6, 2}, glyph('\xDB', 14, 4)), "");
+  EXPECT_EQ(primed.change({6, 3}, glyph('\xDB', 14, 4, true)), kEsc + "5;41m█");
+  // Moving right over a full block never rewrites it in a pen of another background.
+  primed.change({7, 2}, glyph('\xDB', 14, 0));
+  primed.change({7, 1}, glyph('x', 14, 0));
+  EXPECT_EQ(primed.change({7, 3}, glyph('y', 14, 0)), kEsc + "Cy");
 }
 
 TEST(Renderer, PenCarriesOverUntilItChanges) {
@@ -162,6 +167,21 @@ TEST(Renderer, ARowIsErasedTheUsualWayRound) {
   const std::size_t erase = out.find(kEsc + "80X");
   ASSERT_NE(erase, std::string::npos) << out;
   EXPECT_NE(out.rfind("27", erase), std::string::npos) << out;
+}
+
+// xterm erases in the background set and ignores reverse video, libvterm in the one
+// reverse video shows: a pen whose reversed colours show the blanks' background is
+// turned the usual way round before an erase, not taken as it is.
+TEST(Renderer, NoEraseWhileReverseVideoIsOn) {
+  Primed primed(ColourMode::trueColour);
+  primed.change({2, 1}, glyph('A', 1, 4));
+  ASSERT_EQ(primed.change({2, 2}, glyph('B', 4, 1)), kEsc + "7mB");
+  for (int column = 1; column <= kScreenColumns; ++column)
+    primed.screen.at(3, column) = glyph('#', 14, 1);
+  primed.render();
+  primed.screen.fillRange({3, 1}, {3, kScreenColumns}, glyph(' ', 4, 1));
+  const std::string out = primed.render();
+  EXPECT_EQ(out, kEsc + "3H" + kEsc + "27;48;2;0;0;170m" + kEsc + "80X");
 }
 
 // --colors=palette: terminal colour n, which 30 + n and 90 + n - 8 draw, is set to the VGA
@@ -493,6 +513,20 @@ TEST(Renderer, WithoutAnEraseInColourABlankRowIsWrittenAsBlanks) {
     primed.screen.fillRange({3, 1}, {3, kScreenColumns}, glyph(' ', 7, 4));
     EXPECT_EQ(primed.render(), kEsc + "3H" + kEsc + "41m" + std::string(80, ' '));
   }
+}
+
+// Terminals differ in whether the rows a scroll brings in show reverse video, too.
+TEST(Renderer, NoScrollWhileReverseVideoIsOn) {
+  Primed primed(ColourMode::trueColour);
+  fillWithRowNumbers(primed.screen);
+  primed.render();
+  // Row 25 is drawn 7 on 5: its colours the other way round go out as reverse video.
+  ASSERT_NE(primed.change({25, 1}, glyph('Z', 5, 7)).find(kEsc + "7m"), std::string::npos);
+  primed.screen.scrollUp(1, 25, Cell{});
+  const std::string out = primed.render();
+  const std::size_t scroll = out.find("r" + kEsc + "25H\n");
+  ASSERT_NE(scroll, std::string::npos) << out;
+  EXPECT_EQ(out.rfind(kEsc + "27m", scroll), 0U) << out;
 }
 
 // A terminal whose entry has a scrolling region but no reverse index (Emacs's eterm)
