@@ -28,14 +28,6 @@ int countOf(const CsiSequence& sequence) {
   return std::max(1, sequence.param(0, 1));
 }
 
-// The glyphs into consecutive cells, all in the pen's colours.
-void putCells(Cell* to, Cell pen, std::string_view glyphs) {
-  for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    pen.glyph = static_cast<std::uint8_t>(glyphs[i]);
-    to[i] = pen;
-  }
-}
-
 int squaredDistance(Rgb a, Rgb b) {
   const int dr = a.r - b.r;
   const int dg = a.g - b.g;
@@ -56,14 +48,14 @@ std::uint8_t nearestVgaColour(Rgb colour, std::size_t candidates) {
 
 }  // namespace
 
-ConsoleDevice::ConsoleDevice(ScreenCells& cells, Canvas* canvas) : cells_(cells), canvas_(canvas) {
+ConsoleDevice::ConsoleDevice(ScreenCells& cells, Canvas* canvas) : surface_(cells, canvas) {
   penChanged();
 }
 
 void ConsoleDevice::setModes(DeviceModes modes) {
   modes.columns = std::clamp(modes.columns, kScreenColumns, Canvas::kMaxColumns);
   modes_ = modes;
-  if (canvas_ && canvas_->columns() != modes_.columns) canvas_->reset(modes_.columns, blankCell());
+  surface_.setColumns(modes_.columns, blankCell());
   cursor_.column = clampColumn(cursor_.column);
   saved_.column = clampColumn(saved_.column);
   penChanged();
@@ -87,9 +79,7 @@ void ConsoleDevice::print(std::string_view run) {
   if (run.size() == 1 && cursor_.column < columns()) {
     Cell drawn = drawn_;
     drawn.glyph = static_cast<std::uint8_t>(run[0]);
-    if (cursor_.column <= kScreenColumns) cells_.at(cursor_) = drawn;
-    if (canvas_)
-      canvas_->screenRow(cursor_.row)[static_cast<std::size_t>(cursor_.column - 1)] = drawn;
+    surface_.put(cursor_, drawn);
     ++cursor_.column;
     return;
   }
@@ -97,12 +87,7 @@ void ConsoleDevice::print(std::string_view run) {
   while (!run.empty()) {
     const auto room = static_cast<std::size_t>(columns() - cursor_.column + 1);
     const std::string_view stretch = run.substr(0, room);
-    const auto column = static_cast<std::size_t>(cursor_.column - 1);
-    if (cursor_.column <= kScreenColumns) {
-      const auto onScreen = static_cast<std::size_t>(kScreenColumns - cursor_.column + 1);
-      putCells(&cells_.at(cursor_.row, 1) + column, drawn_, stretch.substr(0, onScreen));
-    }
-    if (canvas_) putCells(canvas_->screenRow(cursor_.row).data() + column, drawn_, stretch);
+    surface_.putRun(cursor_, drawn_, stretch);
     run.remove_prefix(stretch.size());
     if (stretch.size() < room) {
       cursor_.column += static_cast<int>(stretch.size());
@@ -193,8 +178,7 @@ void ConsoleDevice::csiDispatch(const CsiSequence& sequence) {
 }
 
 void ConsoleDevice::drawCell(Cell cell) {
-  if (cursor_.column <= kScreenColumns) cells_.at(cursor_) = cell;
-  if (canvas_) canvas_->screenRow(cursor_.row)[static_cast<std::size_t>(cursor_.column - 1)] = cell;
+  surface_.put(cursor_, cell);
   if (cursor_.column < columns()) ++cursor_.column;
 }
 
@@ -206,8 +190,7 @@ void ConsoleDevice::lineFeed() {
   if (cursor_.row < kScreenRows) {
     ++cursor_.row;
   } else {
-    cells_.scrollUp(1, kScreenRows, blankCell());
-    if (canvas_) canvas_->scrollUp(blankCell());
+    surface_.scrollUp(blankCell());
   }
 }
 
@@ -238,18 +221,7 @@ void ConsoleDevice::cursorPosition(int row, int column) {
 }
 
 void ConsoleDevice::erase(Position from, Position to) {
-  const Cell blank = blankCell();
-  if (canvas_) canvas_->fillScreen(from, to, blank);
-  if (columns() == kScreenColumns) {
-    cells_.fillRange(from, to, blank);
-    return;
-  }
-  // Wider art: the screen holds the first 80 columns of each row in the range.
-  for (int row = from.row; row <= to.row; ++row) {
-    const int first = row == from.row ? from.column : 1;
-    const int last = std::min(row == to.row ? to.column : columns(), kScreenColumns);
-    if (first <= last) cells_.fillRange({row, first}, {row, last}, blank);
-  }
+  surface_.fill(from, to, blankCell());
 }
 
 void ConsoleDevice::eraseInDisplay(int mode) {
@@ -262,9 +234,7 @@ void ConsoleDevice::eraseInDisplay(int mode) {
       break;
     case 2:
       // ANSI.SYS homes the cursor on a full erase, and art relies on it.
-      cells_.fill(blankCell());
-      // What scrolled off before belongs to a picture that is gone.
-      if (canvas_) canvas_->clear(blankCell());
+      surface_.clear(blankCell());
       cursor_ = {1, 1};
       break;
     default:

@@ -10,6 +10,7 @@
 
 #include "console/AnsiParser.hpp"
 #include "console/Canvas.hpp"
+#include "console/DeviceSurface.hpp"
 #include "console/IceColours.hpp"
 #include "console/ScreenCells.hpp"
 
@@ -85,7 +86,7 @@ class ConsoleDevice final : private AnsiHandler {
   void cursorBack(int n);
   void cursorPosition(int row, int column);
   int clampColumn(int column) const { return std::clamp(column, 1, columns()); }
-  // Erases on the screen and on the canvas alike.
+  // Erases on the screen and on the canvas alike, as everything the device draws.
   void erase(Position from, Position to);
   void eraseInDisplay(int mode);
   void eraseInLine(int mode);
@@ -102,8 +103,7 @@ class ConsoleDevice final : private AnsiHandler {
   Cell drawnCell() const { return drawn_; }
   Cell blankCell() const { return Cell{' ', 7, drawn_.background, false}; }
 
-  ScreenCells& cells_;
-  Canvas* canvas_;
+  DeviceSurface surface_;
   AnsiParser parser_;
   std::function<void()> onBell_;
   Position cursor_{1, 1};
