@@ -4,9 +4,9 @@
 // and the console's speaker ioctl. No threads. A paced character costs one write
 // and one ppoll: the wait for its deadline also watches the keyboard and the signals.
 // Every signal that would end the process (a crash's too) first gives the terminal back
-// from its handler. Signal handlers are process-wide, so only one instance may exist at
-// a time; it installs them when constructed and puts back the previous dispositions when
-// destroyed.
+// from its handler (SignalHandlers.hpp). Signal handlers are process-wide, so only one
+// instance may exist at a time; it installs them when constructed and puts back the
+// previous dispositions when destroyed.
 
 #include <signal.h>
 #include <unistd.h>
