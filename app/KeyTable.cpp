@@ -17,6 +17,7 @@ constexpr std::array kKeys{
     KeyHelp{KeyPlace::replay, "Space", "pause, and go on"},
     KeyHelp{KeyPlace::replay, "Escape", "quit"},
     KeyHelp{KeyPlace::replay, "?, F1", "the key help on row 25 again"},
+    KeyHelp{KeyPlace::replay, "F, F2", "in a playlist: its list, the replay standing still"},
     KeyHelp{KeyPlace::endMenu, "A", "replay again"},
     KeyHelp{KeyPlace::endMenu, "L", "load another file"},
     KeyHelp{KeyPlace::endMenu, "I", "the file's SAUCE record; any key takes it away"},
@@ -27,6 +28,14 @@ constexpr std::array kKeys{
     KeyHelp{KeyPlace::endMenu, "mouse wheel", "three rows a notch"},
     KeyHelp{KeyPlace::endMenu, "Escape", "quit"},
     KeyHelp{KeyPlace::endMenu, "?, F1", "the menu's line again"},
+    KeyHelp{KeyPlace::endMenu, "F, F2", "in a playlist: the list of its pieces"},
+    KeyHelp{KeyPlace::list, "Up, Down, Page Up, Page Down, Home, End", "move the selection"},
+    KeyHelp{KeyPlace::list, "mouse wheel", "three rows a notch"},
+    KeyHelp{KeyPlace::list, "letters, /", "search names, titles, authors, groups as typed"},
+    KeyHelp{KeyPlace::list, "Backspace", "erase the last character searched for"},
+    KeyHelp{KeyPlace::list, "Enter", "view the piece selected from its start"},
+    KeyHelp{KeyPlace::list, "Tab", "the pack's own words: its FILE_ID.DIZ or .NFO"},
+    KeyHelp{KeyPlace::list, "Escape", "clear the search; with none, leave the list"},
     KeyHelp{KeyPlace::loadPrompt, "Tab", "complete the name; a second Tab lists the matches"},
     KeyHelp{KeyPlace::loadPrompt, "Backspace, Left", "erase one character"},
     KeyHelp{KeyPlace::loadPrompt, "Escape", "erase them all"},
@@ -60,6 +69,8 @@ std::string_view keyPlaceHeading(KeyPlace place) {
       return "Keys during a replay:";
     case KeyPlace::endMenu:
       return "Keys at the end menu:";
+    case KeyPlace::list:
+      return "Keys in a playlist's list (F):";
     case KeyPlace::loadPrompt:
       return "Keys at the load prompt:";
     case KeyPlace::anywhere:

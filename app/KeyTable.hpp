@@ -9,7 +9,7 @@
 
 namespace meriskad {
 
-enum class KeyPlace { title, replay, endMenu, loadPrompt, anywhere };
+enum class KeyPlace { title, replay, endMenu, list, loadPrompt, anywhere };
 
 struct KeyHelp {
   KeyPlace place;

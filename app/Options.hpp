@@ -47,6 +47,10 @@ struct Options {
   bool loop = false;
   // A folder's playlist takes in the folders inside it.
   bool recursive = false;
+  // --list: a playlist starts with its list instead of its first entry.
+  bool list = false;
+  // --instant: each piece drawn at once, straight to its end menu.
+  bool instant = false;
 
   friend bool operator==(const Options&, const Options&) = default;
 };

@@ -12,18 +12,21 @@
 #include "app/ErrorMode.hpp"
 #include "app/ExitStatus.hpp"
 #include "app/Goodbye.hpp"
+#include "app/PackDescription.hpp"
 #include "art/ArtInfo.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"
 #include "art/RecordTable.hpp"
 #include "console/Console.hpp"
 #include "console/PrintableText.hpp"
+#include "playlist/PieceSummaries.hpp"
 #include "playlist/Playlist.hpp"
 #include "screens/ArtReplay.hpp"
 #include "screens/EndMenu.hpp"
 #include "screens/GoodbyeClearing.hpp"
 #include "screens/LoadPrompt.hpp"
 #include "screens/PaceValue.hpp"
+#include "screens/PieceList.hpp"
 #include "screens/StatusBar.hpp"
 #include "title/Title.hpp"
 
@@ -47,6 +50,7 @@ class Viewer {
     slideshow_ = options.slideshow;
     loop_ = options.loop;
     recursive_ = options.recursive;
+    instant_ = options.instant;
     errorMode_ = ErrorMode::fatalLoadError;
     ice_ = options.ice;
     guarded([&] {
@@ -68,14 +72,16 @@ class Viewer {
       console_.clearScreen();
       showStatusBar(console_);
     });
-    Step step = Step::replay;
+    // --list: the list first, where there is a list; Escape there ends the run.
+    Step step = options.list && playlist_.size() > 1 ? Step::firstList : Step::replay;
     for (;;) {
       if (!guarded([&] { step = perform(step); })) step = afterFailure();
     }
   }
 
  private:
-  enum class Step { replay, prompt, next, previous };
+  // chosen: the piece chosen in the list, from its start.
+  enum class Step { replay, prompt, next, previous, chosen, firstList };
 
   Step perform(Step step) {
     switch (step) {
@@ -86,22 +92,31 @@ class Viewer {
       case Step::previous:
         moveThroughPlaylist(step == Step::next);
         return Step::replay;
+      case Step::chosen:
+        moveTo(chosen_);
+        return Step::replay;
+      case Step::firstList:
+        if (showList()) return Step::chosen;
+        clearForGoodbye(console_);
+        showGoodbye(console_);
       case Step::replay:
         break;
     }
     const DeviceModes modes = replayModesFor(details_, ice_);
-    const PassOutcome outcome = details_.picture
-                                    ? replayPicture(console_, *details_.picture, pace_, modes)
-                                    : replayArt(console_, table_, pace_, modes);
-    switch (outcome) {
+    const ReplayWalk walk = details_.picture
+                                ? ReplayWalk(*details_.picture, modes.columns, modes.iceColours())
+                                : ReplayWalk(table_);
+    switch (replayArt(console_, walk, pace_, modes, ReplayExtras{instant_, listKey()})) {
       case PassOutcome::loadFile:
         return Step::prompt;
       case PassOutcome::quit:
         showGoodbye(console_);
+      case PassOutcome::listChoice:
+        return Step::chosen;
       case PassOutcome::completed:
         break;
     }
-    switch (showEndMenu(console_, describeArt(details_, ice_), place(), moveOnAt())) {
+    switch (showEndMenu(console_, describeArt(details_, ice_), place(), moveOnAt(), listKey())) {
       case EndMenuChoice::again:
         return Step::replay;
       case EndMenuChoice::loadFile:
@@ -114,6 +129,8 @@ class Viewer {
         return Step::previous;
       case EndMenuChoice::timeUp:
         return slideshowGoesOn();
+      case EndMenuChoice::listChoice:
+        return Step::chosen;
     }
     return Step::replay;
   }
@@ -152,11 +169,42 @@ class Viewer {
   void moveThroughPlaylist(bool forward) {
     moving_ = forward ? Step::next : Step::previous;
     playlist_.step(forward);
+    loadMoved();
+    moving_.reset();
+  }
+
+  void moveTo(std::size_t position) {
+    playlist_.moveTo(position);
+    loadMoved();
+  }
+
+  void loadMoved() {
     console_.closeAllStreams();
     loadCurrent();
-    moving_.reset();
     console_.moveCursor(1, 1);
     console_.setColour(0, 0);
+  }
+
+  // F and F2 in a playlist of more than one entry: its list, read the first time it is
+  // wanted and kept while the playlist is.
+  ShowList listKey() {
+    if (playlist_.size() < 2) return {};
+    return [this] { return showList(); };
+  }
+
+  // True when a piece was chosen: it is in chosen_.
+  bool showList() {
+    if (!listed_) {
+      const std::vector<ArtSummary> summaries = summariesOf(playlist_);
+      listed_.emplace();
+      for (std::size_t i = 0; i < summaries.size(); ++i)
+        listed_->push_back({playlist_.entries()[i].name, summaries[i]});
+      description_ = packDescription(playlist_);
+    }
+    const std::optional<std::size_t> chosen =
+        showPieceList(console_, *listed_, playlist_.position(), description_);
+    if (chosen) chosen_ = *chosen;
+    return chosen.has_value();
   }
 
   // After a recoverable failure: a move through the playlist goes on the same way past the
@@ -185,6 +233,7 @@ class Viewer {
       Playlist named(entriesNamed(name, recursive_, [this] { return interrupted(); }), loop_);
       ArtDetails details = loadEntry(table_, named.current(), [this] { return interrupted(); });
       playlist_ = std::move(named);
+      listed_.reset();
       shown_ = 0;
       failuresInARow_ = 0;
       return details;
@@ -227,6 +276,11 @@ class Viewer {
   std::optional<std::chrono::seconds> slideshow_;
   bool loop_ = false;
   bool recursive_ = false;
+  bool instant_ = false;
+  // The list of the playlist and the pack's own words, once the list was shown.
+  std::optional<std::vector<ListedPiece>> listed_;
+  std::optional<CellBox> description_;
+  std::size_t chosen_ = 0;
   ErrorMode errorMode_ = ErrorMode::fatalLoadError;
   int exitStatus_ = kExitSuccess;
 };

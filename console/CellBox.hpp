@@ -2,6 +2,7 @@
 // A rectangle of cells, row by row, that the console shows over the screen without
 // drawing into it: when it goes, what was under it shows again exactly as it was.
 
+#include <optional>
 #include <vector>
 
 #include "console/ScreenCells.hpp"
@@ -12,6 +13,9 @@ struct CellBox {
   Position topLeft;
   int columns = 0;
   std::vector<Cell> cells;  // rows() rows of `columns` cells
+  // Where a terminal smaller than the screen keeps its window while the box is shown, in
+  // place of the cursor it follows otherwise: for a box that is a screen of its own.
+  std::optional<Position> keepInSight{};
 
   int rows() const { return columns > 0 ? static_cast<int>(cells.size()) / columns : 0; }
   // Whether the box lies on the screen whole.

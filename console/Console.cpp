@@ -359,6 +359,7 @@ bool Console::showsScreenWide() const {
 // The cell the terminal keeps in sight: the line editor's cursor while it shows, else
 // where the art is being drawn.
 Position Console::focus() const {
+  if (const std::optional<Position> kept = composer_.keepInSight()) return *kept;
   return text_.cursorVisible() || !streamOpen_ ? text_.cursor() : device_.cursor();
 }
 
@@ -367,7 +368,7 @@ const ScreenCells& Console::terminalFrame() {
       composer_.compose(cells_, canvas_, canvasWindowColumns(), showsScreenWide());
   // Sideways the window follows the line editor, not the art: art rows run the whole
   // width, so a window that followed them would be redrawn twice a row.
-  view_.follow(focus(), text_.cursorVisible() || !streamOpen_);
+  view_.follow(focus(), text_.cursorVisible() || !streamOpen_ || composer_.keepInSight());
   return view_.compose(shown);
 }
 

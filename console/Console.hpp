@@ -124,22 +124,25 @@ class Console {
   // keys::kTerminalResized, so that what is shown can be fitted to it again.
   void setResizeKeys(bool on);
   // For a wait whose keys move a window over the picture: the wheel and the resize keys
-  // on while one lives.
+  // on while one lives, and as they were before once it goes (a list over the end menu).
   class WindowKeysOn {
    public:
-    explicit WindowKeysOn(Console& console) : console_(console) {
+    explicit WindowKeysOn(Console& console)
+        : console_(console), wheelWas_(console.mouseWheel_), resizeKeysWere_(console.resizeKeys_) {
       console_.setMouseWheel(true);
       console_.setResizeKeys(true);
     }
     ~WindowKeysOn() {
-      console_.setResizeKeys(false);
-      console_.setMouseWheel(false);
+      console_.setResizeKeys(resizeKeysWere_);
+      console_.setMouseWheel(wheelWas_);
     }
     WindowKeysOn(const WindowKeysOn&) = delete;
     WindowKeysOn& operator=(const WindowKeysOn&) = delete;
 
    private:
     Console& console_;
+    bool wheelWas_;
+    bool resizeKeysWere_;
   };
 
   // Keyboard: pollKey never waits. waitForKey blocks on the keyboard with no time

@@ -33,6 +33,8 @@ class FrameComposer {
                              bool wide);
   // The frame last composed.
   const ScreenCells& frame() const { return frame_; }
+  // Where the box shown keeps a smaller terminal's window, when it says.
+  std::optional<Position> keepInSight() const { return box_ ? box_->keepInSight : std::nullopt; }
 
  private:
   std::optional<int> canvasTop_;

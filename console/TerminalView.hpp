@@ -39,6 +39,8 @@ class TerminalView {
   [[nodiscard]] Position onTerminal(Position onScreen) const;
   // The terminal's rows that show the screen: all 25 at most.
   [[nodiscard]] int rows() const { return rows_; }
+  // The terminal's columns that show the screen: all 80 at most.
+  [[nodiscard]] int columns() const { return columns_; }
   int top() const { return top_; }
   int left() const { return left_; }
 

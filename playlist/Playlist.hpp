@@ -72,6 +72,7 @@ class Playlist {
   // From 0.
   std::size_t position() const { return position_; }
   const PlaylistEntry& current() const { return entries_.at(position_); }
+  const std::vector<PlaylistEntry>& entries() const { return entries_; }
 
   bool hasNext() const { return ring_ ? size() > 1 : position_ + 1 < size(); }
   bool hasPrevious() const { return ring_ ? size() > 1 : position_ > 0; }

@@ -9,6 +9,7 @@
 #include "formats/TextImage.hpp"
 #include "screens/GoodbyeClearing.hpp"
 #include "screens/PaceValue.hpp"
+#include "screens/PieceList.hpp"
 #include "screens/StatusBar.hpp"
 
 namespace meriskad {
@@ -22,9 +23,9 @@ void PacingClock::wait(Console& console, int steps) {
 
 namespace {
 
-enum class KeyAction { pace, loadFile, quit, restart, pause, finish };
+enum class KeyAction { pace, loadFile, quit, restart, pause, finish, list };
 
-KeyAction actOnKey(Console& console, KeyString key, PaceValue& pace) {
+KeyAction actOnKey(Console& console, KeyString key, PaceValue& pace, bool withList) {
   if (key == "+") {
     pace.faster();
   } else if (key == "-") {
@@ -41,6 +42,8 @@ KeyAction actOnKey(Console& console, KeyString key, PaceValue& pace) {
     return KeyAction::pause;
   } else if (key == keys::kEnter) {
     return KeyAction::finish;
+  } else if (withList && asksForList(key)) {
+    return KeyAction::list;
   } else if (asksForKeyHelp(key)) {
     // Written like the redraw after an erase: the art goes on drawing over it.
     showStatusBar(console);
@@ -65,11 +68,18 @@ KeyAction pauseReplay(Console& console) {
 }
 
 // The key poll after a character, a pause included: pace means wait and go on.
-KeyAction pollAfterCharacter(Console& console, PaceValue& pace, PacingClock& clock) {
-  KeyAction action = actOnKey(console, console.pollKey(), pace);
+KeyAction pollAfterCharacter(Console& console, PaceValue& pace, PacingClock& clock,
+                             const ReplayExtras& extras) {
+  KeyAction action = actOnKey(console, console.pollKey(), pace, bool(extras.showList));
   if (action == KeyAction::pause) {
     action = pauseReplay(console);
     clock.restart(console.now());
+  }
+  // The list stands in for a pause: the pace goes on from where it was.
+  if (action == KeyAction::list) {
+    if (extras.showList()) return KeyAction::list;
+    clock.restart(console.now());
+    return KeyAction::pace;
   }
   return action;
 }
@@ -95,7 +105,8 @@ void finishAtOnce(Console& console, ReplayWalk& walk) {
 
 }  // namespace
 
-PassOutcome replayArt(Console& console, ReplayWalk walk, PaceValue& pace, DeviceModes modes) {
+PassOutcome replayArt(Console& console, ReplayWalk walk, PaceValue& pace, DeviceModes modes,
+                      const ReplayExtras& extras) {
   PacingClock clock;
   ConsoleStreamTarget stream{console};
   for (;;) {
@@ -104,11 +115,16 @@ PassOutcome replayArt(Console& console, ReplayWalk walk, PaceValue& pace, Device
     clock.restart(console.now());
     walk.restart();
     bool restart = false;
+    if (extras.instant) {
+      finishAtOnce(console, walk);
+      return PassOutcome::completed;
+    }
     while (!walk.atEnd() && !restart) {
       const ReplayStep step = walk.next();
       send(stream, step);
       if (step.statusBarDue) showStatusBar(console);
-      const KeyAction action = pollAfterCharacter(console, pace, clock);
+      const KeyAction action = pollAfterCharacter(console, pace, clock, extras);
+      if (action == KeyAction::list) return PassOutcome::listChoice;
       if (action == KeyAction::finish) {
         finishAtOnce(console, walk);
         return PassOutcome::completed;

@@ -3,6 +3,7 @@
 // time, one key poll and one pacing wait after each.
 
 #include <chrono>
+#include <functional>
 #include <string_view>
 
 #include "art/ArtDetails.hpp"
@@ -17,7 +18,17 @@ class Console;
 class PaceValue;
 class RecordTable;
 
-enum class PassOutcome { completed, loadFile, quit };
+// listChoice: a piece was chosen in the list the pass opened (see ReplayExtras).
+enum class PassOutcome { completed, loadFile, quit, listChoice };
+
+// What a replay may do beyond the art's own keys.
+struct ReplayExtras {
+  // The whole art at once, as after Enter, then the end menu: for looking through a pack.
+  bool instant = false;
+  // F, f and F2 show the list of the playlist over the replay, which stands still
+  // meanwhile; true when a piece was chosen there, which ends the pass. None: no list.
+  std::function<bool()> showList{};
+};
 
 // One pacing step. The start pace (8 steps) gives 4 ms a character, about 250
 // characters a second: the speed of a 2400-baud modem line.
@@ -47,7 +58,7 @@ DeviceModes replayModesFor(const ArtDetails& details, IceColours ice);
 // Replays the walk's art with the console in `modes`: one pass after another, paced, until
 // one is finished or left.
 [[nodiscard]] PassOutcome replayArt(Console& console, ReplayWalk walk, PaceValue& pace,
-                                    DeviceModes modes);
+                                    DeviceModes modes, const ReplayExtras& extras = {});
 
 // Replays the records with the console in `modes` (plain DOS rules by default).
 [[nodiscard]] PassOutcome replayArt(Console& console, const RecordTable& table, PaceValue& pace,

@@ -31,7 +31,8 @@ enum class MenuAction {
   panRight,
   wheelUp,
   wheelDown,
-  info
+  info,
+  list
 };
 
 struct MenuKey {
@@ -40,7 +41,7 @@ struct MenuKey {
 };
 
 // Every key the end menu takes; any other is ignored.
-constexpr std::array<MenuKey, 21> kMenuKeys = {{
+constexpr std::array<MenuKey, 24> kMenuKeys = {{
     {KeyString('A'), MenuAction::again},
     {KeyString('a'), MenuAction::again},
     {KeyString('L'), MenuAction::loadFile},
@@ -63,6 +64,10 @@ constexpr std::array<MenuKey, 21> kMenuKeys = {{
     {keys::kWheelDown, MenuAction::wheelDown},
     {KeyString('I'), MenuAction::info},
     {KeyString('i'), MenuAction::info},
+    // The list of the playlist, where there is one.
+    {KeyString('F'), MenuAction::list},
+    {KeyString('f'), MenuAction::list},
+    {KeyString::extended(scanCodes::kF1 + 1), MenuAction::list},
 }};
 
 std::optional<MenuAction> menuActionFor(const KeyString& key) {
@@ -114,6 +119,7 @@ bool scroll(CanvasWindow& window, MenuAction action) {
     case MenuAction::next:
     case MenuAction::previous:
     case MenuAction::info:
+    case MenuAction::list:
       break;
   }
   return false;
@@ -164,11 +170,13 @@ std::string playlistMenuLine(const PlaylistPlace& place) {
   return line;
 }
 
-EndMenu::EndMenu(Console& console, std::vector<InfoField> info, std::optional<PlaylistPlace> place)
+EndMenu::EndMenu(Console& console, std::vector<InfoField> info, std::optional<PlaylistPlace> place,
+                 ShowList showList)
     : console_(console),
       window_(CanvasWindow::over(console.canvas(), console.canvasWindowColumns())),
       info_(std::move(info)),
-      place_(place) {
+      place_(place),
+      showList_(std::move(showList)) {
   // Art wider than the screen opens across all of a wide terminal.
   if (!window_.onScreen()) {
     show();
@@ -196,6 +204,12 @@ std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
     // Over whatever the window shows; the key that closes the box does nothing else.
     if (!info_.empty()) showInfoBoxUntilKey(console_, info_);
     return std::nullopt;
+  }
+  if (*action == MenuAction::list) {
+    // Over whatever the window shows, which is as before when the list is left.
+    if (!showList_ || !showList_()) return std::nullopt;
+    restoreScreen();
+    return EndMenuChoice::listChoice;
   }
   const int top = window_.top();
   const int left = window_.firstColumn();
@@ -239,8 +253,8 @@ void EndMenu::show() {
 
 EndMenuChoice showEndMenu(Console& console, std::vector<InfoField> info,
                           const std::optional<PlaylistPlace>& place,
-                          std::optional<TimePoint> moveOnAt) {
-  EndMenu menu(console, std::move(info), place);
+                          std::optional<TimePoint> moveOnAt, ShowList showList) {
+  EndMenu menu(console, std::move(info), place, std::move(showList));
   // The wheel and resizes move the window only here: the terminal's own selection and
   // scrollback come back whenever the menu is left.
   const Console::WindowKeysOn windowKeys(console);

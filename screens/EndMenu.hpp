@@ -3,6 +3,7 @@
 // and the window over the finished picture that its scrolling keys move.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,11 @@ namespace meriskad {
 class Console;
 
 // next and previous only come with a playlist; timeUp when a slideshow's wait ran out.
-enum class EndMenuChoice { again, loadFile, quit, next, previous, timeUp };
+// listChoice when a piece was chosen in the list that F opened.
+enum class EndMenuChoice { again, loadFile, quit, next, previous, timeUp, listChoice };
+
+// Shows the list of the playlist over the menu; true when a piece was chosen there.
+using ShowList = std::function<bool()>;
 
 // Where the art on screen stands in a playlist of more than one entry: the end menu's line
 // says so, and its N and P keys move on where there is somewhere to go.
@@ -49,10 +54,11 @@ static_assert(kEndMenuText.size() == 77 && kEndMenuScrolledText.size() == 77 &&
 // Draws the end menu and takes keys until one of its choices. `info` is what I (or i)
 // shows in a box over the picture; without it those keys are ignored. `place` is where
 // the art stands in a playlist, for N and P; with `moveOnAt`, the wait gives up then with
-// timeUp.
+// timeUp. With `showList`, F, f and F2 show the list.
 [[nodiscard]] EndMenuChoice showEndMenu(Console& console, std::vector<InfoField> info = {},
                                         const std::optional<PlaylistPlace>& place = std::nullopt,
-                                        std::optional<TimePoint> moveOnAt = std::nullopt);
+                                        std::optional<TimePoint> moveOnAt = std::nullopt,
+                                        ShowList showList = {});
 
 // The end menu between two keys: its line on row 25, and the window over the art's canvas
 // that the scrolling keys move.
@@ -60,7 +66,7 @@ class EndMenu {
  public:
   // Draws the menu over the screen a finished replay left.
   explicit EndMenu(Console& console, std::vector<InfoField> info = {},
-                   std::optional<PlaylistPlace> place = std::nullopt);
+                   std::optional<PlaylistPlace> place = std::nullopt, ShowList showList = {});
   // Acts on one key: the choice when the key leaves the menu, nothing otherwise.
   std::optional<EndMenuChoice> take(const KeyString& key);
   // Leaves the menu without a key, the screen as the replay left it.
@@ -77,6 +83,7 @@ class EndMenu {
   CanvasWindow window_;
   std::vector<InfoField> info_;
   std::optional<PlaylistPlace> place_;
+  ShowList showList_;
 };
 
 }  // namespace meriskad

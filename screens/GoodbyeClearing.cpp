@@ -6,7 +6,8 @@
 namespace meriskad {
 
 void clearForGoodbye(Console& console) {
-  console.streamWriteLine("\x1b[0m\x1b[2J");
+  // Nothing may have been replayed yet (Escape in the list at the start).
+  if (console.streamOpen()) console.streamWriteLine("\x1b[0m\x1b[2J");
   // The closing notice is in the PC's own colours, whatever palette the art brought.
   console.setColours(ColourTable{});
   console.closeAllStreams();

@@ -1,5 +1,7 @@
 #include "tests/support/SimulatedPlatform.hpp"
 
+#include "console/KeyDecoder.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -75,7 +77,10 @@ void SimulatedPlatform::sleepUntil(TimePoint deadline) {
 void SimulatedPlatform::waitForInput(TimePoint deadline) {
   const TimePoint from = now_;
   if (!input_.empty()) return;
-  if (events_.empty() && !idleInput_.empty()) {
+  // A wait no longer than the escape delay is the key decoder telling a lone Escape from a
+  // sequence: a person's next key comes after it, or the two would run together.
+  const bool briefWait = deadline - now_ <= KeyDecoder::kEscapeDelay;
+  if (events_.empty() && !idleInput_.empty() && !briefWait) {
     // The program is waiting and the script has nothing more: the user types now.
     IdleInput next = std::move(idleInput_.front());
     idleInput_.pop_front();

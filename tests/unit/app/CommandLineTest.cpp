@@ -109,6 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
         view("TheLastIceCounts", {"--ice", "--no-ice", "a.ans"},
              withArt([](Options& o) { o.ice = IceColours::off; })),
         view("Info", {"--info", "a.ans"}, withArt([](Options& o) { o.showInfo = true; })),
+        view("InfoAsJson", {"--info", "--json", "a.ans"}, withArt([](Options& o) {
+               o.showInfo = true;
+               o.json = true;
+             })),
+        view("ListAndInstant", {"--list", "--instant", "a.ans"}, withArt([](Options& o) {
+               o.list = true;
+               o.instant = true;
+             })),
         view("FormatAndWidth", {"--format=BIN", "--width", "80", "a.ans"}, withArt([](Options& o) {
                o.format = ArtFormat::binaryText;
                o.width = 80;
@@ -149,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     UsageErrors, ArgumentRules,
     ::testing::Values(
         refused("UnknownLong", {"--x"}, "unknown option '--x'"),
+        refused("JsonWithoutInfo", {"--json", "a.ans"}, "option '--json' goes with '--info'"),
         refused("UnknownShort", {"-x", "a.ans"}, "unknown option '-x'"),
         refused("UnknownInACluster", {"-xV"}, "unknown option '-x'"),
         refused("UnknownWithAValue", {"--bogus=3"}, "unknown option '--bogus'"),

@@ -293,6 +293,7 @@ TEST(ReadmeKeys, EveryKeyHasARowForWhereItActs) {
   const std::map<KeyPlace, std::string> placeWords{{KeyPlace::title, "title"},
                                                    {KeyPlace::replay, "replay"},
                                                    {KeyPlace::endMenu, "end menu"},
+                                                   {KeyPlace::list, "list"},
                                                    {KeyPlace::loadPrompt, "load prompt"},
                                                    {KeyPlace::anywhere, "anywhere"}};
   const auto rows = tableRows(readmeSection("Keys"));

@@ -1,0 +1,78 @@
+#include "playlist/PieceSummaries.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <string>
+
+#include "console/UniqueFd.hpp"
+
+namespace meriskad {
+
+namespace {
+
+ArtSummary summaryOfBytes(const PlaylistEntry& entry, std::string_view bytes) {
+  return summarizeArt(entry.name, bytes.substr(0, kSummaryHeadSize),
+                      bytes.substr(bytes.size() - std::min(bytes.size(), kSauceTailSize)),
+                      bytes.size());
+}
+
+// `size` bytes from `offset`, or as many as there are.
+std::string readAt(int fd, std::uint64_t offset, std::size_t size) {
+  std::string bytes(size, '\0');
+  std::size_t held = 0;
+  while (held < size) {
+    const ssize_t got =
+        ::pread(fd, bytes.data() + held, size - held, static_cast<off_t>(offset + held));
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    held += static_cast<std::size_t>(got);
+  }
+  bytes.resize(held);
+  return bytes;
+}
+
+// Opening without blocking, so that a named pipe in a folder cannot hold the list up.
+ArtSummary summaryOfFile(const PlaylistEntry& entry) {
+  const UniqueFd file(::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat status {};
+  if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  const std::size_t tailSize =
+      static_cast<std::size_t>(std::min<std::uint64_t>(size, kSauceTailSize));
+  return summarizeArt(entry.name, readAt(file.get(), 0, kSummaryHeadSize),
+                      readAt(file.get(), size - tailSize, tailSize), size);
+}
+
+}  // namespace
+
+ArtSummary summaryOf(const PlaylistEntry& entry) {
+  try {
+    if (entry.bytes) return summaryOfBytes(entry, *entry.bytes);
+    if (!entry.member) return summaryOfFile(entry);
+    // A pack's entries share it, open with its listing: a zip's members are reached by
+    // seeking, the other kinds' read in the archive's order in one pass.
+    if (entry.pack) return summaryOfBytes(entry, entry.pack->read(*entry.member, kMaxMemberBytes));
+    return summaryOfBytes(entry, ArtPack::inFile(entry.path).read(*entry.member, kMaxMemberBytes));
+  } catch (const PackFailure&) {
+  } catch (const std::bad_alloc&) {
+  }
+  return {};
+}
+
+std::vector<ArtSummary> summariesOf(const Playlist& playlist) {
+  std::vector<ArtSummary> summaries;
+  summaries.reserve(playlist.size());
+  for (const PlaylistEntry& entry : playlist.entries())
+    summaries.push_back(summaryOf(entry));
+  return summaries;
+}
+
+}  // namespace meriskad
