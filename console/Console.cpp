@@ -88,6 +88,10 @@ void Console::clearScreen() {
     platform_.setClosingBytes(closingBytes());
     output_ += renderer_.enterSequence();
     renderer_.invalidate();
+    if (pictures_) {
+      output_ += pictures_->enterSequence();
+      pictures_->invalidate();
+    }
   }
   text_.clearScreen();
   present();
@@ -182,6 +186,7 @@ KeyString Console::pollKey() {
 }
 
 KeyString Console::waitForKey() {
+  catchUpPictures();
   for (;;) {
     serviceEvents();
     carryOutPendingStop();
@@ -202,6 +207,7 @@ KeyString Console::takeKey() {
 }
 
 bool Console::waitForKeyUntil(TimePoint deadline) {
+  catchUpPictures();
   for (;;) {
     serviceEvents();
     carryOutPendingStop();
@@ -230,9 +236,18 @@ void Console::pauseSeconds(Seconds length) {
 void Console::sleepUntil(TimePoint deadline) {
   while (platform_.now() < deadline) {
     serviceEvents();
-    // Only the tones need us before the deadline: a pending Escape is resolved by the
-    // next key poll, so waking for it here would only spin.
-    platform_.sleepUntil(std::min(deadline, tones_.nextChange().value_or(deadline)));
+    // Only the tones and a held-back picture need us before the deadline: a pending Escape
+    // is resolved by the next key poll, so waking for it here would only spin.
+    TimePoint wake = std::min(deadline, tones_.nextChange().value_or(deadline));
+    if (picturesBehind_) {
+      const TimePoint due = picturesSentAt_ + kPictureInterval;
+      if (platform_.now() >= due) {
+        catchUpPictures();
+        continue;
+      }
+      wake = std::min(wake, due);
+    }
+    platform_.sleepUntil(wake);
   }
   serviceEvents();
 }
@@ -275,7 +290,11 @@ void Console::pumpEvents(Repaint repaint) {
   if (events.stopRequested) stopPending_ = true;
   if (events.resized) {
     renderer_.resize(platform_.terminalSize());
-    view_.resize(platform_.terminalSize());
+    // Pictures show the whole console at any size: only their scale follows the terminal.
+    if (pictures_)
+      pictures_->resize(platform_.terminalSize());
+    else
+      view_.resize(platform_.terminalSize());
     resizeToTell_ = resizeKeys_;
   }
   if (events.resumed && fullScreen_) retakeTerminal();
@@ -285,12 +304,17 @@ void Console::pumpEvents(Repaint repaint) {
 
 void Console::retakeTerminal() {
   output_ += renderer_.enterSequence();
+  if (pictures_) {
+    output_ += pictures_->enterSequence();
+    pictures_->invalidate();
+  }
   if (mouseWheel_) output_ += Renderer::mouseWheelOn;
   renderer_.invalidate();
 }
 
 std::string Console::closingBytes() const {
   std::string bytes(mouseWheel_ ? Renderer::mouseWheelOff : "");
+  if (fullScreen_ && pictures_) bytes += pictures_->leaveSequence();
   if (fullScreen_) bytes += renderer_.paletteResetSequence();
   return bytes;
 }
@@ -372,9 +396,42 @@ const ScreenCells& Console::terminalFrame() {
   return view_.compose(shown);
 }
 
+void Console::setColours(const ColourTable& colours) {
+  renderer_.setColours(colours);
+  if (pictures_) pictures_->setColours(colours);
+}
+
+void Console::showAsPictures(FramePictures& pictures) {
+  pictures_ = &pictures;
+  view_.resize(TerminalSize{kScreenRows, Canvas::kMaxColumns});
+  pictures_->resize(platform_.terminalSize());
+  if (fullScreen_) {
+    output_ += pictures_->enterSequence();
+    pictures_->invalidate();
+    present();
+  }
+  platform_.setClosingBytes(closingBytes());
+}
+
+void Console::catchUpPictures() {
+  if (!picturesBehind_) return;
+  picturesSentAt_ = TimePoint{};
+  present();
+}
+
 void Console::present() {
   if (framesHeld_ > 0 || ended_) return;
-  if (fullScreen_) {
+  if (fullScreen_ && pictures_) {
+    const TimePoint now = platform_.now();
+    if (now < picturesSentAt_ + kPictureInterval) {
+      picturesBehind_ = true;
+      return;
+    }
+    pictures_->render(terminalFrame(), view_.onTerminal(text_.cursor()), text_.cursorVisible(),
+                      output_);
+    picturesSentAt_ = now;
+    picturesBehind_ = false;
+  } else if (fullScreen_) {
     if (view_.tooSmall() && !waitingForRoom_) waitForRoom();
     const ScreenCells& frame = terminalFrame();
     renderer_.render(frame, view_.onTerminal(text_.cursor()),
@@ -445,6 +502,13 @@ void Console::finish(bool waitForTones, Leave leave) {
   if (mouseWheelWasOn) {
     output_ += Renderer::mouseWheelOff;
     mouseWheel_ = false;
+  }
+  if (fullScreen_ && pictures_) {
+    // The last frame in characters, over a screen the pictures were taken from.
+    output_ += pictures_->leaveSequence();
+    pictures_ = nullptr;
+    view_.resize(platform_.terminalSize());
+    renderer_.invalidate();
   }
   if (fullScreen_) {
     const ScreenCells& frame = terminalFrame();

@@ -15,6 +15,7 @@
 #include "console/ClockTicks.hpp"
 #include "console/ConsoleDevice.hpp"
 #include "console/FrameComposer.hpp"
+#include "console/FramePictures.hpp"
 #include "console/KeyDecoder.hpp"
 #include "console/KeyString.hpp"
 #include "console/Renderer.hpp"
@@ -69,7 +70,7 @@ class Console {
   void closeConsoleStream();
   void closeAllStreams();
   // What the colour numbers of the cells stand for on the terminal, from now on.
-  void setColours(const ColourTable& colours) { renderer_.setColours(colours); }
+  void setColours(const ColourTable& colours);
   [[nodiscard]] const ColourTable& colours() const { return renderer_.colours(); }
   // How the console device reads the stream from now on: iCE colours, the line-end rule.
   void setStreamModes(DeviceModes modes) { device_.setModes(modes); }
@@ -113,6 +114,14 @@ class Console {
     Console& console_;
     int uncaught_ = std::uncaught_exceptions();
   };
+
+  // From now on the frames go to the terminal as `pictures` draws them, the whole console
+  // whatever the terminal's size in cells, until the run ends: then the pictures are taken
+  // away and the last frame is drawn in characters. Changes that come faster than a
+  // terminal shows frames wait for the next (at most kPictureInterval), so a fast pace
+  // costs no more pictures than the eye sees. `pictures` must outlive the console.
+  void showAsPictures(FramePictures& pictures);
+  static constexpr Nanoseconds kPictureInterval = std::chrono::milliseconds(16);
 
   // The mouse wheel: while it is on, the terminal reports its notches, which come in as
   // keys::kWheelUp and kWheelDown among the other keys. While it is off, the terminal's own
@@ -203,6 +212,8 @@ class Console {
   std::string closingBytes() const;
   void carryOutPendingStop();
   void present();
+  // A frame held back by kPictureInterval goes out now.
+  void catchUpPictures();
   // Art wider than the screen being drawn, on a terminal with room for more than 80 of its
   // columns: the terminal shows the screen and, beside it, the rest of the device's rows.
   bool showsScreenWide() const;
@@ -229,6 +240,10 @@ class Console {
   ConsoleDevice device_;
   TextScreen text_;
   Renderer renderer_;
+  FramePictures* pictures_ = nullptr;
+  // A change not yet on the terminal, and when the last picture went.
+  bool picturesBehind_ = false;
+  TimePoint picturesSentAt_{};
   TerminalView view_;
   bool waitingForRoom_ = false;
   KeyDecoder keys_;
