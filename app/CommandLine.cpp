@@ -83,6 +83,13 @@ Result setColours(CommandLine& line, std::string_view value) {
   return std::nullopt;
 }
 
+Result setGraphics(CommandLine& line, std::string_view value) {
+  const std::optional<GraphicsRequest> request = graphicsRequestNamed(value);
+  if (!request) return invalidValue(value, "graphics", "auto, kitty, sixel or off");
+  line.options.graphics = request;
+  return std::nullopt;
+}
+
 Result setFormat(CommandLine& line, std::string_view value) {
   const std::optional<ArtFormat> format = formatNamed(value);
   if (!format) return invalidValue(value, "format", std::string(formatNames()));
@@ -171,6 +178,18 @@ constexpr std::array kOptionRules{
                        "truecolor, or palette (the terminal's 16 set to the VGA's\n"
                        "for the run)",
                .apply = setColours},
+    OptionRule{.longName = "graphics",
+               .takes = Takes::value,
+               .valueName = "WHEN",
+               .kind = ValueKind::choice,
+               .values = "auto kitty sixel off",
+               .help = "the console as pictures in the VGA font: auto (where the\n"
+                       "terminal says it can: the default, or MERISKAD_GRAPHICS),\n"
+                       "kitty, sixel, or off",
+               .apply = setGraphics},
+    OptionRule{.longName = "terminal",
+               .help = "print what was found of the terminal and exit",
+               .apply = setFlag<&Options::showTerminal, true>},
     OptionRule{.longName = "ice",
                .help = "show blinking as bright backgrounds (iCE colours)",
                .apply = setFlag<&Options::ice, IceColours::on>},

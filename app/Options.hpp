@@ -11,6 +11,7 @@
 #include "console/IceColours.hpp"
 #include "console/WireColours.hpp"
 #include "formats/ArtFormat.hpp"
+#include "graphics/GraphicsChoice.hpp"
 
 namespace meriskad {
 
@@ -39,6 +40,12 @@ struct Options {
   std::optional<std::string> fontFile{};
   // --cast=FILE: the replay recorded as an asciicast.
   std::optional<std::string> castFile{};
+
+  // --graphics: the console as pictures where the terminal shows them; none: as
+  // MERISKAD_GRAPHICS says, else auto.
+  std::optional<GraphicsRequest> graphics{};
+  // --terminal: print what was found of the terminal instead of viewing anything.
+  bool showTerminal = false;
 
   // A playlist's end menus move on by themselves after this long.
   std::optional<std::chrono::seconds> slideshow{};

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "app/ExitStatus.hpp"
 #include "app/Goodbye.hpp"
 #include "app/PackDescription.hpp"
+#include "app/ViewerPictures.hpp"
 #include "art/ArtInfo.hpp"
 #include "art/ArtLoader.hpp"
 #include "art/LoadFailure.hpp"
@@ -302,6 +304,8 @@ int endAfterFault(Console& console, std::string_view what) {
 
 int runViewer(const Options& options, Platform& platform) {
   Console console(platform, options.colours);
+  const std::unique_ptr<ViewerPictures> pictures = picturesFor(options, platform, std::cerr);
+  if (pictures) console.showAsPictures(pictures->pictures());
   return runViewer(options, console);
 }
 

@@ -32,13 +32,16 @@ TerminalProfile readTerminalProfile(const TerminalEnvironment& environment) {
       colourTerm == "truecolor" || colourTerm == "24bit" || (entry && entry->directColour);
   const std::string_view term = environment.term ? environment.term : "";
   profile.linuxConsole = term == "linux" || term.starts_with("linux-");
+  profile.multiplexer =
+      environment.tmux != nullptr || term.starts_with("screen") || term.starts_with("tmux");
   profile.escapeDelay = escapeDelayFrom(environment.escapeDelay).value_or(profile.escapeDelay);
   return profile;
 }
 
 TerminalProfile readTerminalProfile() {
   return readTerminalProfile(TerminalEnvironment{std::getenv("TERM"), std::getenv("COLORTERM"),
-                                                 std::getenv("MERISKAD_ESCDELAY")});
+                                                 std::getenv("MERISKAD_ESCDELAY"),
+                                                 std::getenv("TMUX")});
 }
 
 }  // namespace meriskad

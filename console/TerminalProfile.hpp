@@ -18,6 +18,9 @@ struct TerminalProfile {
   // TERM is linux or linux-*: the Linux console, which takes a palette sequence of its own
   // and would show an OSC 4 as text.
   bool linuxConsole = false;
+  // TERM is screen* or tmux*, or TMUX is set: a multiplexer stands between the program and
+  // the terminal, and passes on no pictures reliably.
+  bool multiplexer = false;
   // MERISKAD_ESCDELAY in milliseconds (0 to 10000), as ncurses' ESCDELAY is; else the
   // decoder's own.
   Nanoseconds escapeDelay = KeyDecoder::kEscapeDelay;
@@ -30,6 +33,7 @@ struct TerminalEnvironment {
   const char* term = nullptr;
   const char* colourTerm = nullptr;
   const char* escapeDelay = nullptr;
+  const char* tmux = nullptr;
 };
 
 // The profile of the terminal `environment` describes, TERM's terminfo entry read once.

@@ -32,7 +32,13 @@ PixelRenderer::PixelRenderer(GraphicsProtocol protocol, const Cp437Glyphs& glyph
                              TerminalPixels terminal)
     : protocol_(protocol), glyphs_(glyphs), style_(style), terminal_(terminal) {}
 
-void PixelRenderer::resize(TerminalPixels terminal) {
+void PixelRenderer::resize(TerminalSize size) {
+  TerminalPixels terminal{size.columns, size.rows, terminal_.cellWidth, terminal_.cellHeight};
+  if (size.pixelWidth > 0 && size.pixelHeight > 0 && size.columns > 0 && size.rows > 0) {
+    terminal.cellWidth = size.pixelWidth / size.columns;
+    terminal.cellHeight = size.pixelHeight / size.rows;
+  }
+  if (terminal == terminal_) return;
   terminal_ = terminal;
   fresh_ = false;
 }

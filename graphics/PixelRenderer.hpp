@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/ColourTable.hpp"
+#include "console/FramePictures.hpp"
 #include "console/ScreenCells.hpp"
 #include "export/CellPicture.hpp"
 #include "export/Cp437Glyphs.hpp"
@@ -25,25 +26,27 @@ struct PixelStyle {
   bool aspect = false;
 };
 
-class PixelRenderer {
+class PixelRenderer : public FramePictures {
  public:
   PixelRenderer(GraphicsProtocol protocol, const Cp437Glyphs& glyphs, PixelStyle style,
                 TerminalPixels terminal);
 
-  // Everything drawn again at the new size's scale with the next render.
-  void resize(TerminalPixels terminal);
+  // Everything drawn again at the new size's scale with the next render. A cell's pixels
+  // come from the window's where the terminal gives them, else stay as they were.
+  void resize(TerminalSize size) override;
   // What the terminal shows is unknown: the next render starts from a clear screen.
-  void invalidate();
-  void setColours(const ColourTable& colours);
+  void invalidate() override;
+  void setColours(const ColourTable& colours) override;
 
   // Appends the bytes that make the terminal show `next`, the text cursor drawn as the
   // VGA's underline in its cell when `cursorVisible`.
-  void render(const ScreenCells& next, Position cursor, bool cursorVisible, std::string& out);
+  void render(const ScreenCells& next, Position cursor, bool cursorVisible,
+              std::string& out) override;
 
   // Taking over: the text cursor hidden, auto-wrap off, the screen cleared.
-  [[nodiscard]] std::string enterSequence() const;
+  [[nodiscard]] std::string enterSequence() const override;
   // Giving back: every picture taken away and the screen cleared, the cursor shown.
-  [[nodiscard]] std::string leaveSequence() const;
+  [[nodiscard]] std::string leaveSequence() const override;
 
   [[nodiscard]] const PixelLayout& layout() const { return layout_; }
   // The console's own pixels as last drawn: what the pictures on the terminal are

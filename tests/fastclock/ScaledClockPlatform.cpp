@@ -36,6 +36,12 @@ void ScaledClockPlatform::waitForInput(TimePoint deadline) {
   inner().waitForInput(innerTime(deadline));
 }
 
+std::string ScaledClockPlatform::askTerminal(
+    std::string_view questions, TimePoint deadline,
+    const std::function<std::size_t(std::string_view)>& answersEnd) {
+  return inner().askTerminal(questions, innerTime(deadline), answersEnd);
+}
+
 std::size_t ScaledClockPlatform::readInput(std::span<char> buffer) {
   const std::size_t count = inner().readInput(buffer);
   if (count > 0 && span_ == Span::untilFirstKey && factor_ != 1) {

@@ -21,6 +21,8 @@ class ScaledClockPlatform final : public ForwardingPlatform {
   TimePoint now() override;
   void sleepUntil(TimePoint deadline) override;
   void waitForInput(TimePoint deadline) override;
+  std::string askTerminal(std::string_view questions, TimePoint deadline,
+                          const std::function<std::size_t(std::string_view)>& answersEnd) override;
   std::size_t readInput(std::span<char> buffer) override;
 
  private:

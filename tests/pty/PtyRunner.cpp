@@ -191,7 +191,10 @@ void forwardHangUp(int) {
 }  // namespace
 
 std::vector<std::string> PtyOptions::defaultEnvironment() {
-  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+  // The pseudo-terminal answers no questions, so the run would wait for the answers about
+  // pictures for nothing: a test about pictures asks for them itself.
+  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+                                  "MERISKAD_GRAPHICS=off"};
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   return env;

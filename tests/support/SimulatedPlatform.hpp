@@ -52,6 +52,11 @@ class SimulatedPlatform : public Platform {
   void setTerminalSize(TerminalSize size) { size_ = size; }
   void setSpeakerAvailable(bool available) { speakerAvailable_ = available; }
   void setTerminalProfile(const TerminalProfile& profile) { profile_ = profile; }
+  // What the terminal sends back when asked questions, all of it at once (by default the
+  // device attributes of a terminal of characters; nothing: it never answers); and what
+  // it was asked.
+  void answerQuestionsWith(std::string replies) { replies_ = std::move(replies); }
+  const std::string& questionsAsked() const { return questions_; }
   void setTrueColour(bool on) { profile_.trueColour = on; }
   void setTerminalAbilities(TerminalAbilities abilities) { profile_.abilities = abilities; }
   // Every sleep and wait, as (start, end) in elapsed time.
@@ -68,6 +73,12 @@ class SimulatedPlatform : public Platform {
   void restoreTerminalModes() override { ++restored_; }
   void setClosingBytes(std::string_view bytes) override { closingBytes_ = bytes; }
   TerminalProfile terminalProfile() override { return profile_; }
+  std::string askTerminal(std::string_view questions, TimePoint deadline,
+                          const std::function<std::size_t(std::string_view)>& answersEnd) override {
+    questions_ += questions;
+    if (answersEnd(replies_) == 0) now_ = std::max(now_, deadline);
+    return replies_;
+  }
   bool startSpeaker(int frequency) override;
   void stopSpeaker() override { speakerOn_ = false; }
 
@@ -100,6 +111,7 @@ class SimulatedPlatform : public Platform {
   bool speakerAvailable_ = false;
   bool speakerOn_ = false;
   TerminalProfile profile_;
+  std::string replies_ = "\x1b[?62;22c", questions_;
   std::vector<int> speakerStarts_;
   std::vector<std::pair<Nanoseconds, Nanoseconds>> sleeps_;
 };

@@ -1,0 +1,109 @@
+// --graphics through whole runs: the terminal is asked once, before anything is drawn;
+// what it answers decides between pictures and text; pictures are taken away at the end
+// and the last screen left in characters.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/Viewer.hpp"
+#include "app/ViewerPictures.hpp"
+#include "console/Console.hpp"
+#include "tests/support/FontFixtures.hpp"
+#include "tests/support/SimulatedPlatform.hpp"
+#include "tests/support/TempFiles.hpp"
+
+namespace meriskad {
+namespace {
+
+using testing::SimulatedPlatform;
+
+constexpr std::string_view kKittyAnswers = "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;c";
+constexpr std::string_view kSixelAnswers = "\x1b[6;17;9t\x1b[?1;0;256S\x1b[?63;1;4c";
+constexpr std::string_view kTextAnswers = "\x1b[?62;22c";
+constexpr std::string_view kKittyImage = "\x1b_Ga=T";
+constexpr std::string_view kSixelImage = "\x1bP0;1;0q";
+
+struct PicturesRun {
+  const char* name;
+  std::optional<GraphicsRequest> request;
+  std::string_view answers;
+  bool multiplexer;
+  std::string_view expectedImage;  // empty: text
+};
+
+void PrintTo(const PicturesRun& run, std::ostream* out) {
+  *out << run.name;
+}
+
+class PicturesFlow : public ::testing::TestWithParam<PicturesRun> {};
+
+TEST_P(PicturesFlow, TheAnswersDecideAndTheEndIsInCharacters) {
+  const PicturesRun& run = GetParam();
+  ::meriskad::testing::TempDirectory dir;
+  Options options;
+  options.names = {dir.write("art.ans", "\x1b[1;33mart\x1b[0m\r\nmore")};
+  options.showTitle = false;
+  options.graphics = run.request;
+  options.fontFile = dir.write("font.psf", ::meriskad::testing::cp437StripeFont());
+  SimulatedPlatform platform;
+  platform.setTerminalSize({25, 80, 800, 500});
+  TerminalProfile profile;
+  profile.multiplexer = run.multiplexer;
+  platform.setTerminalProfile(profile);
+  platform.answerQuestionsWith(std::string(run.answers));
+  platform.typeWhenIdle("\r");
+  platform.typeWhenIdle("\x1b");
+  EXPECT_EQ(runViewer(options, platform), 0);
+  const std::string& out = platform.output();
+  if (run.request == GraphicsRequest::off)
+    EXPECT_TRUE(platform.questionsAsked().empty());
+  else
+    EXPECT_EQ(platform.questionsAsked(), kGraphicsQuestions);
+  if (run.expectedImage.empty()) {
+    EXPECT_EQ(out.find(kKittyImage), std::string::npos);
+    EXPECT_EQ(out.find(kSixelImage), std::string::npos);
+    EXPECT_NE(out.find("art"), std::string::npos) << "the art in characters";
+    return;
+  }
+  const std::size_t image = out.find(run.expectedImage);
+  ASSERT_NE(image, std::string::npos);
+  // The art's text never went out while the pictures showed: only the goodbye, in
+  // characters after the pictures were taken away.
+  const std::size_t cleared = out.rfind("\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h");
+  ASSERT_NE(cleared, std::string::npos);
+  EXPECT_GT(cleared, image);
+  EXPECT_EQ(out.substr(0, cleared).find("more"), std::string::npos);
+  EXPECT_NE(out.find("Any comments or suggestions?", cleared), std::string::npos);
+  if (run.expectedImage == kKittyImage) {
+    EXPECT_NE(out.find("\x1b_Ga=d,d=A", image), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PicturesFlow,
+    ::testing::Values(
+        PicturesRun{"kittyAnswers", std::nullopt, kKittyAnswers, false, kKittyImage},
+        PicturesRun{"sixelAnswers", GraphicsRequest::automatic, kSixelAnswers, false, kSixelImage},
+        PicturesRun{"textAnswers", GraphicsRequest::automatic, kTextAnswers, false, {}},
+        PicturesRun{"noAnswer", GraphicsRequest::automatic, "", false, {}},
+        PicturesRun{"insideTmux", GraphicsRequest::automatic, kKittyAnswers, true, {}},
+        PicturesRun{"off", GraphicsRequest::off, kKittyAnswers, false, {}},
+        PicturesRun{"sixelAskedOfKitty", GraphicsRequest::sixel, kKittyAnswers, false, {}}),
+    [](const ::testing::TestParamInfo<PicturesRun>& param) {
+      return std::string(param.param.name);
+    });
+
+TEST(ViewerPictures, AProtocolAskedForByNameThatIsNotThereIsSaid) {
+  SimulatedPlatform platform;
+  platform.answerQuestionsWith(std::string(kTextAnswers));
+  Options options;
+  options.graphics = GraphicsRequest::kitty;
+  std::ostringstream notices;
+  EXPECT_EQ(picturesFor(options, platform, notices), nullptr);
+  EXPECT_EQ(notices.str(), "meriskad: text: the terminal did not say it takes kitty graphics\r\n");
+}
+
+}  // namespace
+}  // namespace meriskad
