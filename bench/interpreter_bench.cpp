@@ -1,6 +1,7 @@
 // Interpreter throughput: every corpus file through our console device into the cell model
 // and the canvas, as the viewer draws it, and the same art (as UTF-8) through libvterm into
-// its screen, in one run.
+// its screen, in one run. Ours runs twice: the whole file in one write, as a finish or an
+// export feeds it, and one byte a write, as the paced replay feeds it.
 
 #include <benchmark/benchmark.h>
 
@@ -21,14 +22,21 @@ using meriskad::ConsoleDevice;
 using meriskad::ScreenCells;
 namespace mb = meriskad::bench;
 
-void interpretOurs(benchmark::State& state, const std::string& art) {
+enum class Feed { wholeFile, byteAtATime };
+
+void interpretOurs(benchmark::State& state, const std::string& art, Feed feed) {
   ScreenCells cells;
   Canvas canvas;
   for (auto _ : state) {
     cells.fill(meriskad::Cell{});
     canvas.clear(meriskad::Cell{});
     ConsoleDevice device(cells, &canvas);
-    device.write(art);
+    if (feed == Feed::wholeFile) {
+      device.write(art);
+    } else {
+      for (std::size_t i = 0; i < art.size(); ++i)
+        device.write(std::string_view(art).substr(i, 1));
+    }
     benchmark::DoNotOptimize(cells);
     benchmark::ClobberMemory();
   }
@@ -42,30 +50,43 @@ void interpretVterm(benchmark::State& state, const std::string& art, const std::
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(art.size()));
 }
 
-// Prints what Google Benchmark prints, then our throughput over libvterm's per file.
+using Ratios = std::vector<std::pair<double, std::string>>;
+
+void printSpread(const char* feed, Ratios ratios) {
+  if (ratios.empty()) return;
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t n = ratios.size();
+  const double median =
+      n % 2 ? ratios[n / 2].first : (ratios[n / 2 - 1].first + ratios[n / 2].first) / 2;
+  const auto under3 =
+      std::count_if(ratios.begin(), ratios.end(), [](const auto& r) { return r.first < 3.0; });
+  std::printf("%s, per file over %zu files: least %.2f (%s), median %.2f; under 3x: %td\n", feed, n,
+              ratios.front().first, ratios.front().second.c_str(), median, under3);
+}
+
+// Prints what Google Benchmark prints, then our throughput over libvterm's per file, for
+// each way of feeding ours.
 class RatioReporter : public mb::SideBySideReporter {
  public:
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-44s %12s %12s %8s\n", "file (MB = 10^6 bytes of art)", "ours MB/s",
-                "vterm MB/s", "ratio");
-    std::vector<std::pair<double, std::string>> ratios;
+    std::printf("\n%-44s %10s %10s %10s %7s %7s\n", "file (MB = 10^6 bytes of art)", "whole MB/s",
+                "bytes MB/s", "vterm MB/s", "whole x", "bytes x");
+    Ratios whole;
+    Ratios bytewise;
     for (const auto& [file, sides] : byFile()) {
       const double ours = of(sides, "interpreter");
+      const double oneByte = of(sides, "interpreter_bytewise");
       const double vterm = of(sides, "libvterm");
       const double ratio = vterm > 0 ? ours / vterm : 0.0;
-      std::printf("%-44s %12.1f %12.1f %8.2f\n", file.c_str(), ours / 1e6, vterm / 1e6, ratio);
-      ratios.emplace_back(ratio, file);
+      const double byteRatio = vterm > 0 ? oneByte / vterm : 0.0;
+      std::printf("%-44s %10.1f %10.1f %10.1f %7.2f %7.2f\n", file.c_str(), ours / 1e6,
+                  oneByte / 1e6, vterm / 1e6, ratio, byteRatio);
+      if (ours > 0) whole.emplace_back(ratio, file);
+      if (oneByte > 0) bytewise.emplace_back(byteRatio, file);
     }
-    if (ratios.empty()) return;
-    std::sort(ratios.begin(), ratios.end());
-    const std::size_t n = ratios.size();
-    const double median =
-        n % 2 ? ratios[n / 2].first : (ratios[n / 2 - 1].first + ratios[n / 2].first) / 2;
-    const auto under3 =
-        std::count_if(ratios.begin(), ratios.end(), [](const auto& r) { return r.first < 3.0; });
-    std::printf("per file over %zu files: least %.2f (%s), median %.2f; under 3x: %td\n", n,
-                ratios.front().first, ratios.front().second.c_str(), median, under3);
+    printSpread("whole file", whole);
+    printSpread("a byte a write", bytewise);
   }
 
  private:
@@ -89,7 +110,10 @@ int main(int argc, char** argv) {
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     const auto& [art, utf8] = inputs[i];
-    benchmark::RegisterBenchmark(("interpreter/" + files[i].name).c_str(), interpretOurs, art);
+    benchmark::RegisterBenchmark(("interpreter/" + files[i].name).c_str(), interpretOurs, art,
+                                 Feed::wholeFile);
+    benchmark::RegisterBenchmark(("interpreter_bytewise/" + files[i].name).c_str(), interpretOurs,
+                                 art, Feed::byteAtATime);
     benchmark::RegisterBenchmark(("libvterm/" + files[i].name).c_str(), interpretVterm, art, utf8);
   }
   benchmark::Initialize(&argc, argv);

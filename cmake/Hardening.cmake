@@ -18,7 +18,11 @@ function(meriskad_harden target)
   # _FORTIFY_SOURCE needs optimisation; a toolchain may define a level of its own.
   target_compile_options(${target} PRIVATE
     $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>
-    -fstack-protector-strong -fstack-clash-protection)
+    -fstack-protector-strong -fstack-clash-protection
+    # The position-independent code of the static library would otherwise let any of its
+    # functions be replaced at load time, so none would be inlined into another; it only
+    # ever goes into executables, where nothing replaces them.
+    -fno-semantic-interposition)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
     target_compile_options(${target} PRIVATE -fcf-protection)
   endif()

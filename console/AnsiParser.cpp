@@ -128,12 +128,6 @@ void AnsiParser::groundByte(AnsiHandler& handler, const char* byte) {
 
 void AnsiParser::stepInSequence(AnsiHandler& handler, const char* byte) {
   const std::uint8_t b = asByte(byte);
-  // Parameter digits are most of the bytes inside sequences: take them first.
-  if (state_ == State::csiParam && isDigit(b) && length_ < kMaxSequenceLength - 1) {
-    ++length_;
-    addDigit(static_cast<std::uint8_t>(b - '0'));
-    return;
-  }
   if (b == kEsc) {
     // ESC inside a string may start its terminator; anywhere else it starts over.
     if (state_ == State::string) {
@@ -277,20 +271,6 @@ void AnsiParser::onStray(AnsiHandler& handler, const char* byte) {
   }
   state_ = State::ground;
   handler.print({byte, 1});
-}
-
-void AnsiParser::beginEscape() {
-  state_ = State::escape;
-  length_ = 1;
-}
-
-void AnsiParser::beginCsi() {
-  state_ = State::csiEntry;
-  leader_ = 0;
-  intermediate_ = 0;
-  hasParams_ = false;
-  current_ = CsiSequence::kOmitted;
-  sequence_.count = 0;
 }
 
 void AnsiParser::addDigit(std::uint8_t digit) {

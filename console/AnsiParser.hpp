@@ -4,6 +4,7 @@
 // a DOS console knows: there are no C1 controls, and every byte that is not
 // CR, LF, BS, TAB, BEL or ESC is a glyph.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -56,13 +57,7 @@ class AnsiParser {
   void advance(AnsiHandler& handler, std::string_view bytes) {
     // The replay sends one byte per call: spare it the loop of advanceBytes.
     if (bytes.size() == 1) {
-      if (state_ != State::ground) {
-        stepInSequence(handler, bytes.data());
-      } else if (isGlyph(bytes[0])) {
-        handler.print(bytes);
-      } else {
-        groundByte(handler, bytes.data());
-      }
+      advanceOne(handler, bytes.data());
       return;
     }
     advanceBytes(handler, bytes);
@@ -101,6 +96,63 @@ class AnsiParser {
   };
 
   void advanceBytes(AnsiHandler& handler, std::string_view bytes);
+  // One byte: the bytes most art is made of (glyphs, ESC [, digits, ';' and final bytes)
+  // in a few steps each, the rest through stepInSequence.
+  void advanceOne(AnsiHandler& handler, const char* byte) {
+    const auto b = static_cast<std::uint8_t>(*byte);
+    switch (state_) {
+      case State::ground:
+        if (isGlyph(*byte)) {
+          handler.print({byte, 1});
+        } else if (b == 0x1B) {
+          beginEscape();
+        } else {
+          handler.execute(b);
+        }
+        return;
+      case State::escape:
+        if (b == '[') {
+          ++length_;
+          beginCsi();
+          return;
+        }
+        break;
+      case State::csiEntry:
+      case State::csiParam:
+        if (stepInParameters(handler, b)) return;
+        break;
+      default:
+        break;
+    }
+    stepInSequence(handler, byte);
+  }
+  // Inside ESC [ parameters, digits, ';' and the final byte are taken here, as wholeCsi
+  // takes them. False for any other byte, left to stepInSequence.
+  bool stepInParameters(AnsiHandler& handler, std::uint8_t b) {
+    if (length_ >= kMaxSequenceLength - 1) return false;
+    if (b >= '0' && b <= '9') {
+      ++length_;
+      state_ = State::csiParam;
+      hasParams_ = true;
+      const std::uint32_t value = current_ == CsiSequence::kOmitted ? 0 : current_;
+      current_ = std::min<std::uint32_t>(value * 10 + (b - '0'), CsiSequence::kMaxValue);
+      return true;
+    }
+    if (b == ';') {
+      ++length_;
+      state_ = State::csiParam;
+      hasParams_ = true;
+      if (sequence_.count < CsiSequence::kMaxParams)
+        sequence_.params[sequence_.count++] = static_cast<std::uint16_t>(current_);
+      current_ = CsiSequence::kOmitted;
+      return true;
+    }
+    if (b >= 0x40 && b <= 0x7E) {
+      dispatchCsi(handler, b);
+      return true;
+    }
+    return false;
+  }
   // The sequence starting at `escape` when it is whole and plain: the byte after it, or
   // nullptr (and nothing done) for the state machine to take it.
   const char* wholeCsi(AnsiHandler& handler, const char* escape, const char* end);
@@ -117,8 +169,18 @@ class AnsiParser {
   void onStray(AnsiHandler& handler, const char* byte);
   void groundByte(AnsiHandler& handler, const char* byte);
 
-  void beginEscape();
-  void beginCsi();
+  void beginEscape() {
+    state_ = State::escape;
+    length_ = 1;
+  }
+  void beginCsi() {
+    state_ = State::csiEntry;
+    leader_ = 0;
+    intermediate_ = 0;
+    hasParams_ = false;
+    current_ = CsiSequence::kOmitted;
+    sequence_.count = 0;
+  }
   void addDigit(std::uint8_t digit);
   void endParam();
   void dispatchCsi(AnsiHandler& handler, std::uint8_t finalByte);

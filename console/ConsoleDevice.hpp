@@ -72,6 +72,10 @@ class ConsoleDevice final : private AnsiHandler {
 
  private:
   void print(std::string_view run) override;
+  // One glyph at the cursor, as print draws a run of one.
+  void printGlyph(std::uint8_t glyph);
+  // Kept out of printGlyph, which then needs no guard on its stack.
+  [[gnu::noinline]] void printAtLastColumn(std::uint8_t glyph);
   void execute(std::uint8_t control) override;
   void csiDispatch(const CsiSequence& sequence) override;
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -485,6 +488,48 @@ TEST_F(ConsoleDeviceTest, BytesWrittenOneAtATimeDrawTheSameScreen) {
   EXPECT_EQ(cells_, wholeCells);
   EXPECT_EQ(device_.cursor(), whole.cursor());
   EXPECT_EQ(device_.pen(), whole.pen());
+}
+
+// The replay feeds a byte a call and a finish or an export whole buffers, each through its
+// own fast path: real art must leave the same screen, canvas, cursor and pen either way, on
+// the screen's width and on a wider one, where the screen and the canvas part.
+TEST(ConsoleDeviceFeeds, RealArtFedAByteAtATimeDrawsWhatItDrawsWhole) {
+  const std::filesystem::path corpus = MERISKAD_CORPUS_DIR;
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    const std::string extension = entry.path().extension().string();
+    if (entry.is_regular_file() && (extension == ".ans" || extension == ".ANS"))
+      files.push_back(entry.path());
+  }
+  ASSERT_GE(files.size(), 10u);
+  DeviceModes wide;
+  wide.columns = 160;
+  wide.iceColours = true;
+  for (const DeviceModes& modes : {DeviceModes{}, wide}) {
+    for (const std::filesystem::path& file : files) {
+      std::ifstream in(file, std::ios::binary);
+      const std::string art{std::istreambuf_iterator<char>(in), {}};
+      ScreenCells wholeCells;
+      Canvas wholeCanvas;
+      ConsoleDevice whole(wholeCells, &wholeCanvas);
+      whole.setModes(modes);
+      whole.write(art);
+      ScreenCells byteCells;
+      Canvas byteCanvas;
+      ConsoleDevice bytewise(byteCells, &byteCanvas);
+      bytewise.setModes(modes);
+      for (std::size_t i = 0; i < art.size(); ++i)
+        bytewise.write(std::string_view(art).substr(i, 1));
+      SCOPED_TRACE(file.filename().string() + " at " + std::to_string(modes.columns) + " columns");
+      ASSERT_EQ(byteCells, wholeCells);
+      ASSERT_EQ(byteCanvas.rows(), wholeCanvas.rows());
+      for (int row = 1; row <= wholeCanvas.rows(); ++row)
+        ASSERT_EQ(byteCanvas.row(row), wholeCanvas.row(row)) << "canvas row " << row;
+      EXPECT_EQ(bytewise.cursor(), whole.cursor());
+      EXPECT_EQ(bytewise.pen(), whole.pen());
+    }
+  }
 }
 
 }  // namespace
