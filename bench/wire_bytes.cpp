@@ -16,6 +16,7 @@
 
 #include "art/ArtLoader.hpp"
 #include "bench/support/BenchCorpus.hpp"
+#include "bench/support/ColourFloor.hpp"
 #include "bench/support/MemoryPlatform.hpp"
 #include "console/Console.hpp"
 #include "console/Renderer.hpp"
@@ -44,9 +45,10 @@ std::string gFileName = "start";
 
 std::size_t replayBytes(const RecordTable& table, ColourMode mode, TerminalSize size = {25, 80},
                         TerminalAbilities abilities = {},
-                        PaletteSetting palette = PaletteSetting::left) {
-  mb::MemoryPlatform platform(gSaveFolder ? mb::MemoryPlatform::Sink::keep
-                                          : mb::MemoryPlatform::Sink::count);
+                        PaletteSetting palette = PaletteSetting::left,
+                        std::string* transcript = nullptr) {
+  mb::MemoryPlatform platform(gSaveFolder || transcript ? mb::MemoryPlatform::Sink::keep
+                                                        : mb::MemoryPlatform::Sink::count);
   platform.setTerminalSize(size);
   platform.setTerminalAbilities(abilities);
   Console console(platform, WireColours{mode, palette});
@@ -64,6 +66,7 @@ std::size_t replayBytes(const RecordTable& table, ColourMode mode, TerminalSize 
                                                            : "");
     std::ofstream(*gSaveFolder / (gFileName + "." + setting), std::ios::binary) << platform.kept();
   }
+  if (transcript) *transcript = platform.kept();
   return platform.bytesWritten() - before;
 }
 
@@ -101,6 +104,8 @@ int main(int argc, char** argv) {
   std::size_t totalSixteenVt100 = 0, totalTrueVt100 = 0, totalSixteenNoRegions = 0,
               totalTrueNoRegions = 0;
   std::size_t trueOverArt = 0, sixteenOverPass = 0;
+  std::size_t totalSgr = 0, totalFloor = 0, totalUnseen = 0;
+  std::vector<double> truePerSixteen, trueFloorPerSixteen;
   for (const mb::CorpusFile& file : corpus) {
     const std::string_view art = mb::artBytes(file.bytes);
     const RecordTable table = splitIntoRecords(art);
@@ -108,7 +113,15 @@ int main(int argc, char** argv) {
     gFileName = file.name;
     const std::size_t pass = mb::passthroughUtf8(art).size();
     const std::size_t sixteen = replayBytes(table, ColourMode::sixteen);
-    const std::size_t full = replayBytes(table, ColourMode::trueColour);
+    std::string transcript;
+    const std::size_t full =
+        replayBytes(table, ColourMode::trueColour, {25, 80}, {}, PaletteSetting::left, &transcript);
+    const mb::ColourCost cost = mb::colourCost(transcript);
+    totalSgr += cost.sgrBytes;
+    totalFloor += cost.floorBytes;
+    totalUnseen += cost.unseenBytes;
+    truePerSixteen.push_back(ratio(full, sixteen));
+    trueFloorPerSixteen.push_back(ratio(full - cost.sgrBytes + cost.floorBytes, sixteen));
     // The palette is set when the console takes the screen: counted once, in the pass.
     const std::size_t palette =
         replayBytes(table, ColourMode::sixteen, {25, 80}, {}, PaletteSetting::osc);
@@ -165,6 +178,12 @@ int main(int argc, char** argv) {
       "passthrough; true colour %.2fx the art, %.3fx the passthrough\n",
       sixteenPerArt.size(), median(passPerArt), median(sixteenPerArt), median(sixteenPerPass),
       median(truePerArt), median(truePerPass));
+  std::printf(
+      "true colour against 16 colours: median %.3fx, in all %.3fx; its SGRs %zu B, the floor "
+      "(each change of a shown colour once, as its 24-bit SGR) %zu B, %.3fx; true colour at "
+      "the floor would be median %.3fx the 16 colours; colours set and never shown: %zu B\n",
+      median(truePerSixteen), ratio(totalTrue, totalSixteen), totalSgr, totalFloor,
+      ratio(totalSgr, totalFloor), median(trueFloorPerSixteen), totalUnseen);
   std::printf("palette mode against 16 colours: median %.3fx, most %.3fx\n",
               median(palettePerSixteen),
               *std::max_element(palettePerSixteen.begin(), palettePerSixteen.end()));
