@@ -62,6 +62,13 @@ std::string ArtFileReader::readAllBytes(std::size_t most) {
   return bytes;
 }
 
+std::optional<ByteReader> ArtFileReader::byteReader() {
+  if (!file_) return ByteReader(memory_);
+  if (unread_ == std::numeric_limits<std::uint64_t>::max()) return std::nullopt;
+  return ByteReader([this](char* into, std::size_t capacity) { return readSome(into, capacity); },
+                    static_cast<std::size_t>(unread_));
+}
+
 std::string ArtFileReader::readBytesUpTo(std::size_t most) {
   if (!file_) return std::string(memory_.substr(0, most));
   std::string bytes;

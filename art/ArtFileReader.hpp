@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/UniqueFd.hpp"
+#include "formats/ByteReader.hpp"
 
 namespace meriskad {
 
@@ -54,6 +56,10 @@ class ArtFileReader {
   // place of records, before any other read. Throws LoadFailure past `most` bytes or when
   // the file cannot be read.
   std::string readAllBytes(std::size_t most);
+  // The same bytes read as they are taken, when their number is known (a regular file's,
+  // or bytes in memory, which are then not copied); nothing for a pipe or a device. The
+  // reader must outlive the ByteReader. Before any other read.
+  std::optional<ByteReader> byteReader();
   // The same without the failure: the first `most` bytes, byte 26 included, and no more.
   std::string readBytesUpTo(std::size_t most);
 

@@ -152,14 +152,23 @@ std::optional<ArtFormat> formatBeforeReading(const LoadRequest& request, const A
   return std::nullopt;
 }
 
+// The picture is read straight into its cells where the file's size is known, and a file
+// too large is refused from its size before a byte of it is read; a pipe's bytes are read
+// whole first, as far as the bound.
 void loadPicture(ArtFileReader& reader, ArtFormat format, const LoadRequest& request,
                  ArtDetails& details) {
-  const std::string bytes = reader.readAllBytes(kMostImageBytes);
   ImageSettings settings;
   settings.width = request.width;
   if (settings.width == 0 && details.sauce) settings.width = details.sauce->width().value_or(0);
   try {
-    details.picture = std::make_shared<const TextImage>(readImage(format, bytes, settings));
+    if (std::optional<ByteReader> bytes = reader.byteReader()) {
+      if (bytes->left() > kMostImageBytes)
+        throw LoadFailure{"larger than " + std::to_string(kMostImageBytes) + " bytes"};
+      details.picture = std::make_shared<const TextImage>(readImage(format, *bytes, settings));
+    } else {
+      const std::string all = reader.readAllBytes(kMostImageBytes);
+      details.picture = std::make_shared<const TextImage>(readImage(format, all, settings));
+    }
   } catch (const FormatError& error) {
     throw LoadFailure{error.what()};
   }

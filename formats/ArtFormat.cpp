@@ -131,7 +131,7 @@ ArtFormat formatFromContent(std::string_view start) {
   return ArtFormat::ansi;
 }
 
-TextImage readImage(ArtFormat format, std::string_view bytes, const ImageSettings& settings) {
+TextImage readImage(ArtFormat format, ByteReader& bytes, const ImageSettings& settings) {
   switch (format) {
     case ArtFormat::binaryText:
       return readBinaryText(bytes, settings.width > 0 ? settings.width : kBinaryTextDefaultWidth,

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "formats/ByteReader.hpp"
 #include "formats/StreamReaders.hpp"
 #include "formats/TextImage.hpp"
 
@@ -64,7 +65,12 @@ inline constexpr int kBinaryTextDefaultWidth = 160;
 inline constexpr int kTundraDrawDefaultWidth = 80;
 
 // Reads an image format's bytes; FormatError when they are not what the format says.
-TextImage readImage(ArtFormat format, std::string_view bytes, const ImageSettings& settings);
+TextImage readImage(ArtFormat format, ByteReader& bytes, const ImageSettings& settings);
+inline TextImage readImage(ArtFormat format, std::string_view bytes,
+                           const ImageSettings& settings) {
+  ByteReader reader(bytes);
+  return readImage(format, reader, settings);
+}
 
 // Translates a stream format's bytes (before the DOS end-of-file mark; Avatar's whole, as
 // it finds its own end) to console bytes, at most `limit` of them. ANSI comes back as it is.

@@ -15,8 +15,7 @@ constexpr std::array<std::size_t, 16> kTextColourRegisters = {0,  1,  2,  3,  4,
 
 }  // namespace
 
-TextImage readArtWorx(std::string_view bytes) {
-  ByteReader reader(bytes);
+TextImage readArtWorx(ByteReader& reader) {
   reader.byte();  // the version: every ArtWorx file there is reads the same way
   const std::vector<Rgb> egaColours = readSixBitPalette(reader, 64);
   TextImage image;
@@ -25,9 +24,8 @@ TextImage readArtWorx(std::string_view bytes) {
   image.font = TextFont{16, 256, std::string(reader.take(kAdfFontSize))};
   // ArtWorx draws with blinking off: the attribute's bit 7 brightens the background.
   image.iceColours = true;
-  const std::string_view cells = bytes.substr(reader.position());
-  if (cells.size() < 2) throw FormatError("the picture has no cells");
-  TextImage picture = readBinaryText(cells, kAdfColumns, true);
+  if (reader.left() < 2) throw FormatError("the picture has no cells");
+  TextImage picture = readBinaryText(reader, kAdfColumns, true);
   image.width = picture.width;
   image.height = picture.height;
   image.cells = std::move(picture.cells);

@@ -1,10 +1,14 @@
 #pragma once
 // A cursor over a file's bytes that never reads past their end: every take checks
-// first, and a file cut short is a FormatError, not a read out of bounds.
+// first, and a file cut short is a FormatError, not a read out of bounds. The bytes are
+// in memory, or come from a source a buffer at a time, so a picture is read straight into
+// its cells without the whole file held beside them.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "formats/FormatError.hpp"
 
@@ -12,15 +16,20 @@ namespace meriskad {
 
 class ByteReader {
  public:
-  explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
+  // Up to `capacity` more of the source's bytes into `into`; 0 once it has no more.
+  using Source = std::function<std::size_t(char* into, std::size_t capacity)>;
 
-  std::size_t position() const { return position_; }
-  std::size_t left() const { return bytes_.size() - position_; }
-  bool atEnd() const { return position_ == bytes_.size(); }
+  explicit ByteReader(std::string_view bytes) : window_(bytes), length_(bytes.size()) {}
+  // `length` bytes from `source`, which may hand over fewer: the file then ends too soon.
+  ByteReader(Source source, std::size_t length);
+
+  std::size_t position() const { return passed_ + at_; }
+  std::size_t left() const { return length_ - position(); }
+  bool atEnd() const { return left() == 0; }
 
   std::uint8_t byte() {
-    need(1);
-    return static_cast<std::uint8_t>(bytes_[position_++]);
+    if (at_ == window_.size()) fill(1);
+    return static_cast<std::uint8_t>(window_[at_++]);
   }
   std::uint16_t littleEndian16() {
     const std::uint16_t low = byte();
@@ -32,20 +41,25 @@ class ByteReader {
       value = (value << 8) | byte();
     return value;
   }
+  // The next `count` bytes, valid until the next call.
   std::string_view take(std::size_t count) {
-    need(count);
-    const std::string_view taken = bytes_.substr(position_, count);
-    position_ += count;
+    if (window_.size() - at_ < count) fill(count);
+    const std::string_view taken = window_.substr(at_, count);
+    at_ += count;
     return taken;
   }
+  void skip(std::size_t count);
 
  private:
-  void need(std::size_t count) const {
-    if (count > left()) throw FormatError("the file ends too soon");
-  }
+  // At least `count` bytes from at_ on in the window, or a FormatError.
+  void fill(std::size_t count);
 
-  std::string_view bytes_;
-  std::size_t position_ = 0;
+  Source source_;
+  std::vector<char> buffer_;
+  std::string_view window_;  // the bytes at hand: all of them in memory, or the buffer's
+  std::size_t at_ = 0;       // the next byte's place in the window
+  std::size_t passed_ = 0;   // the bytes before the window
+  std::size_t length_;
 };
 
 }  // namespace meriskad

@@ -12,10 +12,10 @@ constexpr std::uint16_t kRunMark = 0x0001;
 
 }  // namespace
 
-TextImage readIceDraw(std::string_view bytes) {
-  if (bytes.size() < kIdfHeaderSize + kIdfFontSize + kIdfPaletteSize)
+TextImage readIceDraw(ByteReader& reader) {
+  if (reader.left() < kIdfHeaderSize + kIdfFontSize + kIdfPaletteSize)
     throw FormatError("too short for an iCE Draw file");
-  ByteReader header(bytes.substr(0, kIdfHeaderSize));
+  ByteReader header(reader.take(kIdfHeaderSize));
   if (header.take(4) !=
       "\x04"
       "1.4")
@@ -28,16 +28,17 @@ TextImage readIceDraw(std::string_view bytes) {
   TextImage image;
   image.iceColours = true;  // iCE Draw has no blink
   ImageFiller filler(image, right - left + 1);
-  const std::size_t dataEnd = bytes.size() - kIdfFontSize - kIdfPaletteSize;
-  ByteReader data(bytes.substr(kIdfHeaderSize, dataEnd - kIdfHeaderSize));
-  // An odd byte at the end of the cells is half a cell, as in BIN: nothing to draw.
-  while (data.left() >= 2 && !filler.full()) {
-    const std::uint16_t word = data.littleEndian16();
+  // The cells end where the font and the palette at the file's end begin. An odd byte at
+  // the end of the cells is half a cell, as in BIN: nothing to draw.
+  const std::size_t dataEnd = reader.position() + reader.left() - kIdfFontSize - kIdfPaletteSize;
+  const auto cellsLeft = [&] { return dataEnd - reader.position(); };
+  while (cellsLeft() >= 2 && !filler.full()) {
+    const std::uint16_t word = reader.littleEndian16();
     if (word == kRunMark) {
-      if (data.left() < 4) break;
-      const int count = data.littleEndian16();
-      const std::uint8_t glyph = data.byte();
-      const Cell cell = cellOf(glyph, data.byte(), true);
+      if (cellsLeft() < 4) break;
+      const int count = reader.littleEndian16();
+      const std::uint8_t glyph = reader.byte();
+      const Cell cell = cellOf(glyph, reader.byte(), true);
       // Past the largest picture the rest of the run is dropped, not counted through.
       for (int i = 0; i < count && !filler.full(); ++i)
         filler.put(cell);
@@ -48,9 +49,9 @@ TextImage readIceDraw(std::string_view bytes) {
   }
   filler.finish();
 
-  ByteReader tail(bytes.substr(dataEnd));
-  image.font = TextFont{16, 256, std::string(tail.take(kIdfFontSize))};
-  image.palette = readSixBitPalette(tail, 16);
+  reader.skip(dataEnd - reader.position());
+  image.font = TextFont{16, 256, std::string(reader.take(kIdfFontSize))};
+  image.palette = readSixBitPalette(reader, 16);
   return image;
 }
 

@@ -24,7 +24,9 @@ ImageFiller::ImageFiller(TextImage& image, int width, int height)
   image_.width = width;
   image_.height = fixedHeight_ ? height : 0;
   image_.cells.clear();
-  if (fixedHeight_) image_.cells.reserve(capacity_);
+  // Room for all the cells at once: growing as they come would copy them and hold them
+  // twice at once, and the pages of the block that no cell reaches cost nothing.
+  image_.cells.reserve(capacity_);
 }
 
 bool ImageFiller::full() const {

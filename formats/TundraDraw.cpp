@@ -67,8 +67,7 @@ Rgb readColour(ByteReader& reader) {
 
 }  // namespace
 
-TextImage readTundraDraw(std::string_view bytes, int width) {
-  ByteReader reader(bytes);
+TextImage readTundraDraw(ByteReader& reader, int width) {
   if (reader.take(kTundraMagic.size()) != kTundraMagic) throw FormatError("no TundraDraw header");
   if (width <= 0) throw FormatError("the picture has no width");
   const auto columns = static_cast<std::size_t>(width);
@@ -77,6 +76,9 @@ TextImage readTundraDraw(std::string_view bytes, int width) {
 
   TextImage image;
   image.width = width;
+  // Room for the largest picture: the pages no row reaches cost nothing, and growing as
+  // rows come would copy the cells and hold them twice at once.
+  image.cells.reserve(maxRows * columns);
   image.palette = vgaPalette();
   image.iceColours = true;  // a background is a colour of its own, never blink
   ColourNumbers colours(image.palette);

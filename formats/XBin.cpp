@@ -66,8 +66,7 @@ void readCompressedCells(ByteReader& reader, ImageFiller& filler, const TextImag
 
 }  // namespace
 
-TextImage readXBin(std::string_view bytes) {
-  ByteReader reader(bytes);
+TextImage readXBin(ByteReader& reader) {
   if (reader.take(kXBinMagic.size()) != kXBinMagic) throw FormatError("no XBin header");
   const int width = reader.littleEndian16();
   const int height = reader.littleEndian16();
