@@ -134,6 +134,45 @@ TEST(HostileFiles, ALoadHoldsItsTextOnceBesideTheTableItReplaces) {
 #endif
 }
 
+// A picture file is read into its cells as its bytes come, not held whole beside them:
+// the largest BIN accepted (4 MiB, a million cells of 4 bytes kept) grows the process by
+// its cells and its buffers, where the file and the cells together were 8 MiB and more.
+TEST(HostileFiles, APictureIsReadStraightIntoItsCells) {
+  TempDirectory dir;
+  std::string bin(kMostImageBytes, '\0');
+  std::mt19937 random(7);
+  for (char& byte : bin)
+    byte = static_cast<char>(random());
+  const std::string path = dir.write("large.bin", bin);
+  const ChildResult result = runInChild(
+      [&]() -> std::string {
+        RecordTable table;
+        const ArtDetails details = loadArtFile(table, path);
+        return details.picture && details.picture->cells.size() == kMaxImageCells ? ""
+                                                                                  : "no picture";
+      },
+      20s);
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.report, "");
+#if !defined(__SANITIZE_ADDRESS__)
+  const long cellsKb = static_cast<long>(kMaxImageCells * sizeof(Cell) / 1024);
+  // The reader's buffers and the allocator's own share: about 1.7 MiB in the debug build.
+  EXPECT_LT(result.peakGrowthKb, cellsKb + 2048);
+#endif
+}
+
+// A picture file larger than any picture is refused from its size: not a byte of it is read.
+TEST(HostileFiles, APictureFileTooLargeIsRefusedUnread) {
+  TempDirectory dir;
+  const std::string path = dir.write("huge.bin", std::string(16, 'x'));
+  ASSERT_EQ(::truncate(path.c_str(), 1L << 30), 0);
+  RecordTable table;
+  const long before = bytesRead();
+  EXPECT_THROW(loadArtFile(table, path), LoadFailure);
+  // The head and the tail where SAUCE would be are read, a few kilobytes.
+  EXPECT_LT(bytesRead() - before, 64 * 1024);
+}
+
 TEST(HostileFiles, LongLinesAreCutAtTheCapAndKeepTheirRest) {
   TempDirectory dir;
   RecordTable table;
