@@ -21,9 +21,9 @@ void ByteReader::fill(std::size_t count) {
   const std::size_t wanted = std::min(std::max(count, kBufferSize), left());
   if (buffer_.size() < wanted) {
     std::vector<char> larger(wanted);
-    std::memcpy(larger.data(), window_.data() + at_, kept);
+    if (kept > 0) std::memcpy(larger.data(), window_.data() + at_, kept);
     buffer_ = std::move(larger);
-  } else {
+  } else if (kept > 0) {
     std::memmove(buffer_.data(), window_.data() + at_, kept);
   }
   passed_ += at_;
