@@ -505,7 +505,7 @@ TEST(ConsoleDeviceFeeds, RealArtFedAByteAtATimeDrawsWhatItDrawsWhole) {
   ASSERT_GE(files.size(), 10u);
   DeviceModes wide;
   wide.columns = 160;
-  wide.iceColours = true;
+  wide.ice = IceColours::on;
   for (const DeviceModes& modes : {DeviceModes{}, wide}) {
     for (const std::filesystem::path& file : files) {
       std::ifstream in(file, std::ios::binary);
