@@ -168,7 +168,12 @@ TEST(HostileFiles, APictureFileTooLargeIsRefusedUnread) {
   ASSERT_EQ(::truncate(path.c_str(), 1L << 30), 0);
   RecordTable table;
   const long before = bytesRead();
-  EXPECT_THROW(loadArtFile(table, path), LoadFailure);
+  try {
+    loadArtFile(table, path);
+    ADD_FAILURE() << "a picture file of 1 GiB loaded";
+  } catch (const LoadFailure& failure) {
+    EXPECT_EQ(failure.cause, "larger than " + std::to_string(kMostImageBytes) + " bytes");
+  }
   // The head and the tail where SAUCE would be are read, a few kilobytes.
   EXPECT_LT(bytesRead() - before, 64 * 1024);
 }
