@@ -9,6 +9,7 @@
 #include "app/ExitStatus.hpp"
 #include "app/ExportRun.hpp"
 #include "app/InfoCommand.hpp"
+#include "app/TerminalReport.hpp"
 #include "app/Viewer.hpp"
 #include "art/LoadFailure.hpp"
 #include "console/LocaleCharset.hpp"
@@ -56,6 +57,12 @@ int runProgram(const Options& options, const ViewerOnTerminal& view) {
     std::cerr << (artOnStandardInput(options) ? "meriskad: no terminal to read keys from\n"
                                               : "meriskad: standard input is not a terminal\n");
     return kExitUsageError;
+  }
+  if (options.showTerminal) {
+    // Asked on the keyboard's terminal, so that the findings can go to a file or a pipe.
+    PosixPlatform asking(keyboard.get(), keyboard.get(), terminal);
+    reportTerminal(options, asking, std::cout);
+    return kExitSuccess;
   }
   // Read while Ctrl+C still ends the process: once the terminal is taken it is only a key.
   if (artOnStandardInput(options)) {
