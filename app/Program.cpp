@@ -1,10 +1,12 @@
 #include "app/Program.hpp"
 
 #include <fcntl.h>
+#include <sysexits.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 
 #include "app/ExitStatus.hpp"
 #include "app/ExportRun.hpp"
@@ -42,16 +44,36 @@ int viewOnTerminal(const Options& options, Platform& terminal) {
                           : runViewer(options, terminal);
 }
 
+namespace {
+
+// What a run that never takes the terminal ends with: out of memory is a fault of the
+// program's like any other (status 70), said on standard error, never an abort.
+template <typename Run>
+int withoutTheTerminal(Run&& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    std::cerr << "meriskad: internal error: out of memory\n";
+    return EX_SOFTWARE;
+  }
+}
+
+}  // namespace
+
 int runProgram(const Options& options, const ViewerOnTerminal& view) {
   // --info prints and ends before the terminal is taken over.
-  if (options.showInfo) return printArtInfo(options, std::cout, std::cerr);
+  if (options.showInfo)
+    return withoutTheTerminal([&] { return printArtInfo(options, std::cout, std::cerr); });
   const UniqueFd keyboard = keyboardFor(options);
   const bool terminalAttached =
       keyboard && isatty(keyboard.get()) == 1 && isatty(STDOUT_FILENO) == 1;
   // What the terminal is, read once: the exports' --colors=auto goes by it too.
   const TerminalProfile terminal = readTerminalProfile();
-  if (onlyExports(options, terminalAttached))
-    return runExports(options, std::cout, std::cerr, {kConsoleFontDirectory, terminal});
+  if (onlyExports(options, terminalAttached)) {
+    return withoutTheTerminal([&] {
+      return runExports(options, std::cout, std::cerr, {kConsoleFontDirectory, terminal});
+    });
+  }
   // Without a terminal to read keys from, nobody could stop the replay or leave the end menu.
   if (!keyboard || isatty(keyboard.get()) != 1) {
     std::cerr << (artOnStandardInput(options) ? "meriskad: no terminal to read keys from\n"

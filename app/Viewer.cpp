@@ -42,6 +42,8 @@ class Viewer {
 
   // What the run ended with, once run has ended it.
   int exitStatus() const { return exitStatus_; }
+  // What the playlists of the run left out to stay bounded.
+  const LeftOut& leftOut() const { return leftOut_; }
 
   [[noreturn]] void run(const Options& options) {
     const std::string fileName = joinedFileName(options.names);
@@ -59,7 +61,8 @@ class Viewer {
       // --format and --width speak of the files named with them, not of those loaded later.
       request_ = LoadRequest{options.format, options.width};
       playlist_ = Playlist(
-          entriesFromWords(fileName, options.names, recursive_, [this] { return interrupted(); }),
+          entriesFromWords(
+              fileName, options.names, recursive_, [this] { return interrupted(); }, &leftOut_),
           loop_);
       loadCurrent();
       // `?` and F1 at the title's prompt show the replay's keys before it starts.
@@ -232,7 +235,9 @@ class Viewer {
     // From the first name given on, no failure ends the run, this load's included.
     errorMode_ = ErrorMode::recoverableLoadError;
     details_ = loadAfterPrompt(console_, [&] {
-      Playlist named(entriesNamed(name, recursive_, [this] { return interrupted(); }), loop_);
+      Playlist named(entriesNamed(
+                         name, recursive_, [this] { return interrupted(); }, &leftOut_),
+                     loop_);
       ArtDetails details = loadEntry(table_, named.current(), [this] { return interrupted(); });
       playlist_ = std::move(named);
       listed_.reset();
@@ -285,6 +290,7 @@ class Viewer {
   std::size_t chosen_ = 0;
   ErrorMode errorMode_ = ErrorMode::fatalLoadError;
   int exitStatus_ = kExitSuccess;
+  LeftOut leftOut_;
 };
 
 // Gives the terminal back as it was found, then names the fault on standard error.
@@ -314,6 +320,9 @@ int runViewer(const Options& options, Console& console) {
   try {
     viewer.run(options);
   } catch (const ProgramEnded&) {
+    // Said once the terminal is given back, where it cannot spoil the picture.
+    for (const std::string& note : leftOutNotes(viewer.leftOut()))
+      std::cerr << "meriskad: " << note << '\n';
     return console.endedByStop() ? kExitSuccess : viewer.exitStatus();
   } catch (const std::exception& fault) {
     return endAfterFault(console, fault.what());

@@ -11,6 +11,7 @@
 
 #include "art/CaseInsensitivePath.hpp"
 #include "art/LoadFailure.hpp"
+#include "playlist/FolderWalk.hpp"
 #include "playlist/StandardInput.hpp"
 
 namespace meriskad {
@@ -18,9 +19,6 @@ namespace meriskad {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder's listing stops here, like a pack's.
-constexpr std::size_t kMaxFolderEntries = ArtPack::kMaxMembers;
 
 char lowered(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -74,29 +72,15 @@ std::vector<PlaylistEntry> packEntries(const std::shared_ptr<const ArtPack>& pac
   return entries;
 }
 
-std::vector<PlaylistEntry> folderEntries(const std::string& folder, bool recursive) {
-  std::vector<std::pair<std::string, std::string>> found;  // name in the folder, path
-  const auto consider = [&](const fs::directory_entry& entry) {
-    std::error_code error;
-    if (!entry.is_regular_file(error) || !hasArtExtension(entry.path().filename().string())) return;
-    found.emplace_back(entry.path().lexically_relative(folder).string(), entry.path().string());
-  };
-  std::error_code error;
-  constexpr auto options = fs::directory_options::skip_permission_denied;
-  if (recursive) {
-    for (fs::recursive_directory_iterator it(folder, options, error), end;
-         !error && it != end && found.size() < kMaxFolderEntries; it.increment(error))
-      consider(*it);
-  } else {
-    for (fs::directory_iterator it(folder, options, error), end;
-         !error && it != end && found.size() < kMaxFolderEntries; it.increment(error))
-      consider(*it);
-  }
-  // Bytewise, as `ls` sorts in the C locale, whatever order the folder lists them in.
-  std::sort(found.begin(), found.end());
+std::vector<PlaylistEntry> folderEntries(const std::string& folder, bool recursive,
+                                         LeftOut& leftOut) {
+  FolderWalk walk = walkFolder(folder, recursive, kMaxPlaylistEntries);
+  leftOut.moreFolderFiles = leftOut.moreFolderFiles || walk.moreFiles;
+  leftOut.foldersTooDeep += walk.foldersTooDeep;
+  leftOut.foldersUnread += walk.foldersUnread;
   std::vector<PlaylistEntry> entries;
-  for (auto& [name, path] : found)
-    entries.push_back({std::move(path), std::nullopt, std::move(name), nullptr});
+  for (FoundFile& file : walk.files)
+    entries.push_back({std::move(file.path), std::nullopt, std::move(file.name), nullptr});
   return entries;
 }
 
@@ -135,13 +119,13 @@ std::optional<PlaylistEntry> packMemberNamed(std::string_view name,
 }
 
 std::vector<PlaylistEntry> entriesOrNothing(std::string_view name, bool recursive,
-                                            const Interrupted& interrupted) {
+                                            const Interrupted& interrupted, LeftOut& leftOut) {
   // As for less and cat: a file named "-" is reached as ./-.
   if (name == kStandardInputName)
     return {{std::string(name), std::nullopt, std::string(name), standardInputArt()}};
   if (const std::optional<std::string> path = existingPath(name)) {
     std::error_code error;
-    if (fs::is_directory(fs::status(*path, error))) return folderEntries(*path, recursive);
+    if (fs::is_directory(fs::status(*path, error))) return folderEntries(*path, recursive, leftOut);
     // Only a regular file is looked into: a pipe or a device is read once, as art.
     if (isRegularFile(*path)) {
       const std::shared_ptr<const ArtPack> pack = openPack(*path, interrupted);
@@ -159,6 +143,22 @@ std::vector<PlaylistEntry> entriesOrNothing(std::string_view name, bool recursiv
 
 }  // namespace
 
+std::vector<std::string> leftOutNotes(const LeftOut& leftOut) {
+  const std::string most = std::to_string(kMaxPlaylistEntries);
+  std::vector<std::string> notes;
+  if (leftOut.entries > 0)
+    notes.push_back("the playlist holds " + most +
+                    " entries at most: " + std::to_string(leftOut.entries) + " more were left out");
+  if (leftOut.moreFolderFiles)
+    notes.push_back("a folder holds more than " + most + " art files: the rest were left out");
+  if (leftOut.foldersTooDeep > 0)
+    notes.push_back(std::to_string(leftOut.foldersTooDeep) + " folders deeper than " +
+                    std::to_string(kMaxFolderDepth) + " levels were left out");
+  if (leftOut.foldersUnread > 0)
+    notes.push_back(std::to_string(leftOut.foldersUnread) + " folders could not be read");
+  return notes;
+}
+
 bool hasArtExtension(std::string_view name) {
   static constexpr std::array<std::string_view, 16> kExtensions{
       ".ans", ".asc", ".nfo", ".diz", ".txt", ".ice", ".cia", ".lgo",
@@ -171,11 +171,17 @@ bool hasArtExtension(std::string_view name) {
 }
 
 std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive,
-                                        const Interrupted& interrupted) {
+                                        const Interrupted& interrupted, LeftOut* leftOut) {
   try {
-    std::vector<PlaylistEntry> entries = entriesOrNothing(name, recursive, interrupted);
+    LeftOut found;
+    std::vector<PlaylistEntry> entries = entriesOrNothing(name, recursive, interrupted, found);
     if (entries.empty())
       throw existingPath(name) ? LoadFailure{"no art files in it"} : systemFailure(ENOENT);
+    if (leftOut != nullptr) {
+      leftOut->moreFolderFiles = leftOut->moreFolderFiles || found.moreFolderFiles;
+      leftOut->foldersTooDeep += found.foldersTooDeep;
+      leftOut->foldersUnread += found.foldersUnread;
+    }
     return entries;
   } catch (const PackFailure& failure) {
     throw LoadFailure{failure.what()};
@@ -186,18 +192,23 @@ std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive,
 
 std::vector<PlaylistEntry> entriesFromWords(std::string_view joined,
                                             const std::vector<std::string>& words, bool recursive,
-                                            const Interrupted& interrupted) {
+                                            const Interrupted& interrupted, LeftOut* leftOut) {
   try {
-    return entriesNamed(joined, recursive, interrupted);
+    return entriesNamed(joined, recursive, interrupted, leftOut);
   } catch (const LoadFailure&) {
     if (words.size() < 2) throw;
   }
   std::vector<PlaylistEntry> entries;
+  std::size_t beyond = 0;
   for (const std::string& word : words) {
-    std::vector<PlaylistEntry> more = entriesNamed(word, recursive, interrupted);
+    std::vector<PlaylistEntry> more = entriesNamed(word, recursive, interrupted, leftOut);
+    const std::size_t room = kMaxPlaylistEntries - entries.size();
+    beyond += more.size() > room ? more.size() - room : 0;
+    more.resize(std::min(more.size(), room));
     entries.insert(entries.end(), std::make_move_iterator(more.begin()),
                    std::make_move_iterator(more.end()));
   }
+  if (leftOut != nullptr) leftOut->entries += beyond;
   return entries;
 }
 

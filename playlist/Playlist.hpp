@@ -34,6 +34,20 @@ struct PlaylistEntry {
 // Asked between blocks of every read of a pack: see ArtPack::Interrupted.
 using Interrupted = ArtPack::Interrupted;
 
+// A playlist holds at most this many entries, as a pack lists at most this many members.
+inline constexpr std::size_t kMaxPlaylistEntries = ArtPack::kMaxMembers;
+
+// What a playlist left out to stay bounded.
+struct LeftOut {
+  std::size_t entries = 0;         // beyond kMaxPlaylistEntries, from several names
+  bool moreFolderFiles = false;    // a folder's art files beyond kMaxPlaylistEntries
+  std::size_t foldersTooDeep = 0;  // below kMaxFolderDepth
+  std::size_t foldersUnread = 0;   // that could not be opened
+};
+
+// A sentence for each thing left out; none when nothing was.
+[[nodiscard]] std::vector<std::string> leftOutNotes(const LeftOut& leftOut);
+
 // Whether a file's name marks art by its extension, whatever the letter case: .ans .asc
 // .nfo .diz .txt .ice .cia .lgo .drk .pcb .avt .bin .xb .adf .idf .tnd.
 [[nodiscard]] bool hasArtExtension(std::string_view name);
@@ -45,16 +59,19 @@ using Interrupted = ArtPack::Interrupted;
 // tried ignoring letter case. Throws LoadFailure when it names nothing, or nothing to view.
 // A member is named by its stored bytes or by its name in UTF-8, either of them also
 // ignoring the case of ASCII letters.
+// What had to be left out is added to `leftOut` when given.
 [[nodiscard]] std::vector<PlaylistEntry> entriesNamed(std::string_view name, bool recursive,
-                                                      const Interrupted& interrupted = {});
+                                                      const Interrupted& interrupted = {},
+                                                      LeftOut* leftOut = nullptr);
 
 // The command line's words: `joined` (the words joined with blanks) when it names
 // something; otherwise, when every word names something, the entries of each in turn.
-// Throws LoadFailure when neither is so.
+// Throws LoadFailure when neither is so. At most kMaxPlaylistEntries in all.
 [[nodiscard]] std::vector<PlaylistEntry> entriesFromWords(std::string_view joined,
                                                           const std::vector<std::string>& words,
                                                           bool recursive,
-                                                          const Interrupted& interrupted = {});
+                                                          const Interrupted& interrupted = {},
+                                                          LeftOut* leftOut = nullptr);
 
 // Loads the entry into table under a file's limits; a damaged member is a LoadFailure.
 // `request` is --format and --width, for the entries the command line named.

@@ -1,10 +1,13 @@
 #include "playlist/Playlist.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -54,6 +57,56 @@ TEST(FolderPlaylist, ArtFilesOnlyInByteOrder) {
   EXPECT_EQ(namesOf(entriesNamed(folder, true)),
             (std::vector<std::string>{"Z.nfo", "a.ANS", "b.ans", "sub/c.ans", "sub/deeper/d.asc"}));
   EXPECT_EQ(entriesNamed(folder, false).front().path, (dir.path() / "Z.nfo").string());
+}
+
+// `levels` folders each inside the last under dir, "d/d/...", with LEVEL<n>.ANS in each of
+// those `withArt` names (0 for dir itself).
+std::string deepTree(const TempDirectory& dir, int levels, const std::vector<int>& withArt) {
+  std::string relative;
+  for (int level = 0; level <= levels; ++level) {
+    if (level > 0) relative += "d/";
+    fs::create_directories(dir.path() / relative);
+    if (std::find(withArt.begin(), withArt.end(), level) != withArt.end())
+      dir.write(relative + "LEVEL" + std::to_string(level) + ".ANS", "art\r\n");
+  }
+  return dir.path().string();
+}
+
+// However deep the tree, the walk goes 64 levels down and says what it left out below.
+TEST(FolderPlaylist, ARecursiveWalkStopsSixtyFourLevelsDownAndSaysSo) {
+  TempDirectory dir;
+  const std::string top = deepTree(dir, 70, {0, 64, 65, 70});
+  LeftOut leftOut;
+  const std::vector<PlaylistEntry> entries = entriesNamed(top, true, {}, &leftOut);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "LEVEL0.ANS");
+  EXPECT_TRUE(entries[1].name.ends_with("d/LEVEL64.ANS")) << entries[1].name;
+  EXPECT_EQ(leftOut.foldersTooDeep, 1u);
+  EXPECT_EQ(leftOutNotes(leftOut),
+            std::vector<std::string>{"1 folders deeper than 64 levels were left out"});
+}
+
+// The walk holds no descriptor for each level: a tree deeper than the process may have
+// files open is walked whole.
+TEST(FolderPlaylist, ADeepTreeNeedsNoDescriptorForEachLevel) {
+  TempDirectory dir;
+  std::vector<int> everyLevel(41);
+  std::iota(everyLevel.begin(), everyLevel.end(), 0);
+  const std::string top = deepTree(dir, 40, everyLevel);
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit few = before;
+  few.rlim_cur = 24;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  LeftOut leftOut;
+  std::size_t found = 0;
+  try {
+    found = entriesNamed(top, true, {}, &leftOut).size();
+  } catch (...) {
+  }
+  setrlimit(RLIMIT_NOFILE, &before);
+  EXPECT_EQ(found, 41u);
+  EXPECT_EQ(leftOut.foldersUnread, 0u);
 }
 
 TEST(FolderPlaylist, AFolderWithoutArtNamesNothing) {
@@ -160,6 +213,26 @@ TEST(CommandLinePlaylist, JoinedNameFirstThenEachWord) {
   EXPECT_EQ(two[1].path, b);
   EXPECT_THROW((void)entriesFromWords(a + " nothing.ans", {a, "nothing.ans"}, false), LoadFailure);
   EXPECT_THROW((void)entriesFromWords("nothing.ans", {"nothing.ans"}, false), LoadFailure);
+}
+
+// Names that together stand for more than a playlist holds: the first ones are kept, and
+// what was left out is counted.
+TEST(CommandLinePlaylist, ManyNamesMakeAPlaylistNoLongerThanItsBound) {
+  TempDirectory dir;
+  std::vector<PackFile> members;
+  for (std::size_t i = 0; i < kMaxPlaylistEntries - 1; ++i)
+    members.push_back({"A" + std::to_string(i) + ".ANS", "a\r\n"});
+  const std::string pack = dir.write("many.zip", buildPack(PackKind::zip, members));
+  const std::string one = dir.write("one.ans", "1\r\n");
+  const std::string two = dir.write("two.ans", "2\r\n");
+  LeftOut leftOut;
+  const std::vector<PlaylistEntry> entries =
+      entriesFromWords(pack + " " + one + " " + two, {pack, one, two}, false, {}, &leftOut);
+  ASSERT_EQ(entries.size(), kMaxPlaylistEntries);
+  EXPECT_EQ(entries.back().name, "one.ans");
+  EXPECT_EQ(leftOut.entries, 1u);
+  EXPECT_EQ(leftOutNotes(leftOut), std::vector<std::string>{"the playlist holds 10000 entries at "
+                                                            "most: 1 more were left out"});
 }
 
 TEST(Playlist, StepsStopAtTheEndsUnlessItIsARing) {
