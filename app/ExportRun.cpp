@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -14,6 +13,7 @@
 
 #include "app/CommandLine.hpp"
 #include "app/ExitStatus.hpp"
+#include "app/OutputFile.hpp"
 #include "app/RunMessages.hpp"
 #include "app/SeveralPieces.hpp"
 #include "app/Viewer.hpp"
@@ -36,65 +36,6 @@
 namespace meriskad {
 namespace {
 
-// One export failed; the message is the user's one line about it.
-struct ExportFailure {
-  std::string message;
-};
-
-[[noreturn]] void failWithErrno(std::string_view name) {
-  throw ExportFailure{"cannot write " + quotedName(name) + ": " + std::strerror(errno)};
-}
-
-// A file opened for writing, or standard output for "-".
-class OutputFile {
- public:
-  explicit OutputFile(std::string name) : name_(std::move(name)) {
-    file_ = name_ == "-" ? stdout : std::fopen(name_.c_str(), "wb");
-    if (file_ == nullptr) failWithErrno(name_);
-  }
-  ~OutputFile() {
-    if (file_ != nullptr && file_ != stdout) std::fclose(file_);
-  }
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
-  std::FILE* get() const { return file_; }
-  const std::string& name() const { return name_; }
-  // Everything written reached the file, or ExportFailure says why not.
-  void close() {
-    std::FILE* file = std::exchange(file_, nullptr);
-    const bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
-    const bool closed = file == stdout || std::fclose(file) == 0;
-    if (!written || !closed) failWithErrno(name_);
-  }
-
- private:
-  std::string name_;
-  std::FILE* file_ = nullptr;
-};
-
-// An asciicast written to a file or standard output, closed with a check.
-class CastFile {
- public:
-  explicit CastFile(const std::string& name) : name_(name) {
-    if (name != "-") {
-      file_.open(name, std::ios::binary);
-      if (!file_) failWithErrno(name);
-    }
-  }
-  std::ostream& stream() { return name_ == "-" ? std::cout : file_; }
-  void close() {
-    stream().flush();
-    if (!stream())
-      throw ExportFailure{"cannot write " + quotedName(name_) +
-                          ": the recording could not be written"};
-  }
-
- private:
-  std::string name_;
-  std::ofstream file_;
-};
-
 std::string utf8(std::string_view cp437) {
   std::string text;
   for (const char c : cp437)
@@ -104,7 +45,8 @@ std::string utf8(std::string_view cp437) {
 
 // A folder that takes one output for each piece of a playlist, named after the piece:
 // its name's last part, as code page 437 shows it, so a member's name never becomes a
-// path of its own; a name met before gets a number.
+// path of its own; a name met before gets a number, and one too long for a file name is
+// cut (at a character's start) to leave room for its extension and a number.
 class OutputFolder {
  public:
   OutputFolder(const std::string& folder, std::string_view option, std::size_t pieces)
@@ -114,7 +56,7 @@ class OutputFolder {
     if (named) std::filesystem::create_directories(folder_, error);
     if (!std::filesystem::is_directory(folder_, error)) {
       throw ExportFailure{std::to_string(pieces) + " pieces need a folder for " +
-                          std::string(option) + ", and '" + printableText(folder) +
+                          std::string(option) + ", and '" + shownName(folder) +
                           "' is none (give one as " + std::string(option) + "=DIR/)"};
     }
   }
@@ -126,9 +68,19 @@ class OutputFolder {
       if (byte < 0x20 || byte == 0x7F) c = '_';
     }
     if (base.empty() || base == "." || base == "..") base = "art";
-    std::string file = utf8(base) + std::string(extension);
+    std::string stem = utf8(base);
+    constexpr std::size_t kMaxFileName = 255;
+    constexpr std::size_t kRoomForNumber = 8;  // ".100000"
+    const std::size_t most = kMaxFileName - extension.size() - kRoomForNumber;
+    if (stem.size() > most) {
+      std::size_t cut = most;
+      while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+        --cut;
+      stem.resize(cut);
+    }
+    std::string file = stem + std::string(extension);
     for (int n = 2; !taken_.insert(file).second; ++n)
-      file = utf8(base) + "." + std::to_string(n) + std::string(extension);
+      file = stem + "." + std::to_string(n) + std::string(extension);
     return (folder_ / file).string();
   }
 
@@ -196,14 +148,14 @@ void writeDump(const Options& options, const ArtPicture& art, const ArtDetails& 
                                   : DumpColours::sixteen;
   writeDumpText(art.rows(recordHeightOf(details)), colours, out, art.colours());
   out.flush();
-  if (!out) throw ExportFailure{"standard output: " + std::string(std::strerror(errno))};
+  if (!out) throw ExportFailure{"standard output: " + std::string(std::strerror(errno)), true};
 }
 
 // The replay as the viewer runs it, less the title and the end menu, on a clock that
 // jumps over every wait: the recording keeps the pace, and the run takes no time.
 void recordReplay(const std::string& path, const Options& options, const RecordTable& table,
                   const ArtDetails& details, const ExportSettings& settings) {
-  CastFile file(path);
+  OutputFile file(path);
   AsciicastWriter cast(file.stream(), castHeader(&details));
   HeadlessPlatform headless;
   CastRecordingPlatform recorder(headless, cast);
@@ -246,7 +198,10 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
   }
   std::vector<PlaylistEntry> entries;
   try {
-    entries = entriesFromWords(name, options.names, options.recursive);
+    LeftOut leftOut;
+    entries = entriesFromWords(name, options.names, options.recursive, {}, &leftOut);
+    for (const std::string& note : leftOutNotes(leftOut))
+      errors << "meriskad: " << note << '\n';
   } catch (const LoadFailure& failure) {
     errors << cannotReadMessage(name, failure);
     return kExitFailure;
@@ -275,17 +230,25 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
       const DeviceModes modes = replayModesFor(details, options.ice);
       const ArtPicture art =
           details.picture ? ArtPicture(*details.picture, modes) : ArtPicture(table, modes);
-      if (options.pngFile)
-        writePicture(pictures ? pictures->place(entry.name, ".png") : *options.pngFile, *glyphs,
-                     art, details, errors);
-      if (options.dump) {
-        if (playlist)
-          out << (&entry == &entries.front() ? "" : "\n") << "==> " << utf8(entry.name) << " <==\n";
-        writeDump(options, art, details, settings, out);
+      // An output that fails is named, and the other pieces are still written.
+      try {
+        if (options.pngFile)
+          writePicture(pictures ? pictures->place(entry.name, ".png") : *options.pngFile, *glyphs,
+                       art, details, errors);
+        if (options.dump) {
+          if (playlist)
+            out << (&entry == &entries.front() ? "" : "\n") << "==> " << utf8(entry.name)
+                << " <==\n";
+          writeDump(options, art, details, settings, out);
+        }
+        if (options.castFile)
+          recordReplay(recordings ? recordings->place(entry.name, ".cast") : *options.castFile,
+                       options, table, details, settings);
+      } catch (const ExportFailure& failure) {
+        if (failure.endsTheRun) throw;
+        errors << "meriskad: " << failure.message << "\n";
+        ++failures;
       }
-      if (options.castFile)
-        recordReplay(recordings ? recordings->place(entry.name, ".cast") : *options.castFile,
-                     options, table, details, settings);
     }
     return failures == 0 ? kExitSuccess : kExitFailure;
   } catch (const ExportFailure& failure) {
@@ -296,7 +259,7 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
 
 int runRecordedViewer(const Options& options, Platform& terminal, std::ostream& errors) {
   try {
-    CastFile file(*options.castFile);
+    OutputFile file(*options.castFile);
     // The title from the art's record, when the file can be read before the viewer does.
     std::optional<ArtDetails> details;
     try {

@@ -4,8 +4,18 @@
 
 namespace meriskad {
 
+std::string shownName(std::string_view name, std::size_t most) {
+  if (name.size() <= most) return printableText(name);
+  std::size_t cut = most;
+  // Back to the start of a UTF-8 character, so the cut shows no broken one.
+  for (int step = 0; step < 3 && cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80;
+       ++step)
+    --cut;
+  return printableText(name.substr(0, cut)) + "... (" + std::to_string(name.size()) + " bytes)";
+}
+
 std::string quotedName(std::string_view name) {
-  return "'" + printableText(name) + "'";
+  return "'" + shownName(name) + "'";
 }
 
 std::string cannotReadMessage(std::string_view name, const LoadFailure& failure) {

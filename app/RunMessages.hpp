@@ -2,6 +2,7 @@
 // What --info and the exports say on standard error, in one style: the program's name,
 // then a name in single quotes, its unprintable bytes as \xNN, then what went wrong.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,11 @@
 
 namespace meriskad {
 
-// 'NAME', safe to print.
+// Outside text safe to print, cut after about `most` bytes where it is longer (a name of
+// 4000 bytes), saying how long it was.
+[[nodiscard]] std::string shownName(std::string_view name, std::size_t most = 80);
+
+// 'NAME', safe to print, a long one cut as shownName cuts it.
 [[nodiscard]] std::string quotedName(std::string_view name);
 
 // "meriskad: cannot read 'NAME': CAUSE\n", without the cause when the failure has none.

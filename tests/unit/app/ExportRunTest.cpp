@@ -5,8 +5,10 @@
 #include "app/ExportRun.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include <fstream>
 #include <sstream>
@@ -26,6 +28,7 @@ namespace meriskad {
 namespace {
 
 using testing::TempDirectory;
+namespace fs = std::filesystem;
 
 struct Outcome {
   int status;
@@ -271,6 +274,88 @@ TEST(ExportRun, AnOutputThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(result.status, 1) << option;
     EXPECT_NE(result.errors.find(reason), std::string::npos) << option << ": " << result.errors;
   }
+}
+
+// An output goes where its name is: a link there is replaced by the file, never written
+// through, whether it is named or planted in the folder a pack's pieces go to.
+TEST(ExportRun, AnOutputReplacesALinkInsteadOfWritingThroughIt) {
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  const std::string victim = dir.write("victim", "keep");
+  const std::string art = dir.write("art.ans", "art");
+  const std::string pack =
+      dir.write("pack.zip", buildPack(testing::PackKind::zip, {{"A.ANS", "a"}, {"B.ANS", "b"}}));
+  fs::create_directory(dir.path() / "out");
+  fs::create_symlink(victim, dir.path() / "link.png");
+  fs::create_symlink("../victim", dir.path() / "out" / "A.ANS.png");
+  EXPECT_EQ(run({"--png=" + (dir.path() / "link.png").string(), art}, fonts).status, 0);
+  EXPECT_EQ(run({"--png=" + (dir.path() / "out").string() + "/", pack}, fonts).status, 0);
+  for (const fs::path& written : {dir.path() / "link.png", dir.path() / "out" / "A.ANS.png"}) {
+    EXPECT_FALSE(fs::is_symlink(written)) << written;
+    EXPECT_TRUE(testing::PngImage::read(written).has_value()) << written;
+  }
+  std::ifstream kept(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+}
+
+// An output that cannot be written whole leaves nothing behind, not half a file, and the
+// pieces after it are written all the same. The file size limit stands in for a full disk.
+TEST(ExportRun, AFailedOutputLeavesNothingAndTheRestAreWritten) {
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  std::string noise;
+  std::uint32_t seed = 7;
+  for (int i = 0; i < 80 * 60; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    noise += "\x1b[3" + std::to_string(seed >> 29) + ";4" + std::to_string((seed >> 26) & 7) + "m" +
+             static_cast<char>(0xB0 + ((seed >> 20) & 3));
+  }
+  const std::string pack = dir.write(
+      "pack.zip", buildPack(testing::PackKind::zip, {{"BIG.ANS", noise}, {"SMALL.ANS", "hi"}}));
+  const fs::path out = dir.path() / "out";
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const Outcome result = run({"--png=" + out.string() + "/", pack}, fonts);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.errors.find("BIG.ANS.png': "), std::string::npos) << result.errors;
+  std::vector<std::string> left;
+  for (const auto& file : fs::directory_iterator(out))
+    left.push_back(file.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"SMALL.ANS.png"});
+}
+
+// Names too long for a file name are cut to fit, each output keeping a name of its own,
+// and a message names a long name by its start and its length.
+TEST(ExportRun, LongNamesAreCutToFitAndInMessages) {
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  const std::string blocks(90, '\xB0');  // 270 bytes of UTF-8
+  const std::string pack = dir.write(
+      "pack.zip", buildPack(testing::PackKind::zip, {{std::string(300, 'A') + "1.ANS", "1"},
+                                                     {std::string(300, 'A') + "2.ANS", "2"},
+                                                     {blocks + ".ANS", "3"}}));
+  const fs::path out = dir.path() / "out";
+  const Outcome result = run({"--png=" + out.string() + "/", pack}, fonts);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  std::vector<std::string> written;
+  for (const auto& file : fs::directory_iterator(out)) {
+    written.push_back(file.path().filename().string());
+    EXPECT_LE(written.back().size(), 255u);
+    EXPECT_TRUE(written.back().ends_with(".png"));
+  }
+  EXPECT_EQ(written.size(), 3u);
+
+  const std::string missing = (dir.path() / std::string(4000, 'x')).string();
+  const Outcome failed = run({"--dump", missing}, fonts);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_LT(failed.errors.size(), 200u) << failed.errors;
+  EXPECT_NE(failed.errors.find("bytes)"), std::string::npos) << failed.errors;
 }
 
 // A recording made with --colors=palette sets the player's palette before the art, as the
