@@ -36,7 +36,7 @@ constexpr std::array kKeys{
     KeyHelp{KeyPlace::list, "Enter", "view the piece selected from its start"},
     KeyHelp{KeyPlace::list, "Tab", "the pack's own words: its FILE_ID.DIZ or .NFO"},
     KeyHelp{KeyPlace::list, "Escape", "clear the search; with none, leave the list"},
-    KeyHelp{KeyPlace::loadPrompt, "Tab", "complete the name; a second Tab lists the matches"},
+    KeyHelp{KeyPlace::loadPrompt, "Tab", "complete the name or a member after PACK/; again: list"},
     KeyHelp{KeyPlace::loadPrompt, "Backspace, Left", "erase one character"},
     KeyHelp{KeyPlace::loadPrompt, "Escape", "erase them all"},
     KeyHelp{KeyPlace::loadPrompt, "Enter", "load the name (none: the art again)"},

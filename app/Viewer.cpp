@@ -21,6 +21,7 @@
 #include "art/RecordTable.hpp"
 #include "console/Console.hpp"
 #include "console/PrintableText.hpp"
+#include "playlist/PackMemberNames.hpp"
 #include "playlist/PieceSummaries.hpp"
 #include "playlist/Playlist.hpp"
 #include "screens/ArtReplay.hpp"
@@ -230,7 +231,7 @@ class Viewer {
   // Returns when the next replay is due: after an empty answer or a successful load. What
   // the answer names becomes the playlist: one file, a folder, a pack or one of its members.
   void promptForFile() {
-    const std::string name = askForFileName(console_);
+    const std::string name = askForFileName(console_, packMemberNames);
     if (name.empty()) return;
     // From the first name given on, no failure ends the run, this load's included.
     errorMode_ = ErrorMode::recoverableLoadError;

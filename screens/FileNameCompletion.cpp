@@ -38,6 +38,34 @@ std::vector<std::string> matchingNames(const std::filesystem::path& folder,
   return names;
 }
 
+// PACK/MEMBER: the members of the pack at the longest leading part of `name` that is a
+// file, those that start with what follows it; nothing when no such part is a pack.
+struct PackMatch {
+  std::size_t memberStart;  // where the member's part of `name` starts
+  std::vector<std::string> names;
+};
+
+std::optional<PackMatch> matchingMembers(std::string_view name, std::string_view home,
+                                         const PackMemberNames& members) {
+  if (!members) return std::nullopt;
+  for (std::size_t slash = name.find('/'); slash != std::string_view::npos;
+       slash = name.find('/', slash + 1)) {
+    const std::string path = expandHome(name.substr(0, slash), home);
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) continue;
+    const std::optional<std::vector<std::string>> all = members(path);
+    if (!all) return std::nullopt;
+    const std::string_view prefix = name.substr(slash + 1);
+    PackMatch match{slash + 1, {}};
+    for (const std::string& member : *all)
+      if (member.starts_with(prefix)) match.names.push_back(member);
+    std::sort(match.names.begin(), match.names.end());
+    match.names.erase(std::unique(match.names.begin(), match.names.end()), match.names.end());
+    return match;
+  }
+  return std::nullopt;
+}
+
 std::string_view sharedStart(const std::vector<std::string>& names) {
   std::string_view shared = names.front();
   for (const std::string& name : names) {
@@ -49,7 +77,8 @@ std::string_view sharedStart(const std::vector<std::string>& names) {
 
 }  // namespace
 
-Completion completeFileName(std::string_view answer, std::string_view home) {
+Completion completeFileName(std::string_view answer, std::string_view home,
+                            const PackMemberNames& members) {
   Completion completion{std::string(answer), {}};
   const std::size_t start = std::min(answer.find_first_not_of(' '), answer.size());
   const bool quoted = start < answer.size() && answer[start] == '"';
@@ -61,12 +90,15 @@ Completion completeFileName(std::string_view answer, std::string_view home) {
     completion.answer.push_back('/');
     return completion;
   }
+  std::optional<PackMatch> packMatch = matchingMembers(name, home, members);
   const std::size_t slash = name.rfind('/');
-  const std::string_view folderPart =
-      slash == std::string_view::npos ? std::string_view() : name.substr(0, slash + 1);
+  const std::string_view folderPart = packMatch ? name.substr(0, packMatch->memberStart)
+                                      : slash == std::string_view::npos ? std::string_view()
+                                                                        : name.substr(0, slash + 1);
   const std::string_view prefix = name.substr(folderPart.size());
   const std::string folder = folderPart.empty() ? "." : expandHome(folderPart, home);
-  std::vector<std::string> names = matchingNames(folder, prefix);
+  std::vector<std::string> names =
+      packMatch ? std::move(packMatch->names) : matchingNames(folder, prefix);
   if (names.empty()) return completion;
 
   std::string completed = std::string(answer.substr(0, nameStart)) + std::string(folderPart) +

@@ -22,14 +22,14 @@ std::string fileNameFromAnswer(std::string_view answer) {
   return std::string(answer.substr(0, answer.find(',')));
 }
 
-std::string askForFileName(Console& console) {
+std::string askForFileName(Console& console, const PackMemberNames& members) {
   const char* const homeVariable = std::getenv("HOME");
   const std::string home = homeVariable != nullptr ? homeVariable : "";
   console.setColour(15, 0);
   console.moveCursor(24, 3);
-  const std::string answer = readLine(console, kFilenamePrompt, [&home](std::string_view line) {
-    return completeFileName(line, home);
-  });
+  const std::string answer = readLine(
+      console, kFilenamePrompt,
+      [&home, &members](std::string_view line) { return completeFileName(line, home, members); });
   std::string name = expandHome(fileNameFromAnswer(answer), home);
   if (name.empty()) console.closeAllStreams();
   return name;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "screens/FileNameCompletion.hpp"
+
 namespace meriskad {
 
 class Console;
@@ -18,7 +20,8 @@ static_assert(kLoadErrorText.size() == 59);
 
 // Asks for a file name on row 24 and returns the name in the answer. An empty one
 // means there is nothing to load: the streams are closed for the replay that follows.
-[[nodiscard]] std::string askForFileName(Console& console);
+// Tab completes names of files, and of the members of a pack where `members` tells them.
+[[nodiscard]] std::string askForFileName(Console& console, const PackMemberNames& members = {});
 
 // Erases the prompt and loads the named file into table, which may throw the load
 // failure to the caller; then the replay that follows starts from the top-left. Returns

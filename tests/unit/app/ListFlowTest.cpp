@@ -173,5 +173,20 @@ TEST_F(ListFlowTest, ASingleFileHasNoList) {
   EXPECT_EQ(seen[0], seen[1]);
 }
 
+// The load prompt's Tab completes a pack's members after PACK/, as a folder's files.
+TEST_F(ListFlowTest, TabAtTheLoadPromptCompletesAPacksMember) {
+  const std::string zip = pack();
+  const std::string start = dir.write("start.ans", artBy("START", "Mira"));
+  look(5, "L");
+  platform.typeWhenIdle(zip + "/TW\t");
+  look(24, "\r");
+  look(5, "\x1b");
+  EXPECT_EQ(run({start}), kExitSuccess);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].substr(0, 5), "START");
+  EXPECT_NE(seen[1].find(zip + "/TWO.ANS"), std::string::npos) << seen[1];
+  EXPECT_EQ(seen[2].substr(0, 3), "TWO");
+}
+
 }  // namespace
 }  // namespace meriskad

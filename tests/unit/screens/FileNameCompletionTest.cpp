@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "console/Console.hpp"
@@ -122,6 +123,54 @@ TEST_F(CompletingEditorTest, ACompletedNameIsDrawnAsGlyphs) {
   EXPECT_NE(listed.find("e\x1b[31mvil.ans"), std::string::npos) << listed;  // as cells
   EXPECT_EQ(platform.output().find("\x1b[31mvil"), std::string::npos);
   EXPECT_NE(platform.output().find("e\u2190[31mvil"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace meriskad
+
+namespace meriskad {
+namespace {
+
+// PACK.ZIP/ then Tab: the pack's members, as for a folder's files.
+TEST(PackMemberCompletion, CompletesAndListsThePacksMembers) {
+  testing::TempDirectory dir;
+  const std::string pack = dir.write("PACK.ZIP", "a zip, as far as the lister below says");
+  dir.write("plain.ans", "art");
+  const std::vector<std::string> stored = {"GROUP-01.ANS", "GROUP-02.ANS", "FILE_ID.DIZ",
+                                           "sub/INNER.ANS"};
+  std::vector<std::string> asked;
+  const PackMemberNames members =
+      [&](const std::string& path) -> std::optional<std::vector<std::string>> {
+    asked.push_back(path);
+    if (path != pack) return std::nullopt;
+    return stored;
+  };
+  struct Case {
+    std::string answer;
+    std::string completed;
+    std::vector<std::string> candidates;
+  };
+  const std::string d = dir.path().string() + "/";
+  const Case cases[] = {
+      {d + "PACK.ZIP/",
+       d + "PACK.ZIP/",
+       {"FILE_ID.DIZ", "GROUP-01.ANS", "GROUP-02.ANS", "sub/INNER.ANS"}},
+      {d + "PACK.ZIP/G", d + "PACK.ZIP/GROUP-0", {"GROUP-01.ANS", "GROUP-02.ANS"}},
+      {d + "PACK.ZIP/GROUP-02", d + "PACK.ZIP/GROUP-02.ANS", {}},
+      {d + "PACK.ZIP/s", d + "PACK.ZIP/sub/INNER.ANS", {}},  // a member inside a folder
+      {d + "PACK.ZIP/x", d + "PACK.ZIP/x", {}},
+      // A file that is no pack completes nothing after its slash.
+      {d + "plain.ans/", d + "plain.ans/", {}},
+  };
+  for (const Case& c : cases) {
+    const Completion completion = completeFileName(c.answer, "", members);
+    EXPECT_EQ(completion.answer, c.completed) << c.answer;
+    EXPECT_EQ(completion.candidates, c.candidates) << c.answer;
+  }
+  // The folder before the pack is never taken for one.
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), d.substr(0, d.size() - 1)), 0);
+  // Without a lister the pack is a file like any other.
+  EXPECT_EQ(completeFileName(d + "PACK.ZIP/G", "").answer, d + "PACK.ZIP/G");
 }
 
 }  // namespace
