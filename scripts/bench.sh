@@ -10,7 +10,7 @@ quick=${2:-}
 tools=$build/bench
 viewer=$build/meriskad
 for tool in interpreter_bench finish_bench export_bench char_path palette_path wire_bytes pace_pty \
-  peak_memory wait_cpu load_bench list_scale; do
+  peak_memory wait_cpu load_bench list_scale pack_scale; do
   [ -x "$tools/$tool" ] || { echo "missing $tools/$tool: build with the bench preset" >&2; exit 1; }
 done
 command -v pv >/dev/null || { echo "pv is not installed (apt-get install pv)" >&2; exit 1; }
@@ -54,6 +54,9 @@ echo "== 5. load time and peak memory"
 echo
 echo "== 5b. the list of 10000 pieces: a zip, a tar.gz, a folder tree"
 "$tools/list_scale" "$viewer" 3
+echo
+echo "== 5c. many names and large packs: --dump of each, one member against unzip -p, N and P"
+"$tools/pack_scale" "$viewer" 60
 echo
 echo "== 6. exports: --dump and --png of every corpus file against libvterm on the same art (us)"
 "$tools/export_bench" --benchmark_min_time="$min_time" --benchmark_color=false 2>/dev/null |
