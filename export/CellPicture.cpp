@@ -6,11 +6,13 @@
 
 namespace meriskad {
 
-CellPicture::CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, CellSpacing spacing)
+CellPicture::CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, CellSpacing spacing,
+                         BlinkPhase blink)
     : grid_(std::move(grid)),
       glyphs_(glyphs),
       cellWidth_(glyphs.width() + (spacing == CellSpacing::nineDots ? 1 : 0)),
-      nineDots_(spacing == CellSpacing::nineDots) {}
+      nineDots_(spacing == CellSpacing::nineDots),
+      blinkHidden_(blink == BlinkPhase::glyphHidden) {}
 
 int CellPicture::colourCount() const {
   int highest = 15;
@@ -26,8 +28,8 @@ void CellPicture::drawRow(int y, std::span<std::uint8_t> pixels) const {
   const int line = y % glyphs_.height();
   std::size_t out = 0;
   for (const Cell& cell : grid_.row(y / glyphs_.height() + 1)) {
-    const std::uint8_t ink = cell.foreground;
     const std::uint8_t paper = cell.background;
+    const std::uint8_t ink = cell.blink && blinkHidden_ ? paper : cell.foreground;
     const std::uint32_t bits = glyphs_.rowBits(cell.glyph, line);
     for (int x = fontWidth - 1; x >= 0; --x)
       pixels[out++] = (bits >> x) & 1 ? ink : paper;

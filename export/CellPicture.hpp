@@ -16,9 +16,14 @@ enum class CellSpacing {
   nineDots,   // one column more, as a VGA card in its 9-dot text mode draws them
 };
 
+// Which half of the VGA's blink a blinking cell is drawn in: a still picture shows the
+// glyph, an animation takes turns.
+enum class BlinkPhase { glyphShown, glyphHidden };
+
 class CellPicture {
  public:
-  CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, CellSpacing spacing);
+  CellPicture(CellGrid grid, const Cp437Glyphs& glyphs, CellSpacing spacing,
+              BlinkPhase blink = BlinkPhase::glyphShown);
 
   int cellWidth() const { return cellWidth_; }
   int cellHeight() const { return glyphs_.height(); }
@@ -29,7 +34,7 @@ class CellPicture {
   int colourCount() const;
 
   // Pixel row y (from 0 at the top) as colour numbers, `width()` of them. A blinking
-  // cell is drawn in the phase that shows its glyph; iCE colours come as backgrounds 8-15.
+  // cell is drawn in the picture's blink phase; iCE colours come as backgrounds 8-15.
   void drawRow(int y, std::span<std::uint8_t> pixels) const;
 
  private:
@@ -37,6 +42,7 @@ class CellPicture {
   const Cp437Glyphs& glyphs_;
   int cellWidth_;
   bool nineDots_;
+  bool blinkHidden_;
 };
 
 // The box-drawing and block glyphs whose last column a VGA card repeats into the

@@ -22,7 +22,7 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp, so everything with a destructor is made before the
 // setjmp and nothing is made after it: the jump then skips no destructor.
-bool writeRows(std::FILE* file, const CellPicture& picture, ErrorState& error,
+bool writeRows(std::FILE* file, const ScaledPicture& picture, ErrorState& error,
                std::vector<png_byte>& row, std::vector<png_color>& colours) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onPngError, onPngWarning);
@@ -58,7 +58,7 @@ bool writeRows(std::FILE* file, const CellPicture& picture, ErrorState& error,
 
 }  // namespace
 
-void writePng(std::FILE* file, const CellPicture& picture, const ColourTable& table) {
+void writePng(std::FILE* file, const ScaledPicture& picture, const ColourTable& table) {
   if (picture.width() <= 0 || picture.height() <= 0) throw PngFailure("the picture is empty");
   ErrorState error;
   std::vector<png_byte> row(static_cast<std::size_t>(picture.width()));

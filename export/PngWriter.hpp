@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "console/ColourTable.hpp"
-#include "export/CellPicture.hpp"
+#include "export/ScaledPicture.hpp"
 
 namespace meriskad {
 
@@ -18,6 +18,6 @@ class PngFailure : public std::runtime_error {
 };
 
 // Writes `picture` to `file` with its colour numbers looked up in `colours`. Throws PngFailure.
-void writePng(std::FILE* file, const CellPicture& picture, const ColourTable& colours = {});
+void writePng(std::FILE* file, const ScaledPicture& picture, const ColourTable& colours = {});
 
 }  // namespace meriskad

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-          libpng-dev zlib1g-dev libarchive-dev libtinfo-dev ncurses-base ncurses-term jlha-utils console-setup-linux clang libclang-rt-14-dev clang-format lld dpkg-dev
+          libpng-dev libgif-dev zlib1g-dev libarchive-dev libtinfo-dev ncurses-base ncurses-term jlha-utils console-setup-linux clang libclang-rt-14-dev clang-format lld dpkg-dev
           man-db groff-base bash-completion lintian
           # The real-terminal tests: an X server of their own, the terminals, and the
           # tools that type into them and photograph them.

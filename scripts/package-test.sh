@@ -43,6 +43,7 @@ echo "built $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libarchive13* ]] || fail "the package does not depend on libarchive13: $depends"
 [[ $depends == *libtinfo6* ]] || fail "the package does not depend on libtinfo6: $depends"
+[[ $depends == *libgif7* ]] || fail "the package does not depend on libgif7: $depends"
 # Debian's own checks of a package: the man page and changelog gzipped, a copyright file,
 # the control fields. Any error or warning fails.
 lintian --fail-on error,warning "$deb" || fail "lintian finds fault with $deb"
