@@ -11,6 +11,7 @@
 #include "app/ExitStatus.hpp"
 #include "app/KeyTable.hpp"
 #include "console/PrintableText.hpp"
+#include "export/ScaledPicture.hpp"
 #include "screens/ArtReplay.hpp"
 #include "screens/PaceValue.hpp"
 
@@ -138,6 +139,40 @@ Result setCast(CommandLine& line, std::string_view value) {
   return setFile(line.options.castFile, value, "cast");
 }
 
+Result setGif(CommandLine& line, std::string_view value) {
+  return setFile(line.options.gifFile, value, "gif");
+}
+
+constexpr double kSlowestSpeed = 0.01;
+constexpr double kFastestSpeed = 10000;
+
+Result setSpeed(CommandLine& line, std::string_view value) {
+  double factor = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, factor, std::chars_format::fixed);
+  if (error != std::errc() || stop != end || !(factor >= kSlowestSpeed && factor <= kFastestSpeed))
+    return invalidValue(value, "speed", "a factor from 0.01 to 10000");
+  line.options.speed = factor;
+  return std::nullopt;
+}
+
+Result setScale(CommandLine& line, std::string_view value) {
+  const std::optional<int> factor = wholeNumber(value);
+  if (!factor || *factor < 1 || *factor > PictureScale::kLargestFactor)
+    return invalidValue(value, "scale", "1 to 16");
+  line.options.scale = *factor;
+  return std::nullopt;
+}
+
+constexpr int kMostJobs = 1024;
+
+Result setJobs(CommandLine& line, std::string_view value) {
+  const std::optional<int> jobs = wholeNumber(value);
+  if (!jobs || *jobs < 1 || *jobs > kMostJobs) return invalidValue(value, "jobs", "1 to 1024");
+  line.options.jobs = *jobs;
+  return std::nullopt;
+}
+
 constexpr std::array kOptionRules{
     OptionRule{.longName = "help",
                .shortName = 'h',
@@ -259,7 +294,7 @@ constexpr std::array kOptionRules{
                .valueName = "FILE",
                .kind = ValueKind::file,
                .values = "psf psf.gz psfu psfu.gz",
-               .help = "with --png: the PSF console font to draw with\n"
+               .help = "with --png or --gif: the PSF console font to draw with\n"
                        "(.psf or .psf.gz)",
                .apply = setFont},
     OptionRule{.longName = "cast",
@@ -269,17 +304,73 @@ constexpr std::array kOptionRules{
                .help = "record the replay into FILE as an asciicast; without a\n"
                        "terminal, the replay is recorded at its pace in no time",
                .apply = setCast},
+    OptionRule{.longName = "gif",
+               .takes = Takes::value,
+               .valueName = "FILE",
+               .kind = ValueKind::file,
+               .help = "write the replay into FILE as an animated GIF ('-':\n"
+                       "standard output), at its pace, in no time",
+               .apply = setGif},
+    OptionRule{.longName = "speed",
+               .takes = Takes::value,
+               .valueName = "FACTOR",
+               .kind = ValueKind::text,
+               .help = "with --gif: the animation FACTOR times as fast (0.01 to\n"
+                       "10000)",
+               .apply = setSpeed},
+    OptionRule{.longName = "8px",
+               .help = "with --png or --gif: cells 8 pixels wide, whatever the\n"
+                       "SAUCE record says",
+               .apply = setFlag<&Options::letterSpacing, LetterSpacingChoice::eight>},
+    OptionRule{.longName = "9px",
+               .help = "with --png or --gif: cells 9 pixels wide, the ninth column\n"
+                       "of line and block glyphs repeating the eighth",
+               .apply = setFlag<&Options::letterSpacing, LetterSpacingChoice::nine>},
+    OptionRule{.longName = "aspect",
+               .help = "with --png or --gif: 400 rows of pixels stretched to 480,\n"
+                       "as a VGA monitor showed them",
+               .apply = setFlag<&Options::dosAspect, true>},
+    OptionRule{.longName = "scale",
+               .takes = Takes::value,
+               .valueName = "N",
+               .kind = ValueKind::count,
+               .lowest = 1,
+               .highest = PictureScale::kLargestFactor,
+               .help = "with --png or --gif: each pixel N times each way (1 to 16)",
+               .apply = setScale},
+    OptionRule{.longName = "jobs",
+               .shortName = 'j',
+               .takes = Takes::value,
+               .valueName = "N",
+               .kind = ValueKind::count,
+               .lowest = 1,
+               .highest = kMostJobs,
+               .help = "export (or --info) the pieces of a collection N at a time,\n"
+                       "1 to 1024 (default: one for each core)",
+               .apply = setJobs},
+    OptionRule{.longName = "force",
+               .help = "write every piece's outputs again, even those newer than\n"
+                       "its art",
+               .apply = setFlag<&Options::force, true>},
 };
 
 // Options that only mean something beside another.
 std::optional<std::string> unpairedOption(const Options& options) {
   if (options.plain && !options.dump) return "option '--plain' goes with '--dump'";
-  if (options.fontFile && !options.pngFile) return "option '--font' goes with '--png'";
+  const bool picture = options.pngFile || options.gifFile;
+  if (options.fontFile && !picture) return "option '--font' goes with '--png' or '--gif'";
   if (options.json && !options.showInfo) return "option '--json' goes with '--info'";
-  const int toStandardOutput =
-      (options.dump ? 1 : 0) + (options.pngFile == "-" ? 1 : 0) + (options.castFile == "-" ? 1 : 0);
+  if (options.speed != Options{}.speed && !options.gifFile)
+    return "option '--speed' goes with '--gif'";
+  if (!picture && (options.letterSpacing != LetterSpacingChoice::asRecorded || options.dosAspect ||
+                   options.scale != 1))
+    return "options '--8px', '--9px', '--aspect' and '--scale' go with '--png' or '--gif'";
+  const int toStandardOutput = (options.dump ? 1 : 0) + (options.pngFile == "-" ? 1 : 0) +
+                               (options.gifFile == "-" ? 1 : 0) +
+                               (options.castFile == "-" ? 1 : 0);
   if (toStandardOutput > 1)
-    return "only one of '--dump', '--png=-' and '--cast=-' can write to standard output";
+    return "only one of '--dump', '--png=-', '--gif=-' and '--cast=-' can write to standard "
+           "output";
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -21,12 +22,14 @@
 #include "console/Console.hpp"
 #include "console/Cp437.hpp"
 #include "console/PrintableText.hpp"
+#include "export/AnimationRecordingPlatform.hpp"
 #include "export/ArtPicture.hpp"
 #include "export/Asciicast.hpp"
 #include "export/CastRecordingPlatform.hpp"
 #include "export/CellPicture.hpp"
 #include "export/HeadlessPlatform.hpp"
 #include "export/PngWriter.hpp"
+#include "export/ReplayAnimation.hpp"
 #include "export/TextDump.hpp"
 #include "playlist/Playlist.hpp"
 #include "screens/ArtReplay.hpp"
@@ -117,23 +120,32 @@ int recordHeightOf(const ArtDetails& details) {
   return details.sauce ? details.sauce->height().value_or(0) : 0;
 }
 
-void writePicture(const std::string& path, const Cp437Glyphs& glyphs, const ArtPicture& art,
-                  const ArtDetails& details, std::ostream& errors) {
-  const CellGrid rows = art.rows(recordHeightOf(details));
+// How the options and the art's record have cells drawn as pixels.
+PictureStyle pictureStyle(const Options& options, const ArtDetails& details) {
+  bool nineDots = details.sauce && details.sauce->letterSpacing() == LetterSpacing::ninePixels;
+  if (options.letterSpacing != LetterSpacingChoice::asRecorded)
+    nineDots = options.letterSpacing == LetterSpacingChoice::nine;
+  return {nineDots ? CellSpacing::nineDots : CellSpacing::fontWidth,
+          PictureScale{options.scale, options.dosAspect}};
+}
+
+void reportMissingGlyphs(const Cp437Glyphs& glyphs, const CellGrid& rows, std::ostream& errors) {
   std::array<bool, 256> used{};
   for (int row = 1; row <= rows.rows(); ++row)
     for (const Cell& cell : rows.row(row))
       used[cell.glyph] = true;
   if (const std::string report = missingGlyphReport(glyphs, used); !report.empty())
     errors << "meriskad: " << report << "\n";
+}
 
-  const bool nineDots =
-      details.sauce && details.sauce->letterSpacing() == LetterSpacing::ninePixels;
+void writePicture(const std::string& path, const Cp437Glyphs& glyphs, const ArtPicture& art,
+                  const ArtDetails& details, PictureStyle style, std::ostream& errors) {
+  const CellGrid rows = art.rows(recordHeightOf(details));
+  reportMissingGlyphs(glyphs, rows, errors);
   OutputFile file(path);
   try {
-    writePng(file.get(),
-             CellPicture(rows, glyphs, nineDots ? CellSpacing::nineDots : CellSpacing::fontWidth),
-             art.colours());
+    const CellPicture picture(rows, glyphs, style.spacing);
+    writePng(file.get(), ScaledPicture(picture, style.scale), art.colours());
   } catch (const PngFailure& failure) {
     throw ExportFailure{"cannot write " + quotedName(file.name()) + ": " + failure.what()};
   }
@@ -151,8 +163,31 @@ void writeDump(const Options& options, const ArtPicture& art, const ArtDetails& 
   if (!out) throw ExportFailure{"standard output: " + std::string(std::strerror(errno)), true};
 }
 
-// The replay as the viewer runs it, less the title and the end menu, on a clock that
-// jumps over every wait: the recording keeps the pace, and the run takes no time.
+// The replay as the viewer runs it, less the title and the end menu, on `platform`: a clock
+// that jumps over every wait, so the replay keeps its pace and takes no time. `watch` sees
+// the console before the replay starts, `ended` once it is over.
+void replayWithoutTerminal(Platform& platform, WireColours colours, const Options& options,
+                           const RecordTable& table, const ArtDetails& details,
+                           const std::function<void(const Console&)>& watch,
+                           const std::function<void()>& ended) {
+  Console console(platform, colours);
+  watch(console);
+  PaceValue pace =
+      options.paceSteps ? PaceValue::withSteps(*options.paceSteps) : PaceValue(PaceValue::kStart);
+  console.clearScreen();
+  showStatusBar(console);
+  const DeviceModes modes = replayModesFor(details, options.ice);
+  (void)(details.picture ? replayPicture(console, *details.picture, pace, modes)
+                         : replayArt(console, table, pace, modes));
+  ended();
+  try {
+    // Gives the player's terminal back its pen, wrap and cursor, the cursor below the
+    // picture, where the player's shell prompt comes next.
+    console.endProgramBelowPicture();
+  } catch (const ProgramEnded&) {
+  }
+}
+
 void recordReplay(const std::string& path, const Options& options, const RecordTable& table,
                   const ArtDetails& details, const ExportSettings& settings) {
   OutputFile file(path);
@@ -163,21 +198,44 @@ void recordReplay(const std::string& path, const Options& options, const RecordT
   // in xterm's form, which terminals a recording is played in take.
   TerminalProfile player = settings.terminal;
   player.linuxConsole = false;
-  Console console(recorder, wireColoursFor(options.colours, player));
-  PaceValue pace =
-      options.paceSteps ? PaceValue::withSteps(*options.paceSteps) : PaceValue(PaceValue::kStart);
-  console.clearScreen();
-  showStatusBar(console);
-  const DeviceModes modes = replayModesFor(details, options.ice);
-  (void)(details.picture ? replayPicture(console, *details.picture, pace, modes)
-                         : replayArt(console, table, pace, modes));
-  try {
-    // Gives the player's terminal back its pen, wrap and cursor, the cursor below the
-    // picture, where the player's shell prompt comes next.
-    console.endProgramBelowPicture();
-  } catch (const ProgramEnded&) {
-  }
+  replayWithoutTerminal(
+      recorder, wireColoursFor(options.colours, player), options, table, details,
+      [](const Console&) {}, [] {});
   cast.finish();
+  file.close();
+}
+
+// One more than the highest colour number the replay may draw with: a picture's cells
+// may use colours that later cells cover.
+int colourCountOf(const ArtDetails& details, const CellGrid& finished, const Cp437Glyphs& glyphs) {
+  int count = CellPicture(finished, glyphs, CellSpacing::fontWidth).colourCount();
+  if (details.picture)
+    for (const Cell& cell : details.picture->cells)
+      count = std::max({count, cell.foreground + 1, cell.background + 1});
+  return count;
+}
+
+// The replay drawn as an animated GIF, from the same paced replay the recording takes.
+void writeAnimation(const std::string& path, const Options& options, const RecordTable& table,
+                    const ArtDetails& details, const Cp437Glyphs& glyphs, const ArtPicture& art) {
+  const CellGrid rows = art.rows(recordHeightOf(details));
+  OutputFile file(path);
+  try {
+    AnimationTiming timing;
+    timing.speed = options.speed;
+    ReplayAnimation animation(file.get(), {art.firstRow(), rows.rows(), rows.columns()}, glyphs,
+                              pictureStyle(options, details), art.colours(),
+                              colourCountOf(details, rows, glyphs), timing);
+    HeadlessPlatform headless;
+    AnimationRecordingPlatform recorder(headless, animation);
+    // The colours are the picture's own: what would go on a wire is of no matter here.
+    replayWithoutTerminal(
+        recorder, wireColoursFor(ColourChoice::sixteen, TerminalProfile{}), options, table, details,
+        [&](const Console& console) { recorder.watch(console.canvas()); },
+        [&] { recorder.finish(); });
+  } catch (const GifFailure& failure) {
+    throw ExportFailure{"cannot write " + quotedName(file.name()) + ": " + failure.what()};
+  }
   file.close();
 }
 
@@ -186,7 +244,7 @@ void recordReplay(const std::string& path, const Options& options, const RecordT
 bool onlyExports(const Options& options, bool terminalAttached) {
   // A recording to standard output leaves no terminal to view the art on.
   const bool headlessCast = options.castFile && (!terminalAttached || *options.castFile == "-");
-  return options.dump || options.pngFile || headlessCast;
+  return options.dump || options.pngFile || options.gifFile || headlessCast;
 }
 
 int runExports(const Options& options, std::ostream& out, std::ostream& errors,
@@ -210,9 +268,10 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
   const bool playlist = standsForSeveralPieces(name, entries);
   try {
     std::optional<Cp437Glyphs> glyphs;
-    if (options.pngFile) glyphs = pictureGlyphs(options, settings);
-    std::optional<OutputFolder> pictures, recordings;
+    if (options.pngFile || options.gifFile) glyphs = pictureGlyphs(options, settings);
+    std::optional<OutputFolder> pictures, animations, recordings;
     if (playlist && options.pngFile) pictures.emplace(*options.pngFile, "--png", entries.size());
+    if (playlist && options.gifFile) animations.emplace(*options.gifFile, "--gif", entries.size());
     if (playlist && options.castFile)
       recordings.emplace(*options.castFile, "--cast", entries.size());
 
@@ -234,7 +293,13 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
       try {
         if (options.pngFile)
           writePicture(pictures ? pictures->place(entry.name, ".png") : *options.pngFile, *glyphs,
-                       art, details, errors);
+                       art, details, pictureStyle(options, details), errors);
+        if (options.gifFile) {
+          if (!options.pngFile)
+            reportMissingGlyphs(*glyphs, art.rows(recordHeightOf(details)), errors);
+          writeAnimation(animations ? animations->place(entry.name, ".gif") : *options.gifFile,
+                         options, table, details, *glyphs, art);
+        }
         if (options.dump) {
           if (playlist)
             out << (&entry == &entries.front() ? "" : "\n") << "==> " << utf8(entry.name)

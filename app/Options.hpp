@@ -15,6 +15,13 @@
 
 namespace meriskad {
 
+// --8px / --9px: the letter spacing of pictures.
+enum class LetterSpacingChoice {
+  asRecorded,  // 9 pixels when the SAUCE record asks for them, else 8
+  eight,
+  nine,
+};
+
 struct Options {
   // The words after the options, as given: joined with blanks they name one file.
   std::vector<std::string> names{};
@@ -40,6 +47,18 @@ struct Options {
   std::optional<std::string> fontFile{};
   // --cast=FILE: the replay recorded as an asciicast.
   std::optional<std::string> castFile{};
+  // --gif=FILE: the replay as an animated GIF, --speed times as fast as the replay.
+  std::optional<std::string> gifFile{};
+  double speed = 1.0;
+  // How --png and --gif draw cells: --8px / --9px, --aspect (the DOS 4:3 stretch) and
+  // --scale (each pixel this many times each way).
+  LetterSpacingChoice letterSpacing = LetterSpacingChoice::asRecorded;
+  bool dosAspect = false;
+  int scale = 1;
+  // -j / --jobs: pieces exported at once; none: one for each core. --force: every output
+  // written again, even one newer than its art.
+  std::optional<int> jobs{};
+  bool force = false;
 
   // --graphics: the console as pictures where the terminal shows them; none: as
   // MERISKAD_GRAPHICS says, else auto.

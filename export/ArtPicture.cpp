@@ -41,12 +41,20 @@ ArtPicture::ArtPicture(ReplayWalk walk, DeviceModes modes)
   }
 }
 
-CellGrid ArtPicture::rows(int recordHeight) const& {
+int ArtPicture::lastRow() const {
   int last = std::max(canvas_.lastWrittenRow(), 1);
   while (last > 1 && isBlankRow(canvas_.row(last)))
     --last;
-  const int first = last > 1 && !reachedTopRow_ && isBlankRow(canvas_.row(1)) ? 2 : 1;
-  last = std::max(last, std::min(first + recordHeight - 1, canvas_.rows()));
+  return last;
+}
+
+int ArtPicture::firstRow() const {
+  return lastRow() > 1 && !reachedTopRow_ && isBlankRow(canvas_.row(1)) ? 2 : 1;
+}
+
+CellGrid ArtPicture::rows(int recordHeight) const& {
+  const int first = firstRow();
+  const int last = std::max(lastRow(), std::min(first + recordHeight - 1, canvas_.rows()));
   std::vector<std::span<const Cell>> rows;
   for (int row = first; row <= last; ++row)
     rows.emplace_back(canvas_.row(row));

@@ -36,8 +36,12 @@ class ArtPicture {
   // it. The grid views this picture's canvas, so it must not outlive it.
   CellGrid rows(int recordHeight = 0) const&;
   CellGrid rows(int recordHeight = 0) const&& = delete;
+  // The canvas row rows() starts at.
+  int firstRow() const;
 
  private:
+  int lastRow() const;
+
   Canvas canvas_;
   ColourTable colours_;
   bool reachedTopRow_ = false;

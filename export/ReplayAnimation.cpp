@@ -195,13 +195,13 @@ bool ReplayAnimation::anyBlinking() const {
 }
 
 void ReplayAnimation::finish(Nanoseconds at, const Canvas& canvas) {
-  Nanoseconds t = onAnimationClock(at);
-  if (pending_) t = std::max(t, pending_->start + timing_.shortestDelay);
+  const Nanoseconds t = onAnimationClock(at);
+  // The finished picture's last changes, as soon as the frame before has had its time.
+  const Nanoseconds last = pending_ ? std::max(t, pending_->start + timing_.shortestDelay) : t;
   // Every row looked at once more, whatever the screen did since.
   lowestScreenTop_ = 0;
   mostRows_ = std::max(mostRows_, rows_.first + rows_.count);
-  drawChanges(canvas, t, phaseAt(t));
-  const Nanoseconds holdFrom = std::max(t, pending_ ? pending_->start : t);
+  const Nanoseconds holdFrom = drawChanges(canvas, last, phaseAt(last)) ? last : t;
   const Nanoseconds end = holdFrom + timing_.hold;
   if (anyBlinking()) {
     const Nanoseconds half = timing_.blinkHalfPeriod;

@@ -17,6 +17,7 @@
 #include "console/ColourTable.hpp"
 #include "formats/ImageReaders.hpp"
 #include "tests/support/FontFixtures.hpp"
+#include "tests/support/GifImage.hpp"
 #include "tests/support/Json.hpp"
 #include "tests/support/PackBuilder.hpp"
 #include "tests/support/PngImage.hpp"
@@ -70,8 +71,16 @@ TEST(ExportRun, OptionsThatGoWithAnother) {
            {{"--font=f.psf", "a"}, "option '--font' goes with '--png'"},
            {{"--png=", "a"}, "invalid value '' for '--png' (a file name)"},
            {{"--cast"}, "option '--cast' needs a value"},
-           {{"--dump", "--png=-", "a"}, "only one of '--dump', '--png=-' and '--cast=-'"},
-           {{"--png=-", "--cast=-", "a"}, "only one of '--dump', '--png=-' and '--cast=-'"}}) {
+           {{"--dump", "--png=-", "a"}, "only one of '--dump', '--png=-', '--gif=-' and"},
+           {{"--png=-", "--cast=-", "a"}, "only one of '--dump', '--png=-', '--gif=-' and"},
+           {{"--gif=-", "--dump", "a"}, "only one of '--dump', '--png=-', '--gif=-' and"},
+           {{"--speed=2", "--png=x.png", "a"}, "option '--speed' goes with '--gif'"},
+           {{"--scale=2", "--dump", "a"}, "options '--8px', '--9px', '--aspect' and '--scale'"},
+           {{"--aspect", "a"}, "options '--8px', '--9px', '--aspect' and '--scale'"},
+           {{"--gif=x.gif", "--speed=0", "a"}, "invalid value '0' for '--speed'"},
+           {{"--gif=x.gif", "--speed=1e3", "a"}, "invalid value '1e3' for '--speed'"},
+           {{"--gif=x.gif", "--scale=17", "a"}, "invalid value '17' for '--scale' (1 to 16)"},
+           {{"--png=x.png", "-j0", "a"}, "invalid value '0' for '--jobs' (1 to 1024)"}}) {
     const CommandLine line = parseCommandLine(words);
     EXPECT_EQ(line.request, CommandLine::Request::usageError) << words[0];
     EXPECT_EQ(line.error.substr(0, error.size()), error) << line.error;
@@ -152,6 +161,90 @@ TEST(ExportRun, PictureOfEightOrNineDotCells) {
       for (int y = 0; y < 16; ++y)
         EXPECT_EQ(picture->at(8, y), picture->at(7, y)) << y;
     }
+  }
+}
+
+// What a player shows after the last frame, as RGB, against the PNG of the same art.
+void expectLastFrameIsThePicture(const testing::GifImage& gif, const testing::PngImage& png) {
+  ASSERT_EQ(gif.width(), png.width());
+  ASSERT_EQ(gif.height(), png.height());
+  const std::vector<Rgb> shown = gif.shownAfter(static_cast<int>(gif.frames().size()) - 1);
+  int wrong = 0;
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 0; x < png.width(); ++x)
+      wrong += shown[static_cast<std::size_t>(y * png.width() + x)] == png.at(x, y) ? 0 : 1;
+  EXPECT_EQ(wrong, 0);
+}
+
+// The GIF is the paced replay: one frame a character where the pace leaves 20 ms between
+// them, characters grouped where it leaves less, the finished picture held four seconds;
+// and the last frame is the PNG of the same art, pixel for pixel.
+TEST(ExportRun, TheGifIsThePacedReplayAndEndsAsThePicture) {
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  const std::string art = dir.write("art.ans", "\x1b[1;33;44mABCDEFGHIJ");
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<int> delays;
+  };
+  // The ten bytes of the colour sequence take the pace too: the first frame is the blank
+  // screen until the A comes.
+  for (const Case& c : std::vector<Case>{
+           // 4 ms a byte: the A at 40 ms, then B to F at 60, G to J at the end, 80.
+           {{}, {4, 2, 2, 400}},
+           // 20.5 ms: a frame a letter from 205 ms, on the hundredths nearest to each time.
+           {{"--pace=41"}, {21, 2, 2, 2, 2, 2, 2, 2, 2, 2, 402}},
+           // 8.5 ms: the A at 85 ms, then three letters a frame, each at least 20 ms on.
+           {{"--baud=1200"}, {9, 2, 3, 2, 401}},
+           // Twice as fast: 10.25 ms, two letters a frame.
+           {{"--pace=41", "--speed=2"}, {10, 2, 2, 2, 2, 3, 400}}}) {
+    SCOPED_TRACE(c.options.empty() ? "default pace" : c.options.front());
+    const std::string gif = (dir.path() / "art.gif").string();
+    const std::string png = (dir.path() / "art.png").string();
+    std::vector<std::string> words = c.options;
+    words.insert(words.end(), {"--gif=" + gif, "--png=" + png, art});
+    const Outcome result = run(words, fonts);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const auto animation = testing::GifImage::read(gif);
+    const auto picture = testing::PngImage::read(png);
+    ASSERT_TRUE(animation && picture);
+    std::vector<int> delays;
+    for (const auto& frame : animation->frames())
+      delays.push_back(frame.delay);
+    EXPECT_EQ(delays, c.delays);
+    EXPECT_TRUE(animation->loopsForever());
+    // The picture builds up from the blank screen.
+    EXPECT_NE(animation->shownAfter(0), animation->shownAfter(1));
+    expectLastFrameIsThePicture(*animation, *picture);
+  }
+}
+
+// --9px, --aspect and --scale draw the PNG and the GIF alike.
+TEST(ExportRun, PicturesZoomAndStretchAlike) {
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  const std::string art = dir.write("art.ans", "\x1b[H\x1b[31m\xc4\xc4\xdb\r\nX");
+  struct Case {
+    std::vector<std::string> options;
+    int width, height;
+  };
+  for (const Case& c : std::vector<Case>{{{}, 640, 32},
+                                         {{"--9px"}, 720, 32},
+                                         {{"--scale=2"}, 1280, 64},
+                                         {{"--aspect"}, 640, 39},  // 32 rows, a fifth more
+                                         {{"--9px", "--aspect", "--scale=3"}, 2160, 116}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    const std::string gif = (dir.path() / "art.gif").string();
+    const std::string png = (dir.path() / "art.png").string();
+    std::vector<std::string> words = c.options;
+    words.insert(words.end(), {"--gif=" + gif, "--png=" + png, art});
+    ASSERT_EQ(run(words, fonts).status, 0);
+    const auto animation = testing::GifImage::read(gif);
+    const auto picture = testing::PngImage::read(png);
+    ASSERT_TRUE(animation && picture);
+    EXPECT_EQ(picture->width(), c.width);
+    EXPECT_EQ(picture->height(), c.height);
+    expectLastFrameIsThePicture(*animation, *picture);
   }
 }
 
@@ -269,6 +362,7 @@ TEST(ExportRun, AnOutputThatCannotBeWrittenIsAFailure) {
                 "': No such file or directory\n"},
            {"--png=/dev/full", "meriskad: cannot write '/dev/full': "},
            {"--cast=/dev/full", "meriskad: cannot write '/dev/full': "},
+           {"--gif=/dev/full", "meriskad: cannot write '/dev/full': "},
            {"--cast=" + dir.path().string(), "': Is a directory\n"}}) {
     const Outcome result = run({option, art}, fonts);
     EXPECT_EQ(result.status, 1) << option;
@@ -407,19 +501,20 @@ TEST(ExportRun, AFolderGivesOnePictureAndOneRecordingForEachPiece) {
   dir.write("art/a.ANS", "\x1b[Hay\r\nay");
   dir.write("art/notes.doc", "not art");
   const std::string out = (dir.path() / "out").string() + "/";  // made when it is missing
-  const Outcome result =
-      run({"--png=" + out, "--cast=" + out, (dir.path() / "art").string()}, fonts);
+  const Outcome result = run(
+      {"--png=" + out, "--cast=" + out, "--gif=" + out, (dir.path() / "art").string()}, fonts);
   ASSERT_EQ(result.status, 0) << result.errors;
   std::vector<std::string> written;
   for (const auto& file : std::filesystem::directory_iterator(out))
     written.push_back(file.path().filename().string());
   std::sort(written.begin(), written.end());
-  EXPECT_EQ(written,
-            (std::vector<std::string>{"a.ANS.cast", "a.ANS.png", "b.ans.cast", "b.ans.png"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"a.ANS.cast", "a.ANS.gif", "a.ANS.png",
+                                               "b.ans.cast", "b.ans.gif", "b.ans.png"}));
   const auto a = testing::PngImage::read(out + "a.ANS.png");
   ASSERT_TRUE(a);
   EXPECT_EQ(a->height(), 2 * 16);
   EXPECT_EQ(testing::PngImage::read(out + "b.ans.png")->height(), 16);
+  EXPECT_EQ(testing::GifImage::read(out + "b.ans.gif")->height(), 16);
 }
 
 TEST(ExportRun, AFolderDumpsEachPieceUnderItsName) {

@@ -184,8 +184,8 @@ TEST(ReplayAnimation, NothingNewMakesNoFrameAndTheFrameBeforeLastsLonger) {
   const GifImage gif = recording.finish(milliseconds(1510), canvas);
   ASSERT_EQ(gif.frames().size(), 2U);
   EXPECT_EQ(gif.frames()[0].delay, 150);
-  // The replay ended 10 ms after the last change: its frame still gets its 20 ms.
-  EXPECT_EQ(gif.frames()[1].delay, 402);
+  // The replay ended 10 ms after the last change, and the hold counts from there.
+  EXPECT_EQ(gif.frames()[1].delay, 401);
 }
 
 // Rows scrolled up the canvas, then a clear that takes them away: rows the canvas lost are
