@@ -1,6 +1,7 @@
 #include "app/ExportRun.hpp"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,9 @@
 
 #include "app/CommandLine.hpp"
 #include "app/ExitStatus.hpp"
+#include "app/JobPool.hpp"
 #include "app/OutputFile.hpp"
+#include "app/PieceRun.hpp"
 #include "app/RunMessages.hpp"
 #include "app/SeveralPieces.hpp"
 #include "app/Viewer.hpp"
@@ -239,6 +242,94 @@ void writeAnimation(const std::string& path, const Options& options, const Recor
   file.close();
 }
 
+// Where one piece's outputs go; none for an output not asked for.
+struct PieceOutputs {
+  std::optional<std::string> png, gif, cast;
+
+  // The files among them, standard output left out.
+  std::vector<std::string> files() const {
+    std::vector<std::string> named;
+    for (const auto& output : {png, gif, cast})
+      if (output && *output != "-") named.push_back(*output);
+    return named;
+  }
+};
+
+// Every piece's outputs, named in the pieces' order so that a name met twice is numbered
+// the same way whatever order the pieces are written in.
+std::vector<PieceOutputs> placeOutputs(const Options& options,
+                                       const std::vector<PlaylistEntry>& entries, bool playlist) {
+  std::optional<OutputFolder> pictures, animations, recordings;
+  if (playlist && options.pngFile) pictures.emplace(*options.pngFile, "--png", entries.size());
+  if (playlist && options.gifFile) animations.emplace(*options.gifFile, "--gif", entries.size());
+  if (playlist && options.castFile) recordings.emplace(*options.castFile, "--cast", entries.size());
+  const auto place = [](std::optional<OutputFolder>& folder, const std::optional<std::string>& file,
+                        const PlaylistEntry& entry, std::string_view extension) {
+    if (!file) return std::optional<std::string>();
+    return std::optional(folder ? folder->place(entry.name, extension) : *file);
+  };
+  std::vector<PieceOutputs> outputs;
+  for (const PlaylistEntry& entry : entries)
+    outputs.push_back({place(pictures, options.pngFile, entry, ".png"),
+                       place(animations, options.gifFile, entry, ".gif"),
+                       place(recordings, options.castFile, entry, ".cast")});
+  return outputs;
+}
+
+// What every piece's export shares.
+struct ExportContext {
+  const Options& options;
+  const ExportSettings& settings;
+  const Cp437Glyphs* glyphs;  // when a picture is asked for
+  std::string_view name;      // the name the command line gave
+  bool playlist;
+  // Standard output failed: the pieces after it are not tried.
+  std::atomic<bool>& runEnded;
+};
+
+PieceResult exportPiece(const PlaylistEntry& entry, std::size_t piece, const PieceOutputs& outputs,
+                        const ExportContext& context, std::ostream& out, std::ostream& errors) {
+  const Options& options = context.options;
+  if (context.runEnded) return PieceResult::failed;
+  const std::string shownName = printableText(context.playlist ? entry.name : context.name);
+  RecordTable table;
+  ArtDetails details;
+  try {
+    details = loadEntry(table, entry, {}, LoadRequest{options.format, options.width});
+  } catch (const LoadFailure& failure) {
+    errors << cannotReadMessage(context.playlist ? entry.name : context.name, failure);
+    return PieceResult::failed;
+  }
+  try {
+    const DeviceModes modes = replayModesFor(details, options.ice);
+    const ArtPicture art =
+        details.picture ? ArtPicture(*details.picture, modes) : ArtPicture(table, modes);
+    if (outputs.png)
+      writePicture(*outputs.png, *context.glyphs, art, details, pictureStyle(options, details),
+                   errors);
+    if (outputs.gif) {
+      if (!outputs.png)
+        reportMissingGlyphs(*context.glyphs, art.rows(recordHeightOf(details)), errors);
+      writeAnimation(*outputs.gif, options, table, details, *context.glyphs, art);
+    }
+    if (options.dump) {
+      if (context.playlist)
+        out << (piece == 0 ? "" : "\n") << "==> " << utf8(entry.name) << " <==\n";
+      writeDump(options, art, details, context.settings, out);
+    }
+    if (outputs.cast) recordReplay(*outputs.cast, options, table, details, context.settings);
+  } catch (const ExportFailure& failure) {
+    // An output that fails is named, and the other pieces are still written.
+    errors << "meriskad: " << failure.message << "\n";
+    if (failure.endsTheRun) context.runEnded = true;
+    return PieceResult::failed;
+  } catch (const std::exception& failure) {
+    errors << "meriskad: " << shownName << ": " << printableText(failure.what()) << "\n";
+    return PieceResult::failed;
+  }
+  return PieceResult::written;
+}
+
 }  // namespace
 
 bool onlyExports(const Options& options, bool terminalAttached) {
@@ -251,7 +342,10 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
                const ExportSettings& settings) {
   const std::string name = joinedFileName(options.names);
   if (name.empty()) {
-    errors << missingNameMessage(options.dump ? "--dump" : options.pngFile ? "--png" : "--cast");
+    errors << missingNameMessage(options.dump      ? "--dump"
+                                 : options.pngFile ? "--png"
+                                 : options.gifFile ? "--gif"
+                                                   : "--cast");
     return kExitUsageError;
   }
   std::vector<PlaylistEntry> entries;
@@ -269,53 +363,27 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
   try {
     std::optional<Cp437Glyphs> glyphs;
     if (options.pngFile || options.gifFile) glyphs = pictureGlyphs(options, settings);
-    std::optional<OutputFolder> pictures, animations, recordings;
-    if (playlist && options.pngFile) pictures.emplace(*options.pngFile, "--png", entries.size());
-    if (playlist && options.gifFile) animations.emplace(*options.gifFile, "--gif", entries.size());
-    if (playlist && options.castFile)
-      recordings.emplace(*options.castFile, "--cast", entries.size());
-
-    int failures = 0;
-    for (const PlaylistEntry& entry : entries) {
-      RecordTable table;
-      ArtDetails details;
-      try {
-        details = loadEntry(table, entry, {}, LoadRequest{options.format, options.width});
-      } catch (const LoadFailure& failure) {
-        errors << cannotReadMessage(playlist ? entry.name : name, failure);
-        ++failures;
-        continue;
-      }
-      const DeviceModes modes = replayModesFor(details, options.ice);
-      const ArtPicture art =
-          details.picture ? ArtPicture(*details.picture, modes) : ArtPicture(table, modes);
-      // An output that fails is named, and the other pieces are still written.
-      try {
-        if (options.pngFile)
-          writePicture(pictures ? pictures->place(entry.name, ".png") : *options.pngFile, *glyphs,
-                       art, details, pictureStyle(options, details), errors);
-        if (options.gifFile) {
-          if (!options.pngFile)
-            reportMissingGlyphs(*glyphs, art.rows(recordHeightOf(details)), errors);
-          writeAnimation(animations ? animations->place(entry.name, ".gif") : *options.gifFile,
-                         options, table, details, *glyphs, art);
-        }
-        if (options.dump) {
-          if (playlist)
-            out << (&entry == &entries.front() ? "" : "\n") << "==> " << utf8(entry.name)
-                << " <==\n";
-          writeDump(options, art, details, settings, out);
-        }
-        if (options.castFile)
-          recordReplay(recordings ? recordings->place(entry.name, ".cast") : *options.castFile,
-                       options, table, details, settings);
-      } catch (const ExportFailure& failure) {
-        if (failure.endsTheRun) throw;
-        errors << "meriskad: " << failure.message << "\n";
-        ++failures;
-      }
-    }
-    return failures == 0 ? kExitSuccess : kExitFailure;
+    const std::vector<PieceOutputs> outputs = placeOutputs(options, entries, playlist);
+    const TimePoint start = SteadyClock::now();
+    std::atomic<bool> runEnded = false;
+    const ExportContext context{options, settings, glyphs ? &*glyphs : nullptr,
+                                name,    playlist, runEnded};
+    // The dump comes out in the pieces' order, so one piece at a time.
+    const int workers = options.dump ? 1 : options.jobs.value_or(coreCount());
+    const bool fileOutputs = options.pngFile || options.gifFile || options.castFile;
+    const PieceTally tally = runPieces(
+        entries.size(), workers,
+        [&](std::size_t piece, std::ostream& messages) {
+          // A piece's outputs named after it are written again only when its art is newer.
+          if (playlist && fileOutputs && !options.force && !options.dump &&
+              outputsUpToDate(entries[piece].path, outputs[piece].files()))
+            return PieceResult::upToDate;
+          return exportPiece(entries[piece], piece, outputs[piece], context, out, messages);
+        },
+        errors, settings.progressBar && playlist);
+    if (playlist && fileOutputs && !runEnded)
+      errors << "meriskad: " << tallyLine(tally, SteadyClock::now() - start) << "\n";
+    return tally.failed == 0 ? kExitSuccess : kExitFailure;
   } catch (const ExportFailure& failure) {
     errors << "meriskad: " << failure.message << "\n";
     return kExitFailure;

@@ -17,6 +17,8 @@ struct ExportSettings {
   std::filesystem::path fontDirectory = kConsoleFontDirectory;
   // The terminal the run was started on, which --colors=auto goes by.
   TerminalProfile terminal;
+  // Standard error is a terminal: a collection's export shows a bar of its progress there.
+  bool progressBar = false;
 };
 
 // Whether the options ask for exports alone: --dump or --png, or --cast with no terminal
@@ -24,8 +26,10 @@ struct ExportSettings {
 bool onlyExports(const Options& options, bool terminalAttached);
 
 // Every export the options ask for, the dump on `out`, messages on `errors` (each line
-// begins with "meriskad: "). Returns the exit status: 0, or 1 when the art cannot be read,
-// the font cannot be used or an output cannot be written.
+// begins with "meriskad: "). The pieces of a collection are exported on options.jobs
+// threads, each piece's messages whole, with a line that sums the run up at the end.
+// Returns the exit status: 0, or 1 when an art cannot be read, the font cannot be used
+// or an output cannot be written.
 int runExports(const Options& options, std::ostream& out, std::ostream& errors,
                const ExportSettings& settings = {});
 

@@ -71,7 +71,8 @@ int runProgram(const Options& options, const ViewerOnTerminal& view) {
   const TerminalProfile terminal = readTerminalProfile();
   if (onlyExports(options, terminalAttached)) {
     return withoutTheTerminal([&] {
-      return runExports(options, std::cout, std::cerr, {kConsoleFontDirectory, terminal});
+      return runExports(options, std::cout, std::cerr,
+                        {kConsoleFontDirectory, terminal, isatty(STDERR_FILENO) == 1});
     });
   }
   // Without a terminal to read keys from, nobody could stop the replay or leave the end menu.

@@ -4,6 +4,7 @@
 
 #include "app/ExportRun.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -11,6 +12,7 @@
 #include <csignal>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/CommandLine.hpp"
@@ -501,15 +503,15 @@ TEST(ExportRun, AFolderGivesOnePictureAndOneRecordingForEachPiece) {
   dir.write("art/a.ANS", "\x1b[Hay\r\nay");
   dir.write("art/notes.doc", "not art");
   const std::string out = (dir.path() / "out").string() + "/";  // made when it is missing
-  const Outcome result = run(
-      {"--png=" + out, "--cast=" + out, "--gif=" + out, (dir.path() / "art").string()}, fonts);
+  const Outcome result =
+      run({"--png=" + out, "--cast=" + out, "--gif=" + out, (dir.path() / "art").string()}, fonts);
   ASSERT_EQ(result.status, 0) << result.errors;
   std::vector<std::string> written;
   for (const auto& file : std::filesystem::directory_iterator(out))
     written.push_back(file.path().filename().string());
   std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"a.ANS.cast", "a.ANS.gif", "a.ANS.png",
-                                               "b.ans.cast", "b.ans.gif", "b.ans.png"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"a.ANS.cast", "a.ANS.gif", "a.ANS.png", "b.ans.cast",
+                                               "b.ans.gif", "b.ans.png"}));
   const auto a = testing::PngImage::read(out + "a.ANS.png");
   ASSERT_TRUE(a);
   EXPECT_EQ(a->height(), 2 * 16);
@@ -543,10 +545,12 @@ TEST(ExportRun, APacksMembersNeverBecomePathsOfTheirOwn) {
   const std::string out = (dir.path() / "out").string() + "/";
   const Outcome result = run({"--png", out, dir.write("pack.zip", pack)}, fonts);
   EXPECT_EQ(result.status, 1);  // the damaged member, reported; the others written
-  // Named, with libarchive's word on the damage.
+  // Named, with libarchive's word on the damage, and the run summed up after it.
   EXPECT_TRUE(result.errors.starts_with("meriskad: cannot read 'bad.ans': the member is damaged"))
       << result.errors;
-  EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1);
+  EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 2);
+  EXPECT_THAT(result.errors, ::testing::ContainsRegex(
+                                 "\nmeriskad: 6 pieces: 5 written, 1 failed \\([0-9.]+ s\\)\n$"));
   std::vector<std::string> written;
   for (const auto& file : std::filesystem::directory_iterator(out))
     written.push_back(file.path().filename().string());
@@ -554,6 +558,101 @@ TEST(ExportRun, APacksMembersNeverBecomePathsOfTheirOwn) {
   EXPECT_EQ(written, (std::vector<std::string>{"bell__[31m.ans.png", "escape.ans.png",
                                                "x.ans.2.png", "x.ans.png", "ärger.ans.png"}));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "escape.ans.png"));
+}
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& file : std::filesystem::directory_iterator(folder))
+    names.push_back(file.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string contentsOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A folder of pieces, two of them damaged, with all sorts of pictures asked for.
+struct Collection {
+  TempDirectory dir;
+  ExportSettings fonts = stripeFont(dir);
+  std::string art = (dir.path() / "art").string();
+
+  Collection() {
+    std::filesystem::create_directory(art);
+    for (int n = 0; n < 10; ++n)
+      dir.write("art/" + std::to_string(n) + ".ans",
+                "\x1b[H\x1b[3" + std::to_string(n % 8) + "m" +
+                    std::string(static_cast<std::size_t>(n) + 1, 'x') + "\r\n\x1b[5mb");
+    dir.write("art/bad1.xb", "XBIN\x1a\x02");  // a header cut short
+    dir.write("art/bad2.xb", "XBIN\x1a\x02");
+  }
+  Outcome exportTo(const std::string& out, std::vector<std::string> options = {}) const {
+    options.insert(options.end(), {"--png=" + out, "--gif=" + out, "--cast=" + out, art});
+    return run(options, fonts);
+  }
+};
+
+// Several threads write what one writes, every failure is one line, and a line sums it up.
+TEST(ExportRun, ACollectionIsExportedOnSeveralThreadsAsOnOne) {
+  Collection collection;
+  const std::string one = (collection.dir.path() / "one").string() + "/";
+  const std::string four = (collection.dir.path() / "four").string() + "/";
+  const Outcome alone = collection.exportTo(one, {"-j1"});
+  const Outcome together = collection.exportTo(four, {"--jobs=4"});
+  for (const Outcome& result : {alone, together}) {
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.errors, ::testing::MatchesRegex(
+                                   "meriskad: cannot read 'bad.\\.xb'\n"
+                                   "meriskad: cannot read 'bad.\\.xb'\n"
+                                   "meriskad: 12 pieces: 10 written, 2 failed \\([0-9.]+ s\\)\n"));
+  }
+  ASSERT_EQ(filesIn(one).size(), 30U);
+  ASSERT_EQ(filesIn(four), filesIn(one));
+  for (const std::string& file : filesIn(one)) {
+    if (file.ends_with(".cast")) continue;  // each holds the time it was made
+    EXPECT_EQ(contentsOf(four + file), contentsOf(one + file)) << file;
+  }
+}
+
+// A piece whose outputs are all newer than its art is left as it is, unless --force.
+TEST(ExportRun, UpToDateOutputsAreLeftAlone) {
+  Collection collection;
+  std::filesystem::remove(collection.dir.path() / "art/bad1.xb");
+  std::filesystem::remove(collection.dir.path() / "art/bad2.xb");
+  const std::string out = (collection.dir.path() / "out").string() + "/";
+  const auto summary = [](const Outcome& result) {
+    return result.errors.substr(0, result.errors.find(" ("));
+  };
+  EXPECT_EQ(summary(collection.exportTo(out)), "meriskad: 10 pieces: 10 written");
+  EXPECT_EQ(summary(collection.exportTo(out)), "meriskad: 10 pieces: 0 written, 10 up to date");
+  // The art changed after its picture was made; another's GIF is gone.
+  const auto later = std::filesystem::file_time_type::clock::now() + std::chrono::seconds(10);
+  std::filesystem::last_write_time(collection.dir.path() / "art/3.ans", later);
+  std::filesystem::remove(out + "5.ans.gif");
+  EXPECT_EQ(summary(collection.exportTo(out)), "meriskad: 10 pieces: 2 written, 8 up to date");
+  EXPECT_TRUE(std::filesystem::exists(out + "5.ans.gif"));
+  EXPECT_EQ(summary(collection.exportTo(out, {"--force"})), "meriskad: 10 pieces: 10 written");
+  // A file named on its own is always written.
+  const std::string png = out + "single.png";
+  ASSERT_EQ(run({"--png=" + png, collection.dir.path() / "art/1.ans"}, collection.fonts).status, 0);
+  ASSERT_EQ(run({"--png=" + png, collection.dir.path() / "art/1.ans"}, collection.fonts).errors,
+            "");
+}
+
+// On a terminal the run draws its bar on standard error and takes it away at the end.
+TEST(ExportRun, ACollectionShowsItsProgressOnATerminal) {
+  Collection collection;
+  collection.fonts.progressBar = true;
+  const Outcome result = collection.exportTo((collection.dir.path() / "out").string() + "/");
+  const std::string bar = "\r\x1b[K[####################]  12/12  ";
+  const std::size_t last = result.errors.rfind(bar);
+  ASSERT_NE(last, std::string::npos) << result.errors;
+  EXPECT_THAT(result.errors.substr(last + bar.size()),
+              ::testing::MatchesRegex("[0-9.]+/s  0:00 left\r\x1b\\[Kmeriskad: 12 pieces: .*"));
+  // Each failure's line starts where the bar stood.
+  EXPECT_NE(result.errors.find("\r\x1b[Kmeriskad: cannot read 'bad1.xb'\n"), std::string::npos);
 }
 
 TEST(ExportRun, SeveralPiecesNeedAFolder) {
