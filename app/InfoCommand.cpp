@@ -3,11 +3,13 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.hpp"
 #include "app/ExitStatus.hpp"
 #include "app/InfoJson.hpp"
+#include "app/JobPool.hpp"
 #include "app/RunMessages.hpp"
 #include "app/SeveralPieces.hpp"
 #include "art/ArtInfo.hpp"
@@ -49,25 +51,44 @@ int printArtInfo(const Options& options, std::ostream& out, std::ostream& err) {
   }
   const bool several = standsForSeveralPieces(name, entries);
   const IceColours ice = options.ice;
+  // Each piece is told on a worker of its own and printed in the pieces' order, as soon as
+  // the pieces before it are.
+  struct Told {
+    std::optional<std::string> text;
+    std::optional<LoadFailure> failure;  // when the piece cannot be read
+    bool ready = false;                  // set under runJobs's lock
+  };
+  std::vector<Told> told(entries.size());
+  std::size_t printed = 0;
   int failures = 0;
   bool first = true;
-  for (const PlaylistEntry& entry : entries) {
-    std::optional<ArtDetails> details;
-    try {
-      details = detailsOf(entry, options);
-    } catch (const LoadFailure& failure) {
-      err << cannotReadMessage(several ? entry.name : name, failure);
-      ++failures;
-      continue;
-    }
-    if (options.json) {
-      out << infoJson(entry.name, entry.path, *details, ice) << '\n';
-    } else {
-      if (several) out << (first ? "" : "\n") << "==> " << cp437TextToUtf8(entry.name) << " <==\n";
-      out << infoText(describeArt(*details, ice));
-    }
-    first = false;
-  }
+  runJobs(
+      entries.size(), options.jobs.value_or(coreCount()),
+      [&](std::size_t piece) {
+        const PlaylistEntry& entry = entries[piece];
+        try {
+          const ArtDetails details = detailsOf(entry, options);
+          told[piece].text = options.json ? infoJson(entry.name, entry.path, details, ice) + '\n'
+                                          : infoText(describeArt(details, ice));
+        } catch (const LoadFailure& failure) {
+          told[piece].failure = failure;
+        }
+      },
+      [&](std::size_t piece) {
+        told[piece].ready = true;
+        for (; printed < told.size() && told[printed].ready; ++printed) {
+          const PlaylistEntry& entry = entries[printed];
+          if (told[printed].failure) {
+            err << cannotReadMessage(several ? entry.name : name, *told[printed].failure);
+            ++failures;
+            continue;
+          }
+          if (several && !options.json)
+            out << (first ? "" : "\n") << "==> " << cp437TextToUtf8(entry.name) << " <==\n";
+          out << *std::exchange(told[printed].text, std::nullopt);
+          first = false;
+        }
+      });
   out << std::flush;
   if (!out) return kExitFailure;
   return failures == 0 ? kExitSuccess : kExitFailure;

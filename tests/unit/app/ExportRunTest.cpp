@@ -604,8 +604,8 @@ TEST(ExportRun, ACollectionIsExportedOnSeveralThreadsAsOnOne) {
   for (const Outcome& result : {alone, together}) {
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.errors, ::testing::MatchesRegex(
-                                   "meriskad: cannot read 'bad.\\.xb'\n"
-                                   "meriskad: cannot read 'bad.\\.xb'\n"
+                                   "meriskad: cannot read 'bad.\\.xb': the file ends too soon\n"
+                                   "meriskad: cannot read 'bad.\\.xb': the file ends too soon\n"
                                    "meriskad: 12 pieces: 10 written, 2 failed \\([0-9.]+ s\\)\n"));
   }
   ASSERT_EQ(filesIn(one).size(), 30U);
@@ -652,7 +652,8 @@ TEST(ExportRun, ACollectionShowsItsProgressOnATerminal) {
   EXPECT_THAT(result.errors.substr(last + bar.size()),
               ::testing::MatchesRegex("[0-9.]+/s  0:00 left\r\x1b\\[Kmeriskad: 12 pieces: .*"));
   // Each failure's line starts where the bar stood.
-  EXPECT_NE(result.errors.find("\r\x1b[Kmeriskad: cannot read 'bad1.xb'\n"), std::string::npos);
+  EXPECT_NE(result.errors.find("\r\x1b[Kmeriskad: cannot read 'bad1.xb': the file ends too soon\n"),
+            std::string::npos);
 }
 
 TEST(ExportRun, SeveralPiecesNeedAFolder) {

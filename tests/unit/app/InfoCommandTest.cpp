@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/ExitStatus.hpp"
@@ -20,9 +21,10 @@ struct InfoRun {
 };
 
 InfoRun runInfo(std::vector<std::string> names, IceColours ice = IceColours::asRecorded,
-                bool json = false) {
+                bool json = false, std::optional<int> jobs = std::nullopt) {
   Options options;
   options.json = json;
+  options.jobs = jobs;
   options.names = std::move(names);
   options.showInfo = true;
   options.ice = ice;
@@ -173,6 +175,35 @@ TEST(InfoCommand, APackMemberIsToldAndADamagedOneFailsAlone) {
   EXPECT_EQ(whole.status, kExitFailure);
   EXPECT_EQ(whole.err, "meriskad: cannot read 'EMPTY.ANS': the file is empty\n");
   EXPECT_EQ(whole.out.find("==> ONE.ANS <==\n"), 0u) << whole.out;
+}
+
+// Many pieces read on many threads are told as one thread tells them: in their order, the
+// failures among them in theirs.
+TEST(InfoCommand, ManyPiecesOnManyThreadsAreToldInTheirOrder) {
+  testing::TempDirectory dir;
+  std::vector<testing::PackFile> members;
+  for (int n = 0; n < 40; ++n)
+    members.push_back({std::to_string(100 + n) + ".ans",
+                       n % 13 == 5 ? std::string(5000, 'b') : "piece " + std::to_string(n)});
+  std::string bytes = testing::buildPack(testing::PackKind::zip, members);
+  for (const char* damaged : {"105.ans", "118.ans"}) {  // their compressed data spoilt
+    const std::size_t at = bytes.find(damaged) + 40;
+    for (std::size_t i = at; i < at + 8; ++i)
+      bytes[i] = static_cast<char>(~bytes[i]);
+  }
+  const std::string pack = dir.write("pack.zip", bytes);
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "json" : "text");
+    const InfoRun alone = runInfo({pack}, IceColours::asRecorded, json, 1);
+    const InfoRun together = runInfo({pack}, IceColours::asRecorded, json, 8);
+    EXPECT_EQ(together.status, kExitFailure);
+    EXPECT_THAT(together.err, ::testing::MatchesRegex("meriskad: cannot read '105.ans': [^\n]+\n"
+                                                      "meriskad: cannot read '118.ans': [^\n]+\n"));
+    EXPECT_EQ(together.out, alone.out);
+    EXPECT_EQ(together.err, alone.err);
+    EXPECT_LT(together.out.find("100.ans"), together.out.find("139.ans"));
+    EXPECT_NE(together.out.find("139.ans"), std::string::npos);
+  }
 }
 
 }  // namespace
