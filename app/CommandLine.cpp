@@ -362,9 +362,6 @@ std::optional<std::string> unpairedOption(const Options& options) {
   if (options.json && !options.showInfo) return "option '--json' goes with '--info'";
   if (options.speed != Options{}.speed && !options.gifFile)
     return "option '--speed' goes with '--gif'";
-  if (!picture && (options.letterSpacing != LetterSpacingChoice::asRecorded || options.dosAspect ||
-                   options.scale != 1))
-    return "options '--8px', '--9px', '--aspect' and '--scale' go with '--png' or '--gif'";
   const int toStandardOutput = (options.dump ? 1 : 0) + (options.pngFile == "-" ? 1 : 0) +
                                (options.gifFile == "-" ? 1 : 0) +
                                (options.castFile == "-" ? 1 : 0);

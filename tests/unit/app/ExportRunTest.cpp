@@ -77,8 +77,6 @@ TEST(ExportRun, OptionsThatGoWithAnother) {
            {{"--png=-", "--cast=-", "a"}, "only one of '--dump', '--png=-', '--gif=-' and"},
            {{"--gif=-", "--dump", "a"}, "only one of '--dump', '--png=-', '--gif=-' and"},
            {{"--speed=2", "--png=x.png", "a"}, "option '--speed' goes with '--gif'"},
-           {{"--scale=2", "--dump", "a"}, "options '--8px', '--9px', '--aspect' and '--scale'"},
-           {{"--aspect", "a"}, "options '--8px', '--9px', '--aspect' and '--scale'"},
            {{"--gif=x.gif", "--speed=0", "a"}, "invalid value '0' for '--speed'"},
            {{"--gif=x.gif", "--speed=1e3", "a"}, "invalid value '1e3' for '--speed'"},
            {{"--gif=x.gif", "--scale=17", "a"}, "invalid value '17' for '--scale' (1 to 16)"},
