@@ -363,8 +363,7 @@ std::optional<std::string> unpairedOption(const Options& options) {
   if (options.speed != Options{}.speed && !options.gifFile)
     return "option '--speed' goes with '--gif'";
   const int toStandardOutput = (options.dump ? 1 : 0) + (options.pngFile == "-" ? 1 : 0) +
-                               (options.gifFile == "-" ? 1 : 0) +
-                               (options.castFile == "-" ? 1 : 0);
+                               (options.gifFile == "-" ? 1 : 0) + (options.castFile == "-" ? 1 : 0);
   if (toStandardOutput > 1)
     return "only one of '--dump', '--png=-', '--gif=-' and '--cast=-' can write to standard "
            "output";

@@ -35,9 +35,15 @@ PieceTally runPieces(std::size_t count, int workers, const PieceExport& exportPi
       [&](std::size_t piece) {
         ++done;
         switch (results[piece]) {
-          case PieceResult::written: ++tally.written; break;
-          case PieceResult::upToDate: ++tally.upToDate; break;
-          case PieceResult::failed: ++tally.failed; break;
+          case PieceResult::written:
+            ++tally.written;
+            break;
+          case PieceResult::upToDate:
+            ++tally.upToDate;
+            break;
+          case PieceResult::failed:
+            ++tally.failed;
+            break;
         }
         const TimePoint now = SteadyClock::now();
         const bool redraw = progress && (now - drawn >= kRedrawEvery || done == count);

@@ -2,8 +2,7 @@
 
 namespace meriskad {
 
-AnimationRecordingPlatform::AnimationRecordingPlatform(Platform& inner,
-                                                       ReplayAnimation& animation)
+AnimationRecordingPlatform::AnimationRecordingPlatform(Platform& inner, ReplayAnimation& animation)
     : ForwardingPlatform(inner), animation_(animation), start_(inner.now()) {}
 
 void AnimationRecordingPlatform::showCanvas() {

@@ -70,8 +70,8 @@ void GifEncoder::fail(int error) {
 void GifEncoder::addFrame(const GifFrame& frame) {
   if (frame.width <= 0 || frame.height <= 0 || frame.left < 0 || frame.top < 0 ||
       frame.left + frame.width > width_ || frame.top + frame.height > height_ ||
-      frame.pixels.size() != static_cast<std::size_t>(frame.width) *
-                                 static_cast<std::size_t>(frame.height))
+      frame.pixels.size() !=
+          static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height))
     throw GifFailure("a frame outside the picture");
   GraphicsControlBlock control{};
   // Each frame stays under the next, which draws only what changed.
@@ -83,8 +83,8 @@ void GifEncoder::addFrame(const GifFrame& frame) {
   EGifGCBToExtension(&control, extension.data());
   int status = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, extension.size(), extension.data());
   if (status == GIF_OK)
-    status = EGifPutImageDesc(gif_, frame.left, frame.top, frame.width, frame.height, false,
-                              nullptr);
+    status =
+        EGifPutImageDesc(gif_, frame.left, frame.top, frame.width, frame.height, false, nullptr);
   // giflib takes the pixels by a pointer to modifiable bytes but only reads them.
   auto* pixels = const_cast<GifPixelType*>(frame.pixels.data());
   for (int y = 0; y < frame.height && status == GIF_OK; ++y)

@@ -22,7 +22,9 @@ std::vector<Rgb> paletteOf(const ColourTable& colours, int colourCount) {
 
 // A frame's start on the GIF's clock of hundredths, rounded to the nearest, so delays
 // add up to the times and never drift.
-Centiseconds centiseconds(Nanoseconds t) { return static_cast<Centiseconds>((t + milliseconds(5)) / milliseconds(10)); }
+Centiseconds centiseconds(Nanoseconds t) {
+  return static_cast<Centiseconds>((t + milliseconds(5)) / milliseconds(10));
+}
 
 int pictureWidth(AnimatedRows rows, const Cp437Glyphs& glyphs, PictureStyle style) {
   const int cell = glyphs.width() + (style.spacing == CellSpacing::nineDots ? 1 : 0);
@@ -127,7 +129,9 @@ std::optional<ReplayAnimation::Frame> ReplayAnimation::changedPixels(const Canva
       scale.widen(source, zoomed);
       drawnRow = from;
     }
-    std::uint8_t* shown = &shownPixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(encoder_.width()) + static_cast<std::size_t>(left)];
+    std::uint8_t* shown =
+        &shownPixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(encoder_.width()) +
+                      static_cast<std::size_t>(left)];
     for (int x = 0; x < width; ++x) {
       const std::uint8_t pixel = zoomed[static_cast<std::size_t>(x)];
       if (pixel == shown[x] && !opaque) {
@@ -143,7 +147,8 @@ std::optional<ReplayAnimation::Frame> ReplayAnimation::changedPixels(const Canva
   if (opaque) return Frame{{}, left, top, width, bottom - top, std::move(pixels), false};
   if (maxX < 0) return std::nullopt;
   Frame frame{{}, left + minX, minY, maxX - minX + 1, maxY - minY + 1, {}, true};
-  frame.pixels.reserve(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+  frame.pixels.reserve(static_cast<std::size_t>(frame.width) *
+                       static_cast<std::size_t>(frame.height));
   for (int y = minY; y <= maxY; ++y) {
     const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y - top) * width;
     frame.pixels.insert(frame.pixels.end(), row + minX, row + maxX + 1);

@@ -49,9 +49,8 @@ class ReplayAnimation {
  public:
   // Colour numbers below `colourCount` (255 at most) as `colours` has them. Throws
   // GifFailure, also for a picture too large for a GIF.
-  ReplayAnimation(std::FILE* file, AnimatedRows rows, const Cp437Glyphs& glyphs,
-                  PictureStyle style, const ColourTable& colours, int colourCount,
-                  AnimationTiming timing = {});
+  ReplayAnimation(std::FILE* file, AnimatedRows rows, const Cp437Glyphs& glyphs, PictureStyle style,
+                  const ColourTable& colours, int colourCount, AnimationTiming timing = {});
 
   // The canvas as it stands from `at` on the replay's clock, counted from its start. Throws
   // GifFailure.

@@ -17,7 +17,8 @@ struct Reading {
 
 int readFromMemory(GifFileType* gif, GifByteType* buffer, int length) {
   auto& reading = *static_cast<Reading*>(gif->UserData);
-  const std::size_t n = std::min(static_cast<std::size_t>(length), reading.bytes.size() - reading.at);
+  const std::size_t n =
+      std::min(static_cast<std::size_t>(length), reading.bytes.size() - reading.at);
   std::memcpy(buffer, reading.bytes.data() + reading.at, n);
   reading.at += n;
   return static_cast<int>(n);
@@ -61,7 +62,8 @@ std::optional<GifImage> GifImage::decode(std::string_view bytes) {
   }
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& saved = gif->SavedImages[i];
-    if (i == 0) image.loopsForever_ = isLoopForever(saved.ExtensionBlocks, saved.ExtensionBlockCount);
+    if (i == 0)
+      image.loopsForever_ = isLoopForever(saved.ExtensionBlocks, saved.ExtensionBlockCount);
     Frame frame{saved.ImageDesc.Left, saved.ImageDesc.Top, saved.ImageDesc.Width,
                 saved.ImageDesc.Height};
     GraphicsControlBlock control{};

@@ -28,4 +28,14 @@ std::string TempDirectory::write(std::string_view name, std::string_view bytes) 
   return file.string();
 }
 
+std::string contentsFromStart(std::FILE* file) {
+  std::rewind(file);
+  std::string bytes;
+  char chunk[4096];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    bytes.append(chunk, got);
+  return bytes;
+}
+
 }  // namespace meriskad::testing

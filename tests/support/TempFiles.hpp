@@ -1,6 +1,7 @@
 #pragma once
 // A temporary directory per test, removed with everything in it.
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,5 +22,8 @@ class TempDirectory {
  private:
   std::filesystem::path path_;
 };
+
+// Everything in `file` from its start, for a file written through a FILE*.
+std::string contentsFromStart(std::FILE* file);
 
 }  // namespace meriskad::testing

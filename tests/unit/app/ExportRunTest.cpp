@@ -176,6 +176,27 @@ void expectLastFrameIsThePicture(const testing::GifImage& gif, const testing::Pn
   EXPECT_EQ(wrong, 0);
 }
 
+struct PictureAndAnimation {
+  testing::PngImage picture;
+  testing::GifImage animation;
+};
+
+// The art's PNG and GIF, written in one run with `options`.
+std::optional<PictureAndAnimation> pictureAndAnimation(const TempDirectory& dir,
+                                                       const ExportSettings& fonts,
+                                                       std::vector<std::string> options,
+                                                       const std::string& art) {
+  const std::string gif = (dir.path() / "art.gif").string();
+  const std::string png = (dir.path() / "art.png").string();
+  options.insert(options.end(), {"--gif=" + gif, "--png=" + png, art});
+  const Outcome result = run(options, fonts);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  auto animation = testing::GifImage::read(gif);
+  auto picture = testing::PngImage::read(png);
+  if (!animation || !picture) return std::nullopt;
+  return PictureAndAnimation{*picture, *animation};
+}
+
 // The GIF is the paced replay: one frame a character where the pace leaves 20 ms between
 // them, characters grouped where it leaves less, the finished picture held four seconds;
 // and the last frame is the PNG of the same art, pixel for pixel.
@@ -199,23 +220,17 @@ TEST(ExportRun, TheGifIsThePacedReplayAndEndsAsThePicture) {
            // Twice as fast: 10.25 ms, two letters a frame.
            {{"--pace=41", "--speed=2"}, {10, 2, 2, 2, 2, 3, 400}}}) {
     SCOPED_TRACE(c.options.empty() ? "default pace" : c.options.front());
-    const std::string gif = (dir.path() / "art.gif").string();
-    const std::string png = (dir.path() / "art.png").string();
-    std::vector<std::string> words = c.options;
-    words.insert(words.end(), {"--gif=" + gif, "--png=" + png, art});
-    const Outcome result = run(words, fonts);
-    ASSERT_EQ(result.status, 0) << result.errors;
-    const auto animation = testing::GifImage::read(gif);
-    const auto picture = testing::PngImage::read(png);
-    ASSERT_TRUE(animation && picture);
+    const auto written = pictureAndAnimation(dir, fonts, c.options, art);
+    ASSERT_TRUE(written);
+    const testing::GifImage& animation = written->animation;
     std::vector<int> delays;
-    for (const auto& frame : animation->frames())
+    for (const auto& frame : animation.frames())
       delays.push_back(frame.delay);
     EXPECT_EQ(delays, c.delays);
-    EXPECT_TRUE(animation->loopsForever());
+    EXPECT_TRUE(animation.loopsForever());
     // The picture builds up from the blank screen.
-    EXPECT_NE(animation->shownAfter(0), animation->shownAfter(1));
-    expectLastFrameIsThePicture(*animation, *picture);
+    EXPECT_NE(animation.shownAfter(0), animation.shownAfter(1));
+    expectLastFrameIsThePicture(animation, written->picture);
   }
 }
 
@@ -234,17 +249,11 @@ TEST(ExportRun, PicturesZoomAndStretchAlike) {
                                          {{"--aspect"}, 640, 39},  // 32 rows, a fifth more
                                          {{"--9px", "--aspect", "--scale=3"}, 2160, 116}}) {
     SCOPED_TRACE(::testing::PrintToString(c.options));
-    const std::string gif = (dir.path() / "art.gif").string();
-    const std::string png = (dir.path() / "art.png").string();
-    std::vector<std::string> words = c.options;
-    words.insert(words.end(), {"--gif=" + gif, "--png=" + png, art});
-    ASSERT_EQ(run(words, fonts).status, 0);
-    const auto animation = testing::GifImage::read(gif);
-    const auto picture = testing::PngImage::read(png);
-    ASSERT_TRUE(animation && picture);
-    EXPECT_EQ(picture->width(), c.width);
-    EXPECT_EQ(picture->height(), c.height);
-    expectLastFrameIsThePicture(*animation, *picture);
+    const auto written = pictureAndAnimation(dir, fonts, c.options, art);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->picture.width(), c.width);
+    EXPECT_EQ(written->picture.height(), c.height);
+    expectLastFrameIsThePicture(written->animation, written->picture);
   }
 }
 

@@ -34,7 +34,8 @@ TEST(JobPool, EveryPieceOnceAndEachEndOneAtATime) {
     EXPECT_EQ(ended.size(), runs.size());
     EXPECT_FALSE(overlapped);
   }
-  runJobs(0, 4, [](std::size_t) { FAIL(); }, [](std::size_t) { FAIL(); });
+  runJobs(
+      0, 4, [](std::size_t) { FAIL(); }, [](std::size_t) { FAIL(); });
 }
 
 TEST(PieceRun, EachPiecesMessagesComeWholeAndAreCounted) {
@@ -43,7 +44,8 @@ TEST(PieceRun, EachPiecesMessagesComeWholeAndAreCounted) {
       30, 8,
       [](std::size_t piece, std::ostream& messages) {
         if (piece % 10 == 3) {
-          messages << "piece " << piece << " failed:" << " one line\n";
+          messages << "piece " << piece << " failed:"
+                   << " one line\n";
           return PieceResult::failed;
         }
         return piece % 2 == 0 ? PieceResult::written : PieceResult::upToDate;

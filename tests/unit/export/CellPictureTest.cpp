@@ -14,6 +14,7 @@
 #include "export/PngWriter.hpp"
 #include "tests/support/FontFixtures.hpp"
 #include "tests/support/PngImage.hpp"
+#include "tests/support/TempFiles.hpp"
 
 namespace meriskad {
 namespace {
@@ -100,13 +101,7 @@ std::vector<Cell> everyGlyphAndColour() {
 std::string writtenPng(const CellPicture& picture, const ColourTable& colours) {
   const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
   writePng(file.get(), picture, colours);
-  std::rewind(file.get());
-  std::string bytes;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-    bytes.append(chunk, got);
-  return bytes;
+  return testing::contentsFromStart(file.get());
 }
 
 void expectSamePixels(const CellPicture& picture, const std::optional<testing::PngImage>& png,

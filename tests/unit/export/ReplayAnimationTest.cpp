@@ -15,6 +15,7 @@
 
 #include "tests/support/FontFixtures.hpp"
 #include "tests/support/GifImage.hpp"
+#include "tests/support/TempFiles.hpp"
 
 namespace meriskad {
 namespace {
@@ -51,13 +52,7 @@ class Recording {
 
   GifImage finish(Nanoseconds at, const Canvas& canvas) {
     animation_.finish(at, canvas);
-    std::rewind(file_.get());
-    std::string bytes;
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file_.get())) > 0)
-      bytes.append(chunk, got);
-    std::optional<GifImage> gif = GifImage::decode(bytes);
+    std::optional<GifImage> gif = GifImage::decode(testing::contentsFromStart(file_.get()));
     EXPECT_TRUE(gif) << "giflib cannot read it";
     return gif ? *gif : GifImage{};
   }
@@ -66,8 +61,8 @@ class Recording {
   std::vector<Rgb> still(const Canvas& canvas, BlinkPhase phase = BlinkPhase::glyphShown) const {
     std::vector<std::span<const Cell>> cells;
     for (int row = rows_.first; row < rows_.first + rows_.count; ++row)
-      cells.push_back(std::span<const Cell>(canvas.row(row)).first(
-          static_cast<std::size_t>(rows_.columns)));
+      cells.push_back(
+          std::span<const Cell>(canvas.row(row)).first(static_cast<std::size_t>(rows_.columns)));
     const CellPicture picture(CellGrid(rows_.columns, std::move(cells)), tinyGlyphs(),
                               style_.spacing, phase);
     const ScaledPicture scaled(picture, style_.scale);
@@ -146,11 +141,11 @@ TEST(ReplayAnimation, CharactersAreGroupedSoNoDelayIsUnderTwentyMilliseconds) {
     std::size_t frames;
     int firstDelay;
   };
-  for (const Case& c : {Case{milliseconds(4), 1.0, 21, 2},  // the first, 19 of 5, the last 4
-                        Case{std::chrono::microseconds(20500), 1.0, 100, 2},
-                        Case{milliseconds(40), 1.0, 100, 4},
-                        Case{milliseconds(40), 4.0, 51, 2},  // 10 ms each: two to a frame
-                        Case{milliseconds(8), 2.0, 21, 2}}) {
+  for (const Case& c :
+       {Case{milliseconds(4), 1.0, 21, 2},  // the first, 19 of 5, the last 4
+        Case{std::chrono::microseconds(20500), 1.0, 100, 2}, Case{milliseconds(40), 1.0, 100, 4},
+        Case{milliseconds(40), 4.0, 51, 2},  // 10 ms each: two to a frame
+        Case{milliseconds(8), 2.0, 21, 2}}) {
     SCOPED_TRACE(std::to_string(c.pace.count()) + " ns, speed " + std::to_string(c.speed));
     Canvas canvas;
     AnimationTiming timing;
