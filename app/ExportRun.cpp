@@ -17,6 +17,7 @@
 #include "app/ExitStatus.hpp"
 #include "app/JobPool.hpp"
 #include "app/OutputFile.hpp"
+#include "app/PackReadLocks.hpp"
 #include "app/PieceRun.hpp"
 #include "app/RunMessages.hpp"
 #include "app/SeveralPieces.hpp"
@@ -283,6 +284,7 @@ struct ExportContext {
   const Cp437Glyphs* glyphs;  // when a picture is asked for
   std::string_view name;      // the name the command line gave
   bool playlist;
+  PackReadLocks& packs;
   // Standard output failed: the pieces after it are not tried.
   std::atomic<bool>& runEnded;
 };
@@ -295,6 +297,7 @@ PieceResult exportPiece(const PlaylistEntry& entry, std::size_t piece, const Pie
   RecordTable table;
   ArtDetails details;
   try {
+    const std::unique_lock reading = context.packs.lockFor(entry);
     details = loadEntry(table, entry, {}, LoadRequest{options.format, options.width});
   } catch (const LoadFailure& failure) {
     errors << cannotReadMessage(context.playlist ? entry.name : context.name, failure);
@@ -365,9 +368,10 @@ int runExports(const Options& options, std::ostream& out, std::ostream& errors,
     if (options.pngFile || options.gifFile) glyphs = pictureGlyphs(options, settings);
     const std::vector<PieceOutputs> outputs = placeOutputs(options, entries, playlist);
     const TimePoint start = SteadyClock::now();
+    PackReadLocks packs;
     std::atomic<bool> runEnded = false;
-    const ExportContext context{options, settings, glyphs ? &*glyphs : nullptr,
-                                name,    playlist, runEnded};
+    const ExportContext context{options, settings, glyphs ? &*glyphs : nullptr, name, playlist,
+                                packs,   runEnded};
     // The dump comes out in the pieces' order, so one piece at a time.
     const int workers = options.dump ? 1 : options.jobs.value_or(coreCount());
     const bool fileOutputs = options.pngFile || options.gifFile || options.castFile;

@@ -10,6 +10,7 @@
 #include "app/ExitStatus.hpp"
 #include "app/InfoJson.hpp"
 #include "app/JobPool.hpp"
+#include "app/PackReadLocks.hpp"
 #include "app/RunMessages.hpp"
 #include "app/SeveralPieces.hpp"
 #include "art/ArtInfo.hpp"
@@ -24,7 +25,8 @@ namespace {
 
 // A load tells the format too; a file that does not load (empty, or not what its format
 // says) still has its record told. LoadFailure when not even that can be read.
-ArtDetails detailsOf(const PlaylistEntry& entry, const Options& options) {
+ArtDetails detailsOf(const PlaylistEntry& entry, const Options& options, PackReadLocks& packs) {
+  const std::unique_lock reading = packs.lockFor(entry);
   try {
     RecordTable table;
     return loadEntry(table, entry, {}, LoadRequest{options.format, options.width});
@@ -60,6 +62,7 @@ int printArtInfo(const Options& options, std::ostream& out, std::ostream& err) {
   };
   std::vector<Told> told(entries.size());
   std::size_t printed = 0;
+  PackReadLocks packs;
   int failures = 0;
   bool first = true;
   runJobs(
@@ -67,7 +70,7 @@ int printArtInfo(const Options& options, std::ostream& out, std::ostream& err) {
       [&](std::size_t piece) {
         const PlaylistEntry& entry = entries[piece];
         try {
-          const ArtDetails details = detailsOf(entry, options);
+          const ArtDetails details = detailsOf(entry, options, packs);
           told[piece].text = options.json ? infoJson(entry.name, entry.path, details, ice) + '\n'
                                           : infoText(describeArt(details, ice));
         } catch (const LoadFailure& failure) {

@@ -623,6 +623,29 @@ TEST(ExportRun, ACollectionIsExportedOnSeveralThreadsAsOnOne) {
   }
 }
 
+// A pack's members read on many threads: its one open archive is read by one at a time,
+// and every member comes out as one thread makes it.
+TEST(ExportRun, APacksMembersOnManyThreadsAsOnOne) {
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  std::vector<testing::PackFile> members;
+  for (int n = 0; n < 24; ++n)
+    members.push_back(
+        {"m" + std::to_string(n) + ".ans", "\x1b[3" + std::to_string(n % 8) + "m" +
+                                               std::string(300, static_cast<char>('a' + n % 26))});
+  for (const testing::PackKind kind : {testing::PackKind::zip, testing::PackKind::tarGz}) {
+    const std::string pack = dir.write("pack", testing::buildPack(kind, members));
+    const std::string one = (dir.path() / "one").string() + "/";
+    const std::string many = (dir.path() / "many").string() + "/";
+    ASSERT_EQ(run({"--png=" + one, "-j1", "--force", pack}, fonts).status, 0);
+    const Outcome result = run({"--png=" + many, "-j16", "--force", pack}, fonts);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    ASSERT_EQ(filesIn(many).size(), 24U);
+    for (const std::string& file : filesIn(one))
+      EXPECT_EQ(contentsOf(many + file), contentsOf(one + file)) << file;
+  }
+}
+
 // A piece whose outputs are all newer than its art is left as it is, unless --force.
 TEST(ExportRun, UpToDateOutputsAreLeftAlone) {
   Collection collection;
