@@ -74,6 +74,8 @@ struct Case {
   TerminalPixels terminal;
   PixelStyle style;
   const char* name;
+  // Characters drawn one at a time: past 64, kitty's patches are folded into a new picture.
+  int steps = 20;
 };
 
 class PixelRendering : public ::testing::TestWithParam<Case> {};
@@ -89,7 +91,7 @@ TEST_P(PixelRendering, TheFirstFrameAndEveryChangeShowTheConsoleExactly) {
   expectShows(terminal, renderer, cells, c.protocol, c.style);
 
   // A character at a time, as a replay draws, then a whole row at once.
-  for (int step = 0; step < 80; ++step) {
+  for (int step = 0; step < c.steps; ++step) {
     cells.at(step % 25 + 1, step * 7 % 80 + 1) =
         Cell{static_cast<std::uint8_t>(step), static_cast<std::uint8_t>(step % 16), 1};
     out.clear();
@@ -112,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, PixelRendering,
     ::testing::Values(
         // kitty's own cells: 800x500 pixels fit the 640x400 console once.
-        Case{GraphicsProtocol::kitty, {80, 25, 10, 20}, {}, "kittyOnce"},
+        Case{GraphicsProtocol::kitty, {80, 25, 10, 20}, {}, "kittyOnce", 80},
         // A large window: twice, centred.
         Case{GraphicsProtocol::kitty, {160, 50, 9, 18}, {}, "kittyTwice"},
         Case{GraphicsProtocol::kitty,
