@@ -319,16 +319,16 @@ constexpr std::array kOptionRules{
                        "10000)",
                .apply = setSpeed},
     OptionRule{.longName = "8px",
-               .help = "with --png or --gif: cells 8 pixels wide, whatever the\n"
-                       "SAUCE record says",
+               .help = "with --png, --gif or pictures: cells 8 pixels wide,\n"
+                       "whatever the SAUCE record says",
                .apply = setFlag<&Options::letterSpacing, LetterSpacingChoice::eight>},
     OptionRule{.longName = "9px",
-               .help = "with --png or --gif: cells 9 pixels wide, the ninth column\n"
-                       "of line and block glyphs repeating the eighth",
+               .help = "with --png, --gif or pictures: cells 9 pixels wide, the\n"
+                       "ninth column of line and block glyphs repeating the eighth",
                .apply = setFlag<&Options::letterSpacing, LetterSpacingChoice::nine>},
     OptionRule{.longName = "aspect",
-               .help = "with --png or --gif: 400 rows of pixels stretched to 480,\n"
-                       "as a VGA monitor showed them",
+               .help = "with --png, --gif or pictures: 400 rows of pixels\n"
+                       "stretched to 480, as a VGA monitor showed them",
                .apply = setFlag<&Options::dosAspect, true>},
     OptionRule{.longName = "scale",
                .takes = Takes::value,

@@ -39,7 +39,8 @@ namespace {
 
 class Viewer {
  public:
-  explicit Viewer(Console& console) : console_(console) {}
+  explicit Viewer(Console& console, ViewerPictures* pictures = nullptr)
+      : console_(console), pictures_(pictures) {}
 
   // What the run ended with, once run has ended it.
   int exitStatus() const { return exitStatus_; }
@@ -109,9 +110,8 @@ class Viewer {
         break;
     }
     const DeviceModes modes = replayModesFor(details_, ice_);
-    const ReplayWalk walk = details_.picture
-                                ? ReplayWalk(*details_.picture, modes.columns, modes.iceColours())
-                                : ReplayWalk(table_);
+    if (pictures_) pictures_->fitTo(details_);
+    const ReplayWalk walk = walkOf(table_, details_, modes);
     switch (replayArt(console_, walk, pace_, modes, ReplayExtras{instant_, listKey()})) {
       case PassOutcome::loadFile:
         return Step::prompt;
@@ -274,6 +274,7 @@ class Viewer {
   RecordTable table_;
   // What the load of the art in table_ learnt of its file: a failed load changes neither.
   ArtDetails details_;
+  ViewerPictures* pictures_ = nullptr;
   IceColours ice_ = IceColours::asRecorded;
   LoadRequest request_;
   PaceValue pace_;
@@ -313,11 +314,11 @@ int runViewer(const Options& options, Platform& platform) {
   Console console(platform, options.colours);
   const std::unique_ptr<ViewerPictures> pictures = picturesFor(options, platform, std::cerr);
   if (pictures) console.showAsPictures(pictures->pictures());
-  return runViewer(options, console);
+  return runViewer(options, console, pictures.get());
 }
 
-int runViewer(const Options& options, Console& console) {
-  Viewer viewer(console);
+int runViewer(const Options& options, Console& console, ViewerPictures* pictures) {
+  Viewer viewer(console, pictures);
   try {
     viewer.run(options);
   } catch (const ProgramEnded&) {

@@ -14,13 +14,16 @@ namespace meriskad {
 inline constexpr std::string_view boardContact = "Harbour Point, NS (902) 555-0124";
 
 class Console;
+class ViewerPictures;
 
 // Runs the viewer as `options` ask and returns the exit status (ExitStatus.hpp): success
 // after the goodbye or a Ctrl+C stop, failure after either fatal message, or 70
 // (EX_SOFTWARE) after a fault of the program, named on standard error.
 [[nodiscard]] int runViewer(const Options& options, Platform& platform);
 // The same on a console the caller owns, so tests can look at the screen afterwards.
-[[nodiscard]] int runViewer(const Options& options, Console& console);
+// With `pictures`, each piece's frames are drawn in its own letter spacing.
+[[nodiscard]] int runViewer(const Options& options, Console& console,
+                            ViewerPictures* pictures = nullptr);
 // The plain `meriskad NAME` (an empty name: none was given).
 [[nodiscard]] int runViewer(std::string_view fileName, Platform& platform);
 [[nodiscard]] int runViewer(std::string_view fileName, Console& console);

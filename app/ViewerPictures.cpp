@@ -47,8 +47,24 @@ TerminalFindings findOutTerminal(GraphicsRequest request, Platform& platform) {
   return found;
 }
 
-ViewerPictures::ViewerPictures(Cp437Glyphs glyphs, GraphicsProtocol protocol, TerminalPixels pixels)
-    : glyphs_(std::move(glyphs)), renderer_(protocol, glyphs_, PixelStyle{}, pixels) {}
+ViewerPictures::ViewerPictures(Cp437Glyphs glyphs, GraphicsProtocol protocol, TerminalPixels pixels,
+                               LetterSpacingChoice spacing, bool aspect)
+    : glyphs_(std::move(glyphs)),
+      spacing_(spacing),
+      aspect_(aspect),
+      renderer_(protocol, glyphs_,
+                PixelStyle{spacing == LetterSpacingChoice::nine ? CellSpacing::nineDots
+                                                                : CellSpacing::fontWidth,
+                           aspect},
+                pixels) {}
+
+void ViewerPictures::fitTo(const ArtDetails& details) {
+  const bool recordedNine =
+      details.sauce && details.sauce->letterSpacing() == LetterSpacing::ninePixels;
+  const bool nine = spacing_ == LetterSpacingChoice::nine ||
+                    (spacing_ == LetterSpacingChoice::asRecorded && recordedNine);
+  renderer_.setStyle(PixelStyle{nine ? CellSpacing::nineDots : CellSpacing::fontWidth, aspect_});
+}
 
 std::unique_ptr<ViewerPictures> picturesFor(const Options& options, Platform& platform,
                                             std::ostream& notices) {
@@ -65,7 +81,7 @@ std::unique_ptr<ViewerPictures> picturesFor(const Options& options, Platform& pl
     const std::optional<std::filesystem::path> font =
         options.fontFile ? std::optional<std::filesystem::path>(*options.fontFile) : std::nullopt;
     return std::make_unique<ViewerPictures>(loadPictureGlyphs(font), *found.choice.protocol,
-                                            found.pixels);
+                                            found.pixels, options.letterSpacing, options.dosAspect);
   } catch (const FontFailure& failure) {
     notices << "meriskad: text, not pictures: " << failure.what() << "\r\n" << std::flush;
     return nullptr;

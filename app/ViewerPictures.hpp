@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/Options.hpp"
+#include "art/ArtDetails.hpp"
 #include "console/Platform.hpp"
 #include "export/Cp437Glyphs.hpp"
 #include "graphics/GraphicsChoice.hpp"
@@ -32,14 +33,21 @@ struct TerminalFindings {
 
 class ViewerPictures {
  public:
-  ViewerPictures(Cp437Glyphs glyphs, GraphicsProtocol protocol, TerminalPixels pixels);
+  ViewerPictures(Cp437Glyphs glyphs, GraphicsProtocol protocol, TerminalPixels pixels,
+                 LetterSpacingChoice spacing = LetterSpacingChoice::asRecorded,
+                 bool aspect = false);
   // The renderer draws with the glyphs it holds.
   ViewerPictures(const ViewerPictures&) = delete;
   ViewerPictures& operator=(const ViewerPictures&) = delete;
   FramePictures& pictures() { return renderer_; }
+  // Draws the cells as `details`' art asks (nine dots when its record says so) unless
+  // --8px or --9px said otherwise, stretched to the DOS screen with --aspect.
+  void fitTo(const ArtDetails& details);
 
  private:
   Cp437Glyphs glyphs_;
+  LetterSpacingChoice spacing_;
+  bool aspect_;
   PixelRenderer renderer_;
 };
 

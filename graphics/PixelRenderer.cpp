@@ -53,6 +53,12 @@ void PixelRenderer::setColours(const ColourTable& colours) {
   fresh_ = false;
 }
 
+void PixelRenderer::setStyle(PixelStyle style) {
+  if (style.spacing == style_.spacing && style.aspect == style_.aspect) return;
+  style_ = style;
+  fresh_ = false;
+}
+
 std::string PixelRenderer::enterSequence() const {
   return "\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 }

@@ -37,6 +37,9 @@ class PixelRenderer : public FramePictures {
   // What the terminal shows is unknown: the next render starts from a clear screen.
   void invalidate() override;
   void setColours(const ColourTable& colours) override;
+  // Cells of the font's width or nine dots, square pixels or the DOS screen's: all drawn
+  // again with the next render when it changes.
+  void setStyle(PixelStyle style);
 
   // Appends the bytes that make the terminal show `next`, the text cursor drawn as the
   // VGA's underline in its cell when `cursorVisible`.

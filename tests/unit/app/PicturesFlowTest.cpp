@@ -11,6 +11,7 @@
 #include "app/ViewerPictures.hpp"
 #include "console/Console.hpp"
 #include "tests/support/FontFixtures.hpp"
+#include "tests/support/SauceBuilder.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"
 
@@ -94,6 +95,46 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PicturesRun>& param) {
       return std::string(param.param.name);
     });
+
+// The width of the last whole picture of the console in `out`, the widest kitty image.
+int widestPicture(const std::string& out) {
+  int widest = 0;
+  for (std::size_t at = out.find("\x1b_Ga=T"); at != std::string::npos;
+       at = out.find("\x1b_Ga=T", at + 1))
+    widest = std::max(widest, std::stoi(out.substr(out.find(",s=", at) + 3)));
+  return widest;
+}
+
+// Nine dots a cell where the record asks for them, or --9px; --8px over the record.
+TEST(PicturesFlow, EachPieceIsDrawnInItsOwnLetterSpacing) {
+  struct Case {
+    const char* name;
+    std::uint8_t flags;  // SAUCE: bits 1-2 = 2 asks for nine pixels
+    LetterSpacingChoice choice;
+    int width;
+  };
+  const Case cases[] = {{"recordedEight", 0, LetterSpacingChoice::asRecorded, 640},
+                        {"recordedNine", 4, LetterSpacingChoice::asRecorded, 720},
+                        {"forcedNine", 0, LetterSpacingChoice::nine, 720},
+                        {"forcedEight", 4, LetterSpacingChoice::eight, 640}};
+  for (const Case& c : cases) {
+    ::meriskad::testing::TempDirectory dir;
+    ::meriskad::testing::SauceFields sauce;
+    sauce.flags = c.flags;
+    Options options;
+    options.names = {dir.write("art.ans", "nine?\r\n" + ::meriskad::testing::sauceBlock(sauce))};
+    options.showTitle = false;
+    options.graphics = GraphicsRequest::kitty;
+    options.letterSpacing = c.choice;
+    options.fontFile = dir.write("font.psf", ::meriskad::testing::cp437StripeFont());
+    SimulatedPlatform platform;
+    platform.setTerminalSize({25, 80, 800, 500});
+    platform.answerQuestionsWith(std::string(kKittyAnswers));
+    platform.typeWhenIdle("\x1b");
+    EXPECT_EQ(runViewer(options, platform), 0);
+    EXPECT_EQ(widestPicture(platform.output()), c.width) << c.name;
+  }
+}
 
 TEST(ViewerPictures, AProtocolAskedForByNameThatIsNotThereIsSaid) {
   SimulatedPlatform platform;
