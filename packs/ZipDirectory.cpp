@@ -58,14 +58,12 @@ std::optional<EndRecord> findEndRecord(const PackSource& source) {
   if (!zip64 || record.at < kZip64LocatorSize) return record;
   const std::string locator = source.readAt(record.at - kZip64LocatorSize, kZip64LocatorSize);
   if (locator.size() < kZip64LocatorSize || locator.compare(0, 4, "PK\x06\x07") != 0) return record;
-  // The locator gives the zip64 record's declared offset; data in front shifts it as it
-  // shifts everything, so look where it must lie: just before the locator.
-  const std::uint64_t declared = little(locator, 8, 8);
+  // Data in front shifts the zip64 record's declared offset as it shifts everything: look
+  // where the record must lie, just before its locator.
   const std::uint64_t expected = record.at - kZip64LocatorSize - kZip64EndSize;
   if (record.at < kZip64LocatorSize + kZip64EndSize) return std::nullopt;
   const std::string end64 = source.readAt(expected, kZip64EndSize);
   if (end64.size() < kZip64EndSize || end64.compare(0, 4, "PK\x06\x06") != 0) return std::nullopt;
-  (void)declared;
   return EndRecord{little(end64, 32, 8), little(end64, 40, 8), little(end64, 48, 8), expected};
 }
 
@@ -117,7 +115,6 @@ std::optional<ZipDirectory> readZipDirectory(const PackSource& source, std::size
   if (directory.size() != end->directorySize) return std::nullopt;
 
   ZipDirectory result;
-  result.end = directoryStart;
   std::size_t at = 0;
   while (at + kEntryHeaderSize <= directory.size() && result.entries.size() < maxEntries) {
     if (directory.compare(at, 4, "PK\x01\x02") != 0) return std::nullopt;

@@ -23,7 +23,6 @@ struct ZipEntry {
 
 struct ZipDirectory {
   std::vector<ZipEntry> entries;  // in the directory's order
-  std::uint64_t end = 0;          // where the members' data ends: the directory's start
 };
 
 // The directory of the zip the source holds, at most `maxEntries` entries of it; nothing

@@ -42,6 +42,8 @@ const char* describe(PackKind kind) {
       return "tar.gz";
     case PackKind::tar:
       return "tar";
+    case PackKind::zip64:
+      return "zip64";
   }
   return "?";
 }
@@ -69,6 +71,10 @@ std::string buildPack(PackKind kind, const std::vector<PackFile>& files) {
       break;
     case PackKind::tar:
       check(handle, archive_write_set_format_pax_restricted(handle), "tar");
+      break;
+    case PackKind::zip64:
+      check(handle, archive_write_set_format_zip(handle), "zip");
+      check(handle, archive_write_set_options(handle, "zip:zip64"), "zip64");
       break;
   }
   std::string out;

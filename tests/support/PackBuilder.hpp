@@ -8,7 +8,8 @@
 
 namespace meriskad::testing {
 
-enum class PackKind { zip, sevenZip, tarGz, tar };
+// zip64: a zip whose every header carries the zip64 extension, as packs over 4 GiB need.
+enum class PackKind { zip, sevenZip, tarGz, tar, zip64 };
 
 struct PackFile {
   std::string name;  // as the archive stores it: any bytes; ending in '/' makes a folder

@@ -1,6 +1,7 @@
 #include "packs/ArtPack.hpp"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,7 +53,7 @@ TEST_P(EveryKind, ReadsNoFurtherThanItIsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(, EveryKind,
                          ::testing::Values(PackKind::zip, PackKind::sevenZip, PackKind::tarGz,
-                                           PackKind::tar),
+                                           PackKind::tar, PackKind::zip64),
                          [](const auto& test) {
                            std::string name = testing::describe(test.param);
                            std::erase(name, '.');
@@ -169,6 +170,57 @@ TEST(ArtPack, NamesBeyondAsciiAreListedAndRead) {
     EXPECT_EQ(members[0].cp437Name(), "CAF\x90.ANS");  // É in code page 437
     EXPECT_EQ(pack.read(members[0], 100), "cafe\r\n");
     EXPECT_EQ(members[1].name, "PLAIN.ANS");
+  }
+}
+
+// A self-extractor is a program with a zip after it: every offset in the directory is
+// off by the program's length, and the members still read.
+TEST(ArtPack, AZipAfterOtherDataReadsAsItself) {
+  const std::string bytes = std::string(5000, 'M') + buildPack(PackKind::zip, kFiles);
+  const ArtPack pack = ArtPack::inMemory(bytes);
+  const std::vector<PackMember> members = pack.members();
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(pack.read(members[1], 100), "\x1b[1;31mONE\r\n");
+}
+
+// Info-ZIP keeps a name's UTF-8 form in an extra field of the directory (0x7075) beside
+// the stored bytes, for as long as the field's checksum is of those bytes.
+TEST(ArtPack, AZipsUnicodePathFieldGivesTheUtf8Name) {
+  const std::string stored = "CAFE.ANS";
+  for (const bool matching : {true, false}) {
+    std::string zip = buildPack(PackKind::zip, {{stored, "c\r\n"}});
+    const std::string utf8 = "CAF\xc3\x89.ANS";
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(stored.data()), static_cast<uInt>(stored.size())) ^
+        (matching ? 0u : 1u);
+    std::string field("\x75\x70", 2);
+    const std::size_t length = 5 + utf8.size();
+    field += static_cast<char>(length & 0xFF);
+    field += static_cast<char>(length >> 8);
+    field += '\x01';
+    for (int shift = 0; shift < 32; shift += 8)
+      field += static_cast<char>((crc >> shift) & 0xFF);
+    field += utf8;
+    // Into the directory entry after its name (and any fields before), its own size and
+    // the directory's size in the end record made to agree.
+    const std::size_t entry = zip.find("PK\x01\x02");
+    const auto at16 = [&](std::size_t at) {
+      return static_cast<std::size_t>(static_cast<std::uint8_t>(zip[at]) |
+                                      static_cast<std::uint8_t>(zip[at + 1]) << 8);
+    };
+    const auto put16 = [&](std::size_t at, std::size_t value) {
+      zip[at] = static_cast<char>(value & 0xFF);
+      zip[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+    };
+    const std::size_t extra = at16(entry + 30);
+    zip.insert(entry + 46 + at16(entry + 28) + extra, field);
+    put16(entry + 30, extra + field.size());
+    const std::size_t end = zip.rfind("PK\x05\x06");
+    put16(end + 12, at16(end + 12) + field.size());
+    const std::vector<PackMember> members = ArtPack::inMemory(zip).members();
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].name, matching ? utf8 : stored);
+    EXPECT_EQ(members[0].encoding, matching ? NameEncoding::utf8 : NameEncoding::cp437);
   }
 }
 
