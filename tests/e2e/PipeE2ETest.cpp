@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/e2e/ViewerSession.hpp"
@@ -51,6 +54,35 @@ TEST(PipeE2E, ArtFromAPipeReplaysWithTheKeysFromTheTerminal) {
   const auto exit = session.waitExit();
   EXPECT_TRUE(session.showsAt(1, 1, "Any comments or suggestions?")) << session.dump();
   expectTerminalGivenBack(session, exit);
+}
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The exports and --info take "-" too: the same output as for the file, but for its name.
+TEST(PipeE2E, TheExportsAndInfoReadAPipeAsTheyReadAFile) {
+  MERISKAD_REQUIRE_VIEWER();
+  testing::TempDirectory dir;
+  const std::string art = dir.write("piped.ans", pipedArt());
+  const std::string viewer(kFastViewerBinary);
+  const auto run = [&](const std::string& command, const std::string& out) {
+    const std::string line = "cd '" + dir.path().string() + "' && " + command + " > " + out;
+    EXPECT_EQ(std::system(line.c_str()), 0) << line;
+    return readWhole((dir.path() / out).string());
+  };
+  const std::string fromFile = run(viewer + " --dump piped.ans", "file.txt");
+  EXPECT_NE(fromFile.find("PIPED"), std::string::npos);
+  EXPECT_EQ(run("cat piped.ans | " + viewer + " --dump -", "pipe.txt"), fromFile);
+  const std::string info = run("cat piped.ans | " + viewer + " --info -", "info.txt");
+  EXPECT_NE(info.find("File: -\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Title: Down the pipe\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("File size: " + std::to_string(pipedArt().size()) + " bytes"),
+            std::string::npos)
+      << info;
 }
 
 }  // namespace
