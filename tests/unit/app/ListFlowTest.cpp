@@ -173,6 +173,25 @@ TEST_F(ListFlowTest, ASingleFileHasNoList) {
   EXPECT_EQ(seen[0], seen[1]);
 }
 
+// A terminal resized while the list waits gets the list laid out for its new size at once.
+TEST_F(ListFlowTest, TheListFollowsAResizedTerminal) {
+  const std::string zip = pack();
+  look(5, "F");
+  platform.lookThenTypeWhenIdle(
+      [this] {
+        seen.push_back(console.shownScreen().rowText(1));
+        platform.setTerminalSize({12, 40});
+        platform.signalAt(platform.elapsed(), SimulatedPlatform::Signal::resize);
+      },
+      "");
+  look(1, "\x1b");
+  look(25, "\x1b");
+  EXPECT_EQ(run({zip}), kExitSuccess);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[1].substr(0, 59), "  Name         Title           Author      Group       Date");
+  EXPECT_EQ(seen[2].substr(0, 41), "  Name                   Title           ");
+}
+
 // The load prompt's Tab completes a pack's members after PACK/, as a folder's files.
 TEST_F(ListFlowTest, TabAtTheLoadPromptCompletesAPacksMember) {
   const std::string zip = pack();
