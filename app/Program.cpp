@@ -30,12 +30,22 @@ bool artOnStandardInput(const Options& options) {
 }
 
 // Where the keys come from: standard input, or the controlling terminal when standard
-// input is the art, as less and more do. Not open when there is no terminal.
-UniqueFd keyboardFor(const Options& options) {
-  if (!artOnStandardInput(options) || isatty(STDIN_FILENO) == 1)
-    return UniqueFd(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
-  return UniqueFd(open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
-}
+// input is the art, as less and more do (-1 when there is none).
+class Keyboard {
+ public:
+  explicit Keyboard(const Options& options) {
+    if (artOnStandardInput(options) && isatty(STDIN_FILENO) != 1) {
+      terminal_.reset(open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
+      fd_ = terminal_.get();
+    }
+  }
+  int get() const { return fd_; }
+  bool isTerminal() const { return fd_ >= 0 && isatty(fd_) == 1; }
+
+ private:
+  UniqueFd terminal_;
+  int fd_ = STDIN_FILENO;
+};
 
 }  // namespace
 
@@ -64,9 +74,8 @@ int runProgram(const Options& options, const ViewerOnTerminal& view) {
   // --info prints and ends before the terminal is taken over.
   if (options.showInfo)
     return withoutTheTerminal([&] { return printArtInfo(options, std::cout, std::cerr); });
-  const UniqueFd keyboard = keyboardFor(options);
-  const bool terminalAttached =
-      keyboard && isatty(keyboard.get()) == 1 && isatty(STDOUT_FILENO) == 1;
+  const Keyboard keyboard(options);
+  const bool terminalAttached = keyboard.isTerminal() && isatty(STDOUT_FILENO) == 1;
   // What the terminal is, read once: the exports' --colors=auto goes by it too.
   const TerminalProfile terminal = readTerminalProfile();
   if (onlyExports(options, terminalAttached)) {
@@ -76,7 +85,7 @@ int runProgram(const Options& options, const ViewerOnTerminal& view) {
     });
   }
   // Without a terminal to read keys from, nobody could stop the replay or leave the end menu.
-  if (!keyboard || isatty(keyboard.get()) != 1) {
+  if (!keyboard.isTerminal()) {
     std::cerr << (artOnStandardInput(options) ? "meriskad: no terminal to read keys from\n"
                                               : "meriskad: standard input is not a terminal\n");
     return kExitUsageError;
