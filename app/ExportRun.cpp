@@ -181,8 +181,9 @@ void replayWithoutTerminal(Platform& platform, WireColours colours, const Option
   console.clearScreen();
   showStatusBar(console);
   const DeviceModes modes = replayModesFor(details, options.ice);
-  (void)(details.picture ? replayPicture(console, *details.picture, pace, modes)
-                         : replayArt(console, table, pace, modes));
+  (void)(details.picture
+             ? replayPicture(console, *details.picture, pace, modes)
+             : replayArt(console, ReplayWalk(table, details.extendedColours), pace, modes));
   ended();
   try {
     // Gives the player's terminal back its pen, wrap and cursor, the cursor below the
@@ -305,8 +306,9 @@ PieceResult exportPiece(const PlaylistEntry& entry, std::size_t piece, const Pie
   }
   try {
     const DeviceModes modes = replayModesFor(details, options.ice);
-    const ArtPicture art =
-        details.picture ? ArtPicture(*details.picture, modes) : ArtPicture(table, modes);
+    const ArtPicture art = details.picture
+                               ? ArtPicture(*details.picture, modes)
+                               : ArtPicture(ReplayWalk(table, details.extendedColours), modes);
     if (outputs.png)
       writePicture(*outputs.png, *context.glyphs, art, details, pictureStyle(options, details),
                    errors);

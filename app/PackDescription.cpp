@@ -56,8 +56,9 @@ std::optional<CellBox> packDescription(const Playlist& playlist) {
     return std::nullopt;
   }
   const DeviceModes modes = replayModesFor(details, IceColours::asRecorded);
-  const ArtPicture art =
-      details.picture ? ArtPicture(*details.picture, modes) : ArtPicture(table, modes);
+  const ArtPicture art = details.picture
+                             ? ArtPicture(*details.picture, modes)
+                             : ArtPicture(ReplayWalk(table, details.extendedColours), modes);
   const CellGrid rows = art.rows();
   CellBox box{{1, 1}, kScreenColumns, {}};
   const int shownRows = std::min(rows.rows(), kScreenRows - 1);

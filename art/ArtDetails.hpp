@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "art/Sauce.hpp"
 #include "console/IceColours.hpp"
+#include "console/VgaPalette.hpp"
 #include "formats/ArtFormat.hpp"
 #include "formats/TextImage.hpp"
 
@@ -32,6 +34,10 @@ struct ArtDetails {
   // An image format's picture, whose cells the replay shows in place of the records
   // (the table is then empty); none for the stream formats.
   std::shared_ptr<const TextImage> picture;
+  // The stream formats: whether the art has xterm's 256-colour or 24-bit SGRs, and the RGB
+  // colours they name past the 16, numbered from 16 in the order they first come.
+  bool extendedSgrs = false;
+  std::vector<Rgb> extendedColours;
 };
 
 }  // namespace meriskad

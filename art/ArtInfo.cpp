@@ -148,6 +148,12 @@ std::vector<InfoField> describeArt(const ArtDetails& details, IceColours ice) {
        std::to_string(details.fileSize) + (details.fileSize == 1 ? " byte" : " bytes")},
   };
   addFormatFields(details, fields);
+  if (details.extendedSgrs) {
+    const std::size_t own = details.extendedColours.size();
+    fields.push_back({"Colours", "256-colour or 24-bit SGRs, " + std::to_string(own) +
+                                     (own == 1 ? " colour" : " colours") +
+                                     " past the 16 (exact in 24-bit colour, else the nearest)"});
+  }
   if (!details.sauce) {
     fields.push_back({"SAUCE", std::string(kNoSauceRecord)});
     if (ice != IceColours::asRecorded) fields.push_back({"iCE colours", iceText(false, ice)});

@@ -13,6 +13,7 @@
 
 #include "art/ArtFileReader.hpp"
 #include "art/CaseInsensitivePath.hpp"
+#include "console/ExtendedColours.hpp"
 #include "formats/FormatError.hpp"
 
 namespace meriskad {
@@ -215,6 +216,9 @@ ArtDetails loadFrom(ArtFileReader& reader, ArtDetails details, RecordTable& tabl
     loaded = readAllRecords(overTranslation, translated.bytes.size());
   }
   details.lineEnds = lineEndsOf(loaded.text());
+  ArtColours colours = extendedColoursIn(loaded.text());
+  details.extendedSgrs = colours.extendedSgrs;
+  details.extendedColours = std::move(colours.colours);
   table.swap(loaded);
   return details;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/ExtendedColours.hpp"
+
 namespace meriskad {
 
 Cell withBlinkRule(Cell cell, bool iceColours) {
@@ -20,6 +22,11 @@ bool statusBarRedrawDue(std::string_view record, std::size_t position) {
 }
 
 ReplayWalk::ReplayWalk(const RecordTable& table) : table_(&table) {
+  skipWrittenRecords();
+}
+
+ReplayWalk::ReplayWalk(const RecordTable& table, const std::vector<Rgb>& extendedColours)
+    : table_(&table), colours_(withExtendedColours(extendedColours)) {
   skipWrittenRecords();
 }
 
@@ -96,7 +103,7 @@ ReplayStep ReplayWalk::nextCell() {
 
 ReplayWalk walkOf(const RecordTable& table, const ArtDetails& details, const DeviceModes& modes) {
   if (details.picture) return ReplayWalk(*details.picture, modes.columns, modes.iceColours());
-  return ReplayWalk(table);
+  return ReplayWalk(table, details.extendedColours);
 }
 
 }  // namespace meriskad

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "art/ArtDetails.hpp"
 #include "art/RecordTable.hpp"
@@ -48,6 +49,9 @@ class ReplayWalk {
  public:
   // The records' bytes, one a character. The table must outlive the walk.
   explicit ReplayWalk(const RecordTable& table);
+  // The same, its 256-colour and 24-bit SGRs drawn in `extendedColours` (the load's
+  // ArtDetails::extendedColours), numbered from 16.
+  ReplayWalk(const RecordTable& table, const std::vector<Rgb>& extendedColours);
   // The picture's cells row by row, the first `shownColumns` of each (the console may be
   // narrower than the picture), under the blink rule `iceColours` says. The picture must
   // outlive the walk.
@@ -87,7 +91,8 @@ class ReplayWalk {
 };
 
 // The walk of loaded art in the console's `modes`: its picture's cells when its format has
-// one, its records otherwise. The table and the details must outlive the walk.
+// one, its records (in the colours their 256-colour and 24-bit SGRs name) otherwise. The
+// table and the details must outlive the walk.
 [[nodiscard]] ReplayWalk walkOf(const RecordTable& table, const ArtDetails& details,
                                 const DeviceModes& modes);
 

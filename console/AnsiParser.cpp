@@ -86,6 +86,7 @@ const char* AnsiParser::wholeCsi(AnsiHandler& handler, const char* escape, const
   const char* const limit = escape + std::min<std::ptrdiff_t>(end - escape, kMaxSequenceLength);
   CsiSequence& sequence = sequence_;
   sequence.count = 0;
+  sequence.subParameters = 0;
   std::uint32_t current = CsiSequence::kOmitted;
   bool hasParams = false;
   for (const char* p = escape + 2; p < limit; ++p) {
@@ -212,8 +213,9 @@ void AnsiParser::onCsi(AnsiHandler& handler, const char* byte) {
   if (isDigit(b)) {
     addDigit(static_cast<std::uint8_t>(b - '0'));
     state_ = State::csiParam;
-  } else if (b == ';') {
+  } else if (b == ';' || b == ':') {
     endParam();
+    subParameter_ = b == ':';
     state_ = State::csiParam;
   } else if (b == '"') {
     // ESC[0;68;"dir";13p: the quoted text must not end the sequence at its first letter.
@@ -222,7 +224,7 @@ void AnsiParser::onCsi(AnsiHandler& handler, const char* byte) {
     leader_ = b;
     state_ = State::csiParam;
   } else if (isParamByte(b)) {
-    state_ = State::csiIgnore;  // ':' sub-parameters, or a marker out of place
+    state_ = State::csiIgnore;  // a marker out of place
   } else if (isIntermediate(b)) {
     intermediate_ = b;
     state_ = State::csiIntermediate;
@@ -282,6 +284,7 @@ void AnsiParser::addDigit(std::uint8_t digit) {
 void AnsiParser::endParam() {
   hasParams_ = true;
   if (sequence_.count < CsiSequence::kMaxParams) {
+    if (subParameter_) sequence_.subParameters |= static_cast<std::uint16_t>(1u << sequence_.count);
     sequence_.params[sequence_.count++] = static_cast<std::uint16_t>(current_);
   }
   current_ = CsiSequence::kOmitted;

@@ -29,6 +29,12 @@ struct CsiSequence {
   std::uint32_t key = 0;
   std::array<std::uint16_t, kMaxParams> params{};
   std::size_t count = 0;
+  // Bit i: params[i] follows a ':', a sub-parameter of the one before ("38:2::255:0:0").
+  std::uint16_t subParameters = 0;
+
+  bool isSubParameter(std::size_t index) const {
+    return index < count && ((subParameters >> index) & 1) != 0;
+  }
 
   // The parameter at `index`, or `fallback` when it is missing or empty.
   int param(std::size_t index, int fallback) const {
@@ -142,9 +148,13 @@ class AnsiParser {
       ++length_;
       state_ = State::csiParam;
       hasParams_ = true;
-      if (sequence_.count < CsiSequence::kMaxParams)
+      if (sequence_.count < CsiSequence::kMaxParams) {
+        if (subParameter_)
+          sequence_.subParameters |= static_cast<std::uint16_t>(1u << sequence_.count);
         sequence_.params[sequence_.count++] = static_cast<std::uint16_t>(current_);
+      }
       current_ = CsiSequence::kOmitted;
+      subParameter_ = false;
       return true;
     }
     if (b >= 0x40 && b <= 0x7E) {
@@ -179,7 +189,9 @@ class AnsiParser {
     intermediate_ = 0;
     hasParams_ = false;
     current_ = CsiSequence::kOmitted;
+    subParameter_ = false;
     sequence_.count = 0;
+    sequence_.subParameters = 0;
   }
   void addDigit(std::uint8_t digit);
   void endParam();
@@ -191,6 +203,7 @@ class AnsiParser {
   std::uint8_t intermediate_ = 0;
   bool hasParams_ = false;
   std::uint32_t current_ = CsiSequence::kOmitted;
+  bool subParameter_ = false;  // the parameter being read follows a ':'
   CsiSequence sequence_;
 };
 

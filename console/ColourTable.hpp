@@ -41,6 +41,7 @@ class ColourTable {
       nearest_[i] = nearestVgaColour(rgb_[i]);
     vga_ = std::equal(kVgaPalette.begin(), kVgaPalette.end(), rgb_.begin()) &&
            colours.size() <= kVgaPalette.size();
+    size_ = static_cast<int>(std::clamp(colours.size(), kVgaPalette.size(), kMaxColours));
   }
 
   constexpr Rgb rgb(int number) const { return rgb_[static_cast<std::uint8_t>(number)]; }
@@ -50,6 +51,8 @@ class ColourTable {
   }
   // Every number stands for its VGA colour: nothing to look up.
   constexpr bool isVga() const { return vga_; }
+  // How many numbers stand for a colour: 16 at least.
+  constexpr int size() const { return size_; }
 
   friend constexpr bool operator==(const ColourTable&, const ColourTable&) = default;
 
@@ -57,6 +60,7 @@ class ColourTable {
   std::array<Rgb, 256> rgb_{};
   std::array<std::uint8_t, 256> nearest_{};
   bool vga_ = true;
+  int size_ = static_cast<int>(kVgaPalette.size());
 };
 
 }  // namespace meriskad

@@ -398,6 +398,7 @@ const ScreenCells& Console::terminalFrame() {
 
 void Console::setColours(const ColourTable& colours) {
   renderer_.setColours(colours);
+  device_.setColours(colours);
   if (pictures_) pictures_->setColours(colours);
 }
 

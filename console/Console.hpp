@@ -70,6 +70,8 @@ class Console {
   void closeConsoleStream();
   void closeAllStreams();
   // What the colour numbers of the cells stand for on the terminal, from now on.
+  // Also to the console device, which numbers the art's own 256-colour and 24-bit colours
+  // by it.
   void setColours(const ColourTable& colours);
   [[nodiscard]] const ColourTable& colours() const { return renderer_.colours(); }
   // How the console device reads the stream from now on: iCE colours, the line-end rule.

@@ -28,24 +28,6 @@ int countOf(const CsiSequence& sequence) {
   return std::max(1, sequence.param(0, 1));
 }
 
-int squaredDistance(Rgb a, Rgb b) {
-  const int dr = a.r - b.r;
-  const int dg = a.g - b.g;
-  const int db = a.b - b.b;
-  return dr * dr + dg * dg + db * db;
-}
-
-// The first of `candidates` palette entries nearest to `colour`.
-std::uint8_t nearestVgaColour(Rgb colour, std::size_t candidates) {
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < candidates; ++i) {
-    if (squaredDistance(colour, kVgaPalette[i]) < squaredDistance(colour, kVgaPalette[best])) {
-      best = i;
-    }
-  }
-  return static_cast<std::uint8_t>(best);
-}
-
 }  // namespace
 
 ConsoleDevice::ConsoleDevice(ScreenCells& cells, Canvas* canvas) : surface_(cells, canvas) {
@@ -146,6 +128,9 @@ void ConsoleDevice::execute(std::uint8_t control) {
 }
 
 void ConsoleDevice::csiDispatch(const CsiSequence& sequence) {
+  // Sub-parameters mean something only in SGR's colours: any other sequence with them is
+  // one we do not know.
+  if (sequence.subParameters != 0 && sequence.key != csiKey('m')) return;
   switch (sequence.key) {
     case csiKey('A'):  // CUU
       cursorUp(countOf(sequence));
@@ -294,11 +279,58 @@ void ConsoleDevice::setWrapMode(const CsiSequence& sequence, bool on) {
   }
 }
 
+void ConsoleDevice::setColours(const ColourTable& colours) {
+  extendedColours_.clear();
+  for (int number = static_cast<int>(kVgaPalette.size()); number < colours.size(); ++number)
+    extendedColours_.push_back(colours.rgb(number));
+}
+
 void ConsoleDevice::selectGraphicRendition(const CsiSequence& sequence) {
   if (sequence.count == 0) applyGraphicRendition(0);
-  for (std::size_t i = 0; i < sequence.count; ++i)
-    applyGraphicRendition(sequence.param(i, 0));
+  for (std::size_t i = 0; i < sequence.count; ++i) {
+    const std::size_t at = i;
+    if (const std::optional<ExtendedColour> colour = extendedColourAt(sequence, i)) {
+      applyExtendedColour(*colour);
+    } else if (i == at) {
+      // A parameter with sub-parameters of a kind we do not know goes with them.
+      if (!sequence.isSubParameter(i + 1)) applyGraphicRendition(sequence.param(i, 0));
+      while (sequence.isSubParameter(i + 1))
+        ++i;
+    }
+  }
   penChanged();
+}
+
+void ConsoleDevice::applyExtendedColour(const ExtendedColour& colour) {
+  if (colour.ansi) {
+    // One of the 16, as 30-37, 90-97, 40-47 and 100-107 set them.
+    const int ansi = *colour.ansi;
+    applyGraphicRendition((colour.background ? 40 : 30) + (ansi >= 8 ? 60 : 0) + (ansi & 7));
+    return;
+  }
+  const auto own = std::find(extendedColours_.begin(), extendedColours_.end(), colour.rgb);
+  if (own == extendedColours_.end()) {
+    colour.background ? setNearestBackground(colour.rgb) : setNearestForeground(colour.rgb);
+    return;
+  }
+  const auto number = static_cast<std::uint8_t>(
+      kVgaPalette.size() + static_cast<std::size_t>(own - extendedColours_.begin()));
+  (colour.background ? pen_.backgroundNumber : pen_.foregroundNumber) = number;
+}
+
+void ConsoleDevice::setNearestForeground(Rgb colour) {
+  const std::uint8_t nearest = nearestVgaColour(colour, kVgaPalette.size());
+  pen_.foreground = nearest & 7;
+  pen_.bright = nearest >= 8;
+  pen_.foregroundNumber = 0;
+}
+
+// The PC background has a bright half only with iCE colours.
+void ConsoleDevice::setNearestBackground(Rgb colour) {
+  const std::uint8_t nearest = nearestVgaColour(colour, modes_.iceColours() ? 16 : 8);
+  pen_.background = nearest & 7;
+  if (modes_.iceColours()) pen_.blink = nearest >= 8;
+  pen_.backgroundNumber = 0;
 }
 
 void ConsoleDevice::applyGraphicRendition(int parameter) {
@@ -334,11 +366,17 @@ void ConsoleDevice::applyGraphicRendition(int parameter) {
       break;
     case 39:
       pen_.foreground = 7;
+      pen_.foregroundNumber = 0;
       break;
     case 49:
       pen_.background = 0;
+      pen_.backgroundNumber = 0;
       break;
     default:
+      if ((parameter >= 30 && parameter <= 37) || (parameter >= 90 && parameter <= 97))
+        pen_.foregroundNumber = 0;
+      if ((parameter >= 40 && parameter <= 47) || (parameter >= 100 && parameter <= 107))
+        pen_.backgroundNumber = 0;
       if (parameter >= 30 && parameter <= 37) {
         pen_.foreground = pcColour(parameter - 30);
       } else if (parameter >= 40 && parameter <= 47) {
@@ -362,18 +400,12 @@ void ConsoleDevice::setTrueColour(const CsiSequence& sequence) {
   };
   const Rgb colour{channel(1), channel(2), channel(3)};
   switch (sequence.param(0, 0)) {
-    case 0: {
-      const std::uint8_t nearest = nearestVgaColour(colour, modes_.iceColours() ? 16 : 8);
-      pen_.background = nearest & 7;
-      if (modes_.iceColours()) pen_.blink = nearest >= 8;
+    case 0:
+      setNearestBackground(colour);
       break;
-    }
-    case 1: {
-      const std::uint8_t nearest = nearestVgaColour(colour, kVgaPalette.size());
-      pen_.foreground = nearest & 7;
-      pen_.bright = nearest >= 8;
+    case 1:
+      setNearestForeground(colour);
       break;
-    }
     default:
       break;
   }
@@ -385,12 +417,23 @@ void ConsoleDevice::penChanged() {
   // With iCE colours bit 7 is the background's intensity, and nothing blinks.
   const std::uint8_t backgroundIntensity = modes_.iceColours() && pen_.blink ? 8 : 0;
   const bool blink = pen_.blink && !modes_.iceColours();
-  drawn_ = Cell{' ', static_cast<std::uint8_t>(pen_.foreground | intensity),
-                static_cast<std::uint8_t>(pen_.background | backgroundIntensity), blink};
+  // A colour past the 16 stands for itself, intensity and all.
+  const auto ink = [&](std::uint8_t bits) {
+    return pen_.foregroundNumber ? pen_.foregroundNumber : static_cast<std::uint8_t>(bits);
+  };
+  const auto paper = [&](std::uint8_t bits) {
+    return pen_.backgroundNumber ? pen_.backgroundNumber : static_cast<std::uint8_t>(bits);
+  };
+  drawn_ = Cell{' ', ink(pen_.foreground | intensity), paper(pen_.background | backgroundIntensity),
+                blink};
   if (pen_.reverse) {
     // As the PC swaps the colour bits of the attribute: each intensity stays where it was.
-    drawn_.foreground = static_cast<std::uint8_t>(pen_.background | intensity);
-    drawn_.background = static_cast<std::uint8_t>(pen_.foreground | backgroundIntensity);
+    drawn_.foreground = pen_.backgroundNumber
+                            ? pen_.backgroundNumber
+                            : static_cast<std::uint8_t>(pen_.background | intensity);
+    drawn_.background = pen_.foregroundNumber
+                            ? pen_.foregroundNumber
+                            : static_cast<std::uint8_t>(pen_.foreground | backgroundIntensity);
   }
   if (pen_.hidden) drawn_.foreground = drawn_.background;
 }

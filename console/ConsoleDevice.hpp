@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "console/AnsiParser.hpp"
 #include "console/Canvas.hpp"
+#include "console/ColourTable.hpp"
 #include "console/DeviceSurface.hpp"
+#include "console/ExtendedColours.hpp"
 #include "console/IceColours.hpp"
 #include "console/ScreenCells.hpp"
 
@@ -24,6 +27,10 @@ struct Pen {
   bool blink = false;  // the attribute's bit 7: blink, or a bright background with iCE colours
   bool reverse = false;
   bool hidden = false;
+  // A colour of the device's table past the 16 that a 256-colour or 24-bit SGR chose, in
+  // place of the one above; 0 for none.
+  std::uint8_t foregroundNumber = 0;
+  std::uint8_t backgroundNumber = 0;
   friend bool operator==(const Pen&, const Pen&) = default;
 };
 
@@ -64,6 +71,9 @@ class ConsoleDevice final : private AnsiHandler {
 
   // Takes effect from the next byte; the pen keeps its SGR state.
   void setModes(DeviceModes modes);
+  // What the cells' colour numbers stand for: an RGB colour that 256-colour and 24-bit SGRs
+  // name is drawn as its number past the 16 here, or else as the nearest of the 16.
+  void setColours(const ColourTable& colours);
   const DeviceModes& modes() const { return modes_; }
   int columns() const { return modes_.columns; }
 
@@ -99,6 +109,9 @@ class ConsoleDevice final : private AnsiHandler {
   void setWrapMode(const CsiSequence& sequence, bool on);
   void selectGraphicRendition(const CsiSequence& sequence);
   void applyGraphicRendition(int parameter);
+  void applyExtendedColour(const ExtendedColour& colour);
+  void setNearestForeground(Rgb colour);
+  void setNearestBackground(Rgb colour);
   void setTrueColour(const CsiSequence& sequence);
 
   // The cell a glyph is drawn into, and the blank that erasing and scrolling leave;
@@ -116,6 +129,7 @@ class ConsoleDevice final : private AnsiHandler {
   Cell drawn_{};
   bool wrap_ = true;
   DeviceModes modes_;
+  std::vector<Rgb> extendedColours_;  // the table's colours from number 16 on
 };
 
 }  // namespace meriskad

@@ -32,6 +32,7 @@ ArtPicture::ArtPicture(ReplayWalk walk, DeviceModes modes)
   ScreenCells screen;
   ConsoleDevice device(screen, &canvas_);
   device.setModes(modes);
+  device.setColours(colours_);
   device.write(kReplayStart);
   device.write("\r\n");
   device.write(walk.preamble());

@@ -11,11 +11,14 @@
 #include <algorithm>
 #include <csignal>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "app/CommandLine.hpp"
+#include "art/ArtInfo.hpp"
+#include "art/ArtLoader.hpp"
 #include "console/ColourTable.hpp"
 #include "formats/ImageReaders.hpp"
 #include "tests/support/FontFixtures.hpp"
@@ -483,6 +486,46 @@ TEST(ExportRun, ARecordingInPaletteColoursCarriesThePaletteAndItsReset) {
   EXPECT_LT(palette.find(";3;rgb:aa/55/00;", set), palette.find("brown"));
   EXPECT_TRUE(palette.ends_with("\x1b]104\x1b\\")) << palette;
   EXPECT_EQ(outputs("16").find("\x1b]"), std::string::npos);
+}
+
+// xterm's 256-colour and 24-bit SGRs in ANSI art: exact in 24-bit colour, in the dump,
+// the picture and the recorded replay alike; the nearest of the 16 in 16 colours; and
+// said by --info.
+TEST(ExportRun, TheArtsOwn256ColourAnd24BitColoursAreItsColours) {
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  const std::string art = dir.write("deep.ans", "\x1b[38;2;1;2;3;47mA\x1b[0;48:5:28mB");
+  const std::string rgb = run({"--dump", "--plain", art}).out;
+  EXPECT_EQ(rgb, "AB\n");
+  const std::string exact = run({"--dump", "--colors=truecolor", art}).out;
+  EXPECT_NE(exact.find("38;2;1;2;3;48;2;170;170;170mA"), std::string::npos) << exact;
+  EXPECT_NE(exact.find("48;2;0;135;0mB"), std::string::npos) << exact;
+  const std::string sixteen = run({"--dump", "--colors=16", art}).out;
+  EXPECT_EQ(sixteen.find("38;2"), std::string::npos) << sixteen;
+  EXPECT_NE(sixteen.find("\x1b[0;30;47mA\x1b[37;42mB"), std::string::npos) << sixteen;
+
+  const std::string png = (dir.path() / "deep.png").string();
+  ASSERT_EQ(run({"--png", png, art}, fonts).status, 0);
+  const auto picture = testing::PngImage::read(png);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->at(8 + 3, 0), (Rgb{0, 135, 0}));  // B's background, where no ink is
+  EXPECT_GE(picture->paletteEntries(), 18);
+
+  const std::string cast = (dir.path() / "deep.cast").string();
+  ASSERT_EQ(run({"--cast=" + cast, "--colors=truecolor", art}).status, 0);
+  std::ifstream recorded(cast);
+  const std::string events{std::istreambuf_iterator<char>(recorded), {}};
+  EXPECT_NE(events.find("38;2;1;2;3"), std::string::npos);
+
+  RecordTable table;
+  const ArtDetails details = loadArtFile(table, art);
+  const std::vector<InfoField> fields = describeArt(details, IceColours::asRecorded);
+  EXPECT_NE(std::find_if(fields.begin(), fields.end(),
+                         [](const InfoField& field) {
+                           return field.name == "Colours" &&
+                                  field.value.starts_with("256-colour or 24-bit SGRs, 2 colours");
+                         }),
+            fields.end());
 }
 
 // A picture of an image format is dumped as its replay leaves it: the XBin's cells, not

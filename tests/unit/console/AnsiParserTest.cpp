@@ -34,7 +34,7 @@ class Recorder final : public AnsiHandler {
     log_ += static_cast<char>(s.key & 0xFF);
     log_ += "(";
     for (std::size_t i = 0; i < s.count; ++i) {
-      if (i > 0) log_ += ",";
+      if (i > 0) log_ += s.isSubParameter(i) ? ":" : ",";
       log_ += s.params[i] == CsiSequence::kOmitted ? "-" : std::to_string(s.params[i]);
     }
     log_ += ") ";
@@ -109,7 +109,10 @@ const std::vector<ParseCase>& parseCases() {
       {"two intermediates are dropped", "\x1b[1  qz", R"(P"z" )"},
       {"huge number clamps to 9999", "\x1b[1000000000000000000000000000000m", "Cm(9999) "},
       {"9999 exactly", "\x1b[9999;10000C", "CC(9999,9999) "},
-      {"sub-parameters are dropped", "\x1b[1:2mz", R"(P"z" )"},
+      {"sub-parameters are kept apart", "\x1b[1:2mz", R"(Cm(1:2) P"z" )"},
+      {"24-bit colour with colons", "\x1b[0;38:2::255:128:0;48:5:17m",
+       "Cm(0,38:2:-:255:128:0,48:5:17) "},
+      {"a colon first", "\x1b[:5;1m", "Cm(-:5,1) "},
       {"marker after a digit is dropped", "\x1b[1?mz", R"(P"z" )"},
       {"parameter after intermediate is dropped", "\x1b[ 1mz", R"(P"z" )"},
       {"OSC ended by BEL", "\x1b]0;title\x07z", R"(P"z" )"},

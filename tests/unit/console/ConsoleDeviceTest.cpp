@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "console/ExtendedColours.hpp"
 #include "tests/unit/console/CellPrinters.hpp"
 
 namespace meriskad {
@@ -339,6 +341,74 @@ TEST(ConsoleDeviceSgr, GraphicRenditionSetsTheColoursOfTheNextGlyph) {
         << (c.bytes.empty() ? "(nothing)" : c.bytes.substr(1)) << ": fg "
         << int{cells.at(1, 1).foreground} << " bg " << int{cells.at(1, 1).background};
   }
+}
+
+// xterm's 256-colour and 24-bit SGRs are colours, in both forms: one of the 16 where they
+// name one, else the colour the load numbered past the 16 in the table the device was
+// given (here the one the art's own SGRs make), else the nearest of the 16.
+TEST(ConsoleDeviceSgr, ExtendedColourSgrsAreColoursNotSeparateCodes) {
+  struct Case {
+    std::string bytes;
+    Cell expected;
+    std::optional<Rgb> numbered;  // what the expected colour past the 16 stands for
+  };
+  const Rgb green28{0, 135, 0}, orange{255, 128, 0}, dark{1, 2, 3};
+  const std::vector<Case> cases = {
+      {"\x1b[38;5;28m", {'x', 16, 0, false}, green28},  // not 38, 5 (blink) and 28
+      {"\x1b[38:5:28m", {'x', 16, 0, false}, green28},
+      {"\x1b[48;2;255;128;0m", {'x', 7, 16, false}, orange},
+      {"\x1b[48:2::255:128:0m", {'x', 7, 16, false}, orange},
+      {"\x1b[48:2:255:128:0m", {'x', 7, 16, false}, orange},  // no colour space
+      {"\x1b[38;2;1;2;3;48;5;28m", {'x', 16, 17, false}, dark},
+      {"\x1b[38;5;232m", {'x', 16, 0, false}, Rgb{8, 8, 8}},
+      {"\x1b[38;5;9m", {'x', 12, 0, false}, std::nullopt},  // of the 16: bright red
+      {"\x1b[48;5;4m", {'x', 7, 1, false}, std::nullopt},
+      {"\x1b[38;5;28;31m", {'x', 4, 0, false}, std::nullopt},  // 31 takes the foreground back
+      {"\x1b[38;5;28;1m", {'x', 16, 0, false}, green28},       // brightness is the 16's
+      {"\x1b[48;5;28;7m", {'x', 16, 7, false}, green28},       // reverse swaps it
+      {"\x1b[38;5;28;0m", {'x', 7, 0, false}, std::nullopt},
+      {"\x1b[38;5m", {'x', 7, 0, false}, std::nullopt},  // cut short: nothing
+      {"\x1b[38;2;1;2m", {'x', 7, 0, false}, std::nullopt},
+      {"\x1b[38;5;300;5m", {'x', 7, 0, true}, std::nullopt},  // no such colour; 5 blinks
+      {"\x1b[4:3;31m", {'x', 4, 0, false}, std::nullopt},     // an unknown kind with its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(1));
+    ScreenCells cells;
+    ConsoleDevice device(cells);
+    const ColourTable table = withExtendedColours(extendedColoursIn(c.bytes).colours);
+    device.setColours(table);
+    device.write(c.bytes + "x");
+    const Cell& cell = cells.at(1, 1);
+    EXPECT_EQ(cell, c.expected) << "fg " << int{cell.foreground} << " bg " << int{cell.background};
+    if (c.numbered) {
+      EXPECT_EQ(table.rgb(16), *c.numbered);
+    }
+  }
+  // Without a table of the art's colours, the nearest of the 16; backgrounds of the dark 8.
+  ScreenCells cells;
+  ConsoleDevice device(cells);
+  device.write("\x1b[38;2;255;0;0;48;2;255;255;255mx");
+  EXPECT_EQ(cells.at(1, 1), (Cell{'x', 4, 7, false}));
+}
+
+// The load's scan of the art: each colour once, in the order it first comes, the 16
+// left out; and whether there are such SGRs at all.
+TEST(ExtendedColours, TheArtsColoursAreNumberedInTheOrderTheyCome) {
+  const ArtColours found =
+      extendedColoursIn("\x1b[38;5;28mA\x1b[48;2;9;9;9;38;5;28mB\x1b[38:2::9:9:9;48;5;3mC");
+  EXPECT_TRUE(found.extendedSgrs);
+  EXPECT_EQ(found.colours, (std::vector<Rgb>{{0, 135, 0}, {9, 9, 9}}));
+  EXPECT_TRUE(extendedColoursIn("\x1b[38;5;3m").extendedSgrs);
+  EXPECT_FALSE(extendedColoursIn("\x1b[1;31;44mplain").extendedSgrs);
+  std::string many;
+  for (int i = 0; i < 300; ++i)
+    many += "\x1b[38;2;" + std::to_string(i / 256) + ";" + std::to_string(i % 256) + ";0m";
+  EXPECT_EQ(extendedColoursIn(many).colours.size(), ColourTable::kMaxColours - 16);
+  EXPECT_EQ(xtermColour(16), (Rgb{0, 0, 0}));
+  EXPECT_EQ(xtermColour(231), (Rgb{255, 255, 255}));
+  EXPECT_EQ(xtermColour(196), (Rgb{255, 0, 0}));
+  EXPECT_EQ(xtermColour(255), (Rgb{238, 238, 238}));
 }
 
 // With iCE colours the blink bit is the background's intensity: bright backgrounds, no blink.
