@@ -1,9 +1,13 @@
 #include "console/ExtendedColours.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace meriskad {
 namespace {
+
+// How every 38 or 48 with a colour after it begins.
+constexpr std::string_view kStarts[] = {"38;", "48;", "38:", "48:"};
 
 constexpr int kIndexed = 5;
 constexpr int kDirect = 2;
@@ -106,6 +110,11 @@ class ColourCollector final : public AnsiHandler {
 }  // namespace
 
 ArtColours extendedColoursIn(std::string_view art) {
+  // Most art has none: a look for the parameters' bytes spares it a parse of the whole.
+  const bool none = std::all_of(
+      std::begin(kStarts), std::end(kStarts),
+      [&](std::string_view start) { return art.find(start) == std::string_view::npos; });
+  if (none) return {};
   AnsiParser parser;
   ColourCollector collector;
   parser.advance(collector, art);
