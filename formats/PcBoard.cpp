@@ -17,7 +17,7 @@ std::optional<std::uint8_t> hexDigit(char c) {
 // it took; nothing when it is no code and the "@" is a character.
 std::optional<std::size_t> translateCode(std::string_view rest, std::string& code) {
   if (rest.starts_with("@@")) {
-    code = "@";
+    code = std::string("@");  // a new string: GCC 12 misreads assigning a literal at -O3
     return 2;
   }
   if (rest.size() >= 4 && rest[1] == 'X') {
@@ -29,7 +29,7 @@ std::optional<std::size_t> translateCode(std::string_view rest, std::string& cod
     return 4;
   }
   if (rest.starts_with("@CLS@")) {
-    code = "\x1b[2J";
+    code = std::string("\x1b[2J");
     return 5;
   }
   if (rest.starts_with("@POS:")) {
@@ -40,7 +40,7 @@ std::optional<std::size_t> translateCode(std::string_view rest, std::string& cod
       if (c < '0' || c > '9') return std::nullopt;
       column = column * 10 + (c - '0');
     }
-    code = "\r";
+    code = std::string("\r");
     if (column > 1) code += "\x1b[" + std::to_string(column - 1) + "C";
     return end + 1;
   }

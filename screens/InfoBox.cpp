@@ -142,7 +142,11 @@ CellBox infoBox(const std::vector<InfoField>& fields) {
   if (fields.size() > mostLines) {
     const std::size_t left = fields.size() - (mostLines - 1);
     lines.resize(mostLines - 1);
-    lines.push_back({"", "(" + std::to_string(left) + " more lines: meriskad --info shows all)"});
+    // Built in steps: GCC 12 misreads a literal joined to a string at -O3.
+    std::string more = "(";
+    more += std::to_string(left);
+    more += " more lines: meriskad --info shows all)";
+    lines.push_back({"", std::move(more)});
   }
 
   const int rows = static_cast<int>(lines.size()) + 2;
