@@ -1,7 +1,5 @@
 #include "packs/ArtPack.hpp"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <locale.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <optional>
 #include <utility>
 
+#include "packs/ArchiveLibrary.hpp"
+#include "packs/ArchiveSignature.hpp"
 #include "packs/DecoderMemory.hpp"
 #include "packs/PackSource.hpp"
 #include "packs/ZipDirectory.hpp"
@@ -32,7 +32,7 @@ constexpr int kMaxKeptReaders = 8;
 int keptReaders = 0;
 
 struct ArchiveFree {
-  void operator()(archive* handle) const { archive_read_free(handle); }
+  void operator()(archive* handle) const { archiveLibrary().archive_read_free(handle); }
 };
 using Archive = std::unique_ptr<archive, ArchiveFree>;
 
@@ -56,7 +56,7 @@ class Utf8Names {
 };
 
 std::string failureText(archive* handle, std::string_view what) {
-  const char* detail = archive_error_string(handle);
+  const char* detail = archiveLibrary().archive_error_string(handle);
   return std::string(what) + (detail != nullptr ? std::string(": ") + detail : std::string());
 }
 
@@ -111,7 +111,7 @@ struct Feed {
   static la_ssize_t read(archive* handle, void* self, const void** buffer) {
     auto& feed = *static_cast<Feed*>(self);
     if (feed.stopped()) {
-      archive_set_error(handle, -1, "interrupted");
+      archiveLibrary().archive_set_error(handle, -1, "interrupted");
       return ARCHIVE_FATAL;
     }
     try {
@@ -123,7 +123,7 @@ struct Feed {
       return static_cast<la_ssize_t>(got);
     } catch (...) {
       feed.pending = std::current_exception();
-      archive_set_error(handle, -1, "cannot read the pack");
+      archiveLibrary().archive_set_error(handle, -1, "cannot read the pack");
       return ARCHIVE_FATAL;
     }
   }
@@ -172,7 +172,7 @@ struct Reader {
   // The next header; false at the end of the archive or where its headers break off.
   bool next(archive_entry*& entry, int& status) {
     drainData();
-    status = archive_read_next_header(handle.get(), &entry);
+    status = archiveLibrary().archive_read_next_header(handle.get(), &entry);
     rethrowPending();
     at = at ? *at + 1 : 0;
     return headerRead(status);
@@ -185,7 +185,8 @@ struct Reader {
     // Filled by each read before it is looked at: not cleared first.
     std::unique_ptr<char[]> scratch = std::make_unique_for_overwrite<char[]>(kReadBlock);
     for (;;) {
-      const la_ssize_t got = archive_read_data(handle.get(), scratch.get(), kReadBlock);
+      const la_ssize_t got =
+          archiveLibrary().archive_read_data(handle.get(), scratch.get(), kReadBlock);
       rethrowPending();
       if (got <= 0) return;
       if (feed->stopped()) rethrowPending();
@@ -197,7 +198,7 @@ struct Reader {
     std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kReadBlock);
     while (data.size() < maxBytes) {
       const std::size_t wanted = std::min(kReadBlock, maxBytes - data.size());
-      const la_ssize_t got = archive_read_data(handle.get(), block.get(), wanted);
+      const la_ssize_t got = archiveLibrary().archive_read_data(handle.get(), block.get(), wanted);
       rethrowPending();
       if (got < 0) throw PackFailure(failureText(handle.get(), "the member is damaged"));
       if (got == 0) break;
@@ -209,15 +210,15 @@ struct Reader {
 };
 
 void supportPackKinds(archive* handle) {
-  archive_read_support_filter_gzip(handle);
-  archive_read_support_filter_bzip2(handle);
-  archive_read_support_filter_xz(handle);
-  archive_read_support_format_zip(handle);
-  archive_read_support_format_lha(handle);
-  archive_read_support_format_rar(handle);
-  archive_read_support_format_rar5(handle);
-  archive_read_support_format_7zip(handle);
-  archive_read_support_format_tar(handle);
+  archiveLibrary().archive_read_support_filter_gzip(handle);
+  archiveLibrary().archive_read_support_filter_bzip2(handle);
+  archiveLibrary().archive_read_support_filter_xz(handle);
+  archiveLibrary().archive_read_support_format_zip(handle);
+  archiveLibrary().archive_read_support_format_lha(handle);
+  archiveLibrary().archive_read_support_format_rar(handle);
+  archiveLibrary().archive_read_support_format_rar5(handle);
+  archiveLibrary().archive_read_support_format_7zip(handle);
+  archiveLibrary().archive_read_support_format_tar(handle);
 }
 
 NameEncoding encodingOf(std::string_view name) {
@@ -225,8 +226,8 @@ NameEncoding encodingOf(std::string_view name) {
 }
 
 std::string nameOf(archive_entry* entry) {
-  if (const char* raw = archive_entry_pathname(entry)) return raw;
-  if (const char* utf8 = archive_entry_pathname_utf8(entry)) return utf8;
+  if (const char* raw = archiveLibrary().archive_entry_pathname(entry)) return raw;
+  if (const char* utf8 = archiveLibrary().archive_entry_pathname_utf8(entry)) return utf8;
   return "?";
 }
 
@@ -253,11 +254,11 @@ struct ArtPack::State {
   // A reader over [begin, end) of the source with the given kinds of pack.
   std::unique_ptr<Reader> openReader(std::uint64_t begin, std::uint64_t end, bool zipOnly) {
     auto reader = std::make_unique<Reader>();
-    reader->handle.reset(archive_read_new());
+    reader->handle.reset(archiveLibrary().archive_read_new());
     if (!reader->handle) throw PackFailure("out of memory");
     archive* handle = reader->handle.get();
     if (zipOnly) {
-      archive_read_support_format_zip_streamable(handle);
+      archiveLibrary().archive_read_support_format_zip_streamable(handle);
     } else {
       supportPackKinds(handle);
     }
@@ -266,14 +267,14 @@ struct ArtPack::State {
     feed.interrupted = &interrupted;
     feed.begin = feed.position = begin;
     feed.end = end;
-    archive_read_set_callback_data(handle, &feed);
-    archive_read_set_read_callback(handle, &Feed::read);
-    archive_read_set_skip_callback(handle, &Feed::skip);
-    archive_read_set_seek_callback(handle, &Feed::seek);
-    const int status = archive_read_open1(handle);
+    archiveLibrary().archive_read_set_callback_data(handle, &feed);
+    archiveLibrary().archive_read_set_read_callback(handle, &Feed::read);
+    archiveLibrary().archive_read_set_skip_callback(handle, &Feed::skip);
+    archiveLibrary().archive_read_set_seek_callback(handle, &Feed::seek);
+    const int status = archiveLibrary().archive_read_open1(handle);
     reader->rethrowPending();
     if (status != ARCHIVE_OK) throw PackFailure(failureText(handle, "cannot open the pack"));
-    reader->filtered = archive_filter_count(handle) > 1;
+    reader->filtered = archiveLibrary().archive_filter_count(handle) > 1;
     return reader;
   }
 
@@ -290,9 +291,14 @@ struct ArtPack::State {
         listZip();
       } else {
         zip.reset();
+        // Most files looked at are art, not packs: those are told without libarchive.
+        if (!mayBeArchive(whole.readAt(0, kArchiveSignatureBytes)))
+          throw PackFailure("not a pack of a kind read here");
         listOthers();
       }
     } catch (const PackInterrupted&) {
+      throw;
+    } catch (const ArchiveLibraryMissing&) {
       throw;
     } catch (const PackFailure& broken) {
       failure = broken.what();
@@ -329,8 +335,10 @@ struct ArtPack::State {
         break;
       }
       firstHeaderRead = true;
-      if (archive_entry_filetype(entry) != AE_IFREG) continue;
-      const std::int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+      if (archiveLibrary().archive_entry_filetype(entry) != AE_IFREG) continue;
+      const std::int64_t size = archiveLibrary().archive_entry_size_is_set(entry)
+                                    ? archiveLibrary().archive_entry_size(entry)
+                                    : -1;
       std::string name = nameOf(entry);
       const NameEncoding encoding = encodingOf(name);
       members.push_back({index, std::move(name), encoding, size, 0});
@@ -344,7 +352,8 @@ struct ArtPack::State {
     int status = ARCHIVE_OK;
     if (!reader->next(entry, status))
       throw PackFailure(failureText(reader->handle.get(), "the member is gone"));
-    if (archive_entry_is_encrypted(entry) != 0) throw PackFailure("the member is encrypted");
+    if (archiveLibrary().archive_entry_is_encrypted(entry) != 0)
+      throw PackFailure("the member is encrypted");
     return reader->readData(maxBytes);
   }
 
@@ -365,11 +374,13 @@ struct ArtPack::State {
         throw PackFailure("the member is gone");
       }
     }
-    if (archive_entry_is_encrypted(entry) != 0) throw PackFailure("the member is encrypted");
+    if (archiveLibrary().archive_entry_is_encrypted(entry) != 0)
+      throw PackFailure("the member is encrypted");
     // A zip read from its local headers, its directory being damaged.
     archive* handle = cursor->handle.get();
-    if ((archive_format(handle) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP) {
-      const la_int64_t header = archive_read_header_position(handle);
+    if ((archiveLibrary().archive_format(handle) & ARCHIVE_FORMAT_BASE_MASK) ==
+        ARCHIVE_FORMAT_ZIP) {
+      const la_int64_t header = archiveLibrary().archive_read_header_position(handle);
       checkZipMember(opened(), static_cast<std::uint64_t>(std::max<la_int64_t>(header, 0)));
     }
     std::string data = cursor->readData(maxBytes);

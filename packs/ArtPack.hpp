@@ -55,7 +55,8 @@ class ArtPack {
   ~ArtPack();
 
   // Whether the content is an archive of a kind this reader knows with at least one entry:
-  // its first header reads. Throws only PackInterrupted, or what Interrupted throws.
+  // its first header reads. Throws only PackInterrupted, or what Interrupted throws, and
+  // ArchiveLibraryMissing for what may be such an archive when libarchive is not installed.
   bool isPack() const;
 
   // The regular files in it, in the archive's order (folders and links left out), at most
