@@ -125,12 +125,13 @@ TEST(HostileFiles, ALoadHoldsItsTextOnceBesideTheTableItReplaces) {
       20s);
   ASSERT_TRUE(result.finished);
   EXPECT_EQ(result.report, "");
-  // Two tables and the reader's buffers come to about 2.4 times the text; one copy more,
-  // 3.4 times. Under AddressSanitizer, whose allocator and shadow memory add a varying
+  // Two tables and the reader's buffers come to about 2.4 times the text, up to 2.95 as
+  // the allocator hands memory back or not (seen over repeated runs); one copy more, 3.4
+  // times. Under AddressSanitizer, whose allocator and shadow memory add a varying
   // share, the figure says nothing about copies.
 #if !defined(__SANITIZE_ADDRESS__)
   const double textKb = static_cast<double>(kMaxRecords * (kMaxRecordLength - 5)) / 1024;
-  EXPECT_LT(static_cast<double>(result.peakGrowthKb), 2.9 * textKb);
+  EXPECT_LT(static_cast<double>(result.peakGrowthKb), 3.15 * textKb);
 #endif
 }
 
