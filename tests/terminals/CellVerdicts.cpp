@@ -85,10 +85,10 @@ ScreenVerdict judgePicture(const RgbPicture& picture, const CellGeometry& g,
       const CellColours want = wantedColours(cell, expected, choice, terminal);
       int ground = 0, ink = 0, blend = 0, other = 0;
       std::map<std::uint32_t, int> counts;
-      // Some fonts' glyphs reach a pixel into the next cell: but for a full block, whose
-      // edges are the point, only the cell's inside is looked at.
+      // Some fonts' glyphs reach a pixel into the next cell sideways: but for a full
+      // block, whose edges are the point, the cell's outer columns are left out.
       const int margin = cell.glyph == kFullBlock ? 0 : 1;
-      for (int y = y0 + margin; y < y0 + g.height - margin; ++y)
+      for (int y = y0; y < y0 + g.height; ++y)
         for (int x = x0 + margin; x < x0 + g.width - margin; ++x) {
           const Rgb seen = picture.at(x, y);
           ++counts[(std::uint32_t{seen.r} << 16) | (std::uint32_t{seen.g} << 8) | seen.b];
@@ -103,7 +103,7 @@ ScreenVerdict judgePicture(const RgbPicture& picture, const CellGeometry& g,
           }
         }
       ++verdict.cellsCompared;
-      const int pixels = (g.width - 2 * margin) * (g.height - 2 * margin);
+      const int pixels = (g.width - 2 * margin) * g.height;
       std::string fault;
       if (!want.inkShows) {
         if (ground * 100 < pixels * 97) fault = "a blank of " + hex(want.ground);

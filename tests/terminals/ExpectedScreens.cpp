@@ -1,5 +1,8 @@
 #include "tests/terminals/ExpectedScreens.hpp"
 
+#include <algorithm>
+#include <functional>
+
 #include "app/CommandLine.hpp"
 #include "app/Viewer.hpp"
 #include "console/Console.hpp"
@@ -13,17 +16,27 @@ constexpr int kExitSoftwareFault = 70;  // EX_SOFTWARE
 
 // A person types the next keys only once the program has taken the last ones: a short
 // wait (the rest of an escape sequence after a lone Escape) passes as a sleep, and only a
-// wait of a second or more counts as the program waiting for the person.
+// wait of a second or more counts as the program waiting for the person. A sleep of a
+// second or more is a moment to look at too.
 class PatientTyping : public ForwardingPlatform {
  public:
-  using ForwardingPlatform::ForwardingPlatform;
+  static constexpr auto kLong = std::chrono::seconds(1);
+  PatientTyping(Platform& inner, std::function<void()> longPause)
+      : ForwardingPlatform(inner), longPause_(std::move(longPause)) {}
+  void sleepUntil(TimePoint deadline) override {
+    if (deadline - now() >= kLong) longPause_();
+    ForwardingPlatform::sleepUntil(deadline);
+  }
   void waitForInput(TimePoint deadline) override {
-    if (deadline - now() < std::chrono::seconds(1)) {
-      sleepUntil(deadline);
+    if (deadline - now() < kLong) {
+      ForwardingPlatform::sleepUntil(deadline);
       return;
     }
     ForwardingPlatform::waitForInput(deadline);
   }
+
+ private:
+  std::function<void()> longPause_;
 };
 
 ExpectedScreen look(const Console& console, TerminalSize size, bool leftBehind = false) {
@@ -51,10 +64,18 @@ ExpectedRun expectedRun(const ViewerRun& run) {
   SimulatedPlatform platform;
   platform.setTerminalSize(run.size);
   platform.setTrueColour(line.options.colours == ColourChoice::trueColour);
-  PatientTyping patient(platform);
+  Console* shown = nullptr;
+  PatientTyping patient(platform, [&] {
+    if (shown != nullptr) expected.stops.push_back({look(*shown, run.size), std::nullopt});
+  });
   Console console(patient, line.options.colours);
+  shown = &console;
   for (const std::string& keys : run.keys)
-    platform.lookThenTypeWhenIdle([&] { expected.waits.push_back(look(console, run.size)); }, keys);
+    platform.lookThenTypeWhenIdle(
+        [&, keys] {
+          expected.stops.push_back({look(console, run.size), keys});
+        },
+        keys);
   try {
     expected.exitStatus = runViewer(line.options, console);
   } catch (const SimulationStalled&) {
@@ -63,8 +84,10 @@ ExpectedRun expectedRun(const ViewerRun& run) {
   // The program took a stall of the script for a fault of its own.
   if (expected.exitStatus == kExitSoftwareFault && expected.failure.empty())
     expected.failure = "the run waited for more keys than were given";
-  if (expected.waits.size() != run.keys.size() && expected.failure.empty())
-    expected.failure = "the run ended after " + std::to_string(expected.waits.size()) + " of " +
+  const auto waits = std::count_if(expected.stops.begin(), expected.stops.end(),
+                                   [](const ExpectedStop& stop) { return stop.keys.has_value(); });
+  if (static_cast<std::size_t>(waits) != run.keys.size() && expected.failure.empty())
+    expected.failure = "the run ended after " + std::to_string(waits) + " of " +
                        std::to_string(run.keys.size()) + " waits";
   expected.last = look(console, run.size, true);
   return expected;

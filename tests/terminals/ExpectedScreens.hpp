@@ -31,10 +31,18 @@ struct ExpectedScreen {
   std::optional<Position> cursor;  // where the terminal's cursor shows, when it does
 };
 
+// A moment of the run a person can look at: a wait for the next keys, or a pause of a
+// second or more (the title's notice, the load prompt's error).
+struct ExpectedStop {
+  ExpectedScreen screen;
+  std::optional<std::string> keys;  // typed when the screen is seen; none at a pause
+  std::string what() const { return keys ? "the wait before keys" : "a pause"; }
+};
+
 struct ExpectedRun {
   ColourChoice colours = ColourChoice::automatic;
-  std::vector<ExpectedScreen> waits;  // one for each string of keys, seen before it is typed
-  ExpectedScreen last;                // as the run leaves the terminal
+  std::vector<ExpectedStop> stops;
+  ExpectedScreen last;  // as the run leaves the terminal
   int exitStatus = -1;
   std::string failure;  // empty unless the run did not go as the keys say
 };

@@ -38,6 +38,11 @@ std::string fromEnvironment(const char* name, const char* otherwise) {
 std::string fastBinary() {
   return fromEnvironment("MERISKAD_TERMINALS_FAST_BINARY", MERISKAD_FAST_BINARY);
 }
+// On the real clock: the title's wait and the load error's pause last long enough there to
+// be photographed.
+std::string realBinary() {
+  return fromEnvironment("MERISKAD_TERMINALS_BINARY", MERISKAD_BINARY);
+}
 
 XServer& display() {
   static XServer server;
@@ -50,12 +55,14 @@ struct Check {
   std::string piece;    // a path
   std::string colours;  // --colors
   TerminalSize size{25, 80};
-  enum class Flow { finalScreen, menus } flow = Flow::finalScreen;
+  enum class Flow { finalScreen, menus, title } flow = Flow::finalScreen;
 
   std::string name() const {
     std::string n = terminal + "_" + fs::path(piece).stem().string() + "_" + colours + "_" +
                     std::to_string(size.columns) + "x" + std::to_string(size.rows) +
-                    (flow == Flow::menus ? "_menus" : "");
+                    (flow == Flow::menus   ? "_menus"
+                     : flow == Flow::title ? "_title"
+                                           : "");
     for (char& c : n)
       if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return n;
@@ -85,23 +92,74 @@ void keepPicture(RealTerminal& terminal, const Check& check, const std::string& 
   terminal.savePicture(folder + "/" + check.name() + "-" + what + ".png");
 }
 
+// Art 160 columns wide (its SAUCE record says so), for a terminal as wide: bands of the
+// 16 colours behind letters, one row each.
+std::string wideArt() {
+  std::string art;
+  for (int row = 0; row < 20; ++row) {
+    for (int column = 0; column < 159; column += 10)
+      art += "\x1b[" + std::to_string(40 + (column / 10 + row) % 8) + ";" +
+             std::to_string(30 + (column / 10 + row + 3) % 8) + "m" +
+             std::string(10, static_cast<char>('A' + (column / 10 + row) % 26))
+                 .substr(0, column + 10 > 159 ? 9 : 10);
+    art += "\x1b[0m\r\n";
+  }
+  SauceFields sauce;
+  sauce.width = 160;
+  sauce.height = 20;
+  return art + "\x1a" + sauceBlock(sauce);
+}
+constexpr std::string_view kWidePiece = "wide-160.ans";
+
+// With MERISKAD_TERMINAL_RESULTS naming a file, each check appends a line to it: the
+// terminal, its version, the check and passed, failed or skipped (for the matrix's table).
+class ResultLine {
+ public:
+  explicit ResultLine(const Check& check) : check_(check) {}
+  ~ResultLine() {
+    const std::string file = fromEnvironment("MERISKAD_TERMINAL_RESULTS", "");
+    const TerminalKind* kind = terminalKind(check_.terminal);
+    if (file.empty() || kind == nullptr) return;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const char* outcome = ::testing::Test::HasFailure() ? "failed"
+                          : test->result()->Skipped()   ? "skipped"
+                                                        : "passed";
+    std::ofstream(file, std::ios::app) << check_.terminal << '\t' << kind->version() << '\t'
+                                       << check_.name() << '\t' << outcome << '\n';
+  }
+  ResultLine(const ResultLine&) = delete;
+  ResultLine& operator=(const ResultLine&) = delete;
+
+ private:
+  const Check& check_;
+};
+
 class RealTerminalScreens : public ::testing::TestWithParam<Check> {};
 
 TEST_P(RealTerminalScreens, ShowWhatTheProgramMeans) {
   const Check& check = GetParam();
+  const ResultLine result(check);
   const TerminalKind* kind = terminalKind(check.terminal);
   ASSERT_NE(kind, nullptr) << check.terminal;
-  if (!fs::exists(check.piece)) GTEST_SKIP() << "no " << check.piece;
-
   LoadFolder load;
-  ViewerRun run{
-      {"--no-title", "--pace=1", "--colors=" + check.colours, check.piece}, check.size, {}};
+  const std::string piece =
+      check.piece == kWidePiece ? load.folder.write(kWidePiece, wideArt()) : check.piece;
+  if (!fs::exists(piece)) GTEST_SKIP() << "no " << piece;
+
+  // The art in characters: pictures where the terminal takes them are no cells to judge.
+  ViewerRun run{{"--no-title", "--graphics=off", "--pace=1", "--colors=" + check.colours, piece},
+                check.size,
+                {}};
+  if (check.flow == Check::Flow::title) run.arguments.erase(run.arguments.begin());
   const std::string folder = load.folder.path().string() + "/";
   if (check.flow == Check::Flow::menus) {
     // The info box, any key, the load prompt: a Tab list, a cleared line, a name that is
     // not there and the prompt asking again.
     // Then an empty answer replays the art, and Escape at its end menu says goodbye.
     run.keys = {"I", " ", "L", folder + "har\t\t", "\x1b", folder + "nothing.ans\r", "\r", "\x1b"};
+  } else if (check.flow == Check::Flow::title) {
+    // Any key at the title's last frame, then the replay to its end menu.
+    run.keys = {" ", "\x1b"};
   } else {
     run.keys = {"\x1b"};
   }
@@ -109,18 +167,24 @@ TEST_P(RealTerminalScreens, ShowWhatTheProgramMeans) {
   ASSERT_EQ(expected.failure, "");
 
   TempDirectory scratch;
-  const TerminalCommand command{fastBinary(), run.arguments, {}, scratch.path() / "status"};
+  const TerminalCommand command{
+      check.flow == Check::Flow::finalScreen ? fastBinary() : realBinary(),
+      run.arguments,
+      {},
+      scratch.path() / "status"};
   std::string whyNot;
   const auto terminal = kind->start(*kind, display(), check.size, command, whyNot);
   if (!terminal) GTEST_SKIP() << check.terminal << " cannot start here: " << whyNot;
 
-  for (std::size_t i = 0; i < run.keys.size(); ++i) {
+  for (std::size_t i = 0; i < expected.stops.size(); ++i) {
+    const ExpectedStop& stop = expected.stops[i];
     const ScreenVerdict verdict =
-        awaitScreen(*terminal, expected.waits[i], expected.colours, kScreenLimit);
-    EXPECT_TRUE(verdict.matches()) << "before keys " << i + 1 << ": " << verdict.describe();
-    keepPicture(*terminal, check, "wait" + std::to_string(i + 1));
+        awaitScreen(*terminal, stop.screen, expected.colours, kScreenLimit);
+    EXPECT_TRUE(verdict.matches()) << stop.what() << " " << (stop.keys ? *stop.keys : "")
+                                   << " (moment " << i + 1 << "): " << verdict.describe();
+    keepPicture(*terminal, check, "moment" + std::to_string(i + 1));
     if (!verdict.matches()) return;
-    terminal->type(run.keys[i]);
+    if (stop.keys) terminal->type(*stop.keys);
   }
   std::error_code ignored;
   const ScreenVerdict goodbye = awaitScreen(*terminal, expected.last, expected.colours, 10s);
@@ -167,6 +231,9 @@ std::vector<Check> everyRunChecks() {
       {"tmux", sample(), "truecolor"},
       {"tmux", sample(), "16", {24, 80}},
       {"xterm", sample(), "palette", {25, 80}, Check::Flow::menus},
+      {"kitty", sample(), "truecolor", {25, 80}, Check::Flow::title},
+      {"xterm", sample(), "16", {20, 60}},
+      {"xterm", std::string(kWidePiece), "truecolor", {25, 160}},
   };
 }
 
@@ -187,7 +254,12 @@ std::vector<Check> fullMatrix() {
           checks.push_back({std::string(kind.name), piece, colours, size});
   for (const TerminalKind& kind : terminalKinds())
     for (const char* colours : {"16", "truecolor", "palette"})
-      checks.push_back({std::string(kind.name), sample(), colours, {25, 80}, Check::Flow::menus});
+      for (const Check::Flow flow : {Check::Flow::menus, Check::Flow::title})
+        checks.push_back({std::string(kind.name), sample(), colours, {25, 80}, flow});
+  for (const TerminalKind& kind : terminalKinds()) {
+    checks.push_back({std::string(kind.name), sample(), "16", {20, 60}});
+    checks.push_back({std::string(kind.name), std::string(kWidePiece), "truecolor", {25, 160}});
+  }
   return checks;
 }
 
