@@ -25,6 +25,7 @@ Console::Console(Platform& platform, WireColours colours)
 
 Console::Console(Platform& platform, WireColours colours, const TerminalProfile& terminal)
     : platform_(platform),
+      terminal_(terminal),
       device_(cells_, &canvas_),
       text_(cells_),
       renderer_(colours.mode, platform.terminalSize(), terminal.abilities, colours.palette),
@@ -35,6 +36,9 @@ Console::Console(Platform& platform, WireColours colours, const TerminalProfile&
     if (!tones_.full()) tones_.push(ToneQueue::makeTone(kBellFrequency, kBellLength));
   });
   platform_.enterRawMode();
+  takeStartAnswers(
+      platform_.askTerminal(kStartQuestions, platform_.now() + kStartAnswersWait, startAnswersEnd),
+      terminal_);
 }
 
 // ---- TextScreen ----
@@ -439,6 +443,11 @@ void Console::present() {
                      text_.cursorVisible() && !view_.tooSmall(), output_);
   }
   if (output_.empty()) return;
+  // A frame of a row or more could be seen half drawn: where the terminal can, it shows
+  // the frame whole. A replay's frame of a character or two needs no more bytes for it.
+  constexpr std::size_t kTearableFrame = 256;
+  if (terminal_.synchronizedOutput && output_.size() >= kTearableFrame)
+    output_.insert(0, Renderer::frameStart).append(Renderer::frameEnd);
   platform_.writeOutput(output_);
   output_.clear();
 }

@@ -20,6 +20,7 @@
 #include "console/KeyString.hpp"
 #include "console/Renderer.hpp"
 #include "console/ScreenCells.hpp"
+#include "console/TerminalProfile.hpp"
 #include "console/TerminalView.hpp"
 #include "console/TextScreen.hpp"
 #include "console/Time.hpp"
@@ -185,6 +186,8 @@ class Console {
   // for a recording of the replay alone, which has no goodbye to end on.
   [[noreturn]] void endProgramBelowPicture();
 
+  // The terminal as found at the start, with what it answered then.
+  const TerminalProfile& terminal() const { return terminal_; }
   // Read-only views, for the parts that draw and for tests.
   const ScreenCells& screen() const { return cells_; }
   // What the terminal is made to show: the screen, or what showCanvasRows and
@@ -237,6 +240,7 @@ class Console {
   void waitForRoom();
 
   Platform& platform_;
+  TerminalProfile terminal_;
   ScreenCells cells_;
   Canvas canvas_;
   ConsoleDevice device_;

@@ -275,8 +275,10 @@ void KeyDecoder::advanceEscape(unsigned char byte) {
 
 void KeyDecoder::advanceCsi(unsigned char byte) {
   // rxvt ends Shift+key with "$", which by the book is an intermediate; no key
-  // sequence uses it as one, so it ends the sequence here.
-  if (byte == '$') return finishCsi(byte);
+  // sequence uses it as one, so it ends the sequence here. After "?" it is a report's
+  // intermediate (a DECRQM answer, "CSI ? 2026 ; 2 $ y"), which no key sends.
+  const bool report = pending_.size() > 2 && pending_[2] == '?';
+  if (byte == '$' && !report) return finishCsi(byte);
   const bool first = pending_.size() == 2;
   if (byte == '<' && first) return enter(State::sgrMouse, byte);
   if (isParameter(byte) || isIntermediate(byte)) return keep(byte);

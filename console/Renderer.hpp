@@ -24,7 +24,7 @@ struct RendererSequence {
   std::string_view form;
   std::string_view meaning;
 };
-inline constexpr std::array<RendererSequence, 20> kRendererVocabulary = {{
+inline constexpr std::array<RendererSequence, 22> kRendererVocabulary = {{
     {"CSI [row [; column]] H", "cursor position"},
     {"CSI [n] A", "cursor up"},
     {"CSI [n] B", "cursor down"},
@@ -50,6 +50,9 @@ inline constexpr std::array<RendererSequence, 20> kRendererVocabulary = {{
     {"OSC 4 ; n ; rgb:rr/gg/bb [; n ; rgb:rr/gg/bb]... ST | OSC 104 ST",
      "the 16 palette entries set, then put back (--colors=palette)"},
     {"ESC ] P nrrggbb | ESC ] R", "the same on the Linux console"},
+    {"CSI ? 2026 h | CSI ? 2026 l",
+     "a frame begun and ended, where the terminal answered DECRQM for mode 2026"},
+    {"CSI ? 2026 $ p CSI c", "once at the start, in raw mode: DECRQM, then the device attributes"},
 }};
 
 // What the renderer knows of the terminal's graphic rendition: the colours set for the
@@ -102,6 +105,9 @@ class Renderer {
   // SGR form, which has no limit on the column and no raw bytes; and off again.
   static constexpr std::string_view mouseWheelOn = "\x1b[?1000h\x1b[?1006h";
   static constexpr std::string_view mouseWheelOff = "\x1b[?1006l\x1b[?1000l";
+  // Synchronized output (mode 2026): the terminal shows what comes between at once.
+  static constexpr std::string_view frameStart = "\x1b[?2026h";
+  static constexpr std::string_view frameEnd = "\x1b[?2026l";
 
  private:
   static constexpr Position kUnknownPosition{0, 0};

@@ -38,6 +38,24 @@ TerminalProfile readTerminalProfile(const TerminalEnvironment& environment) {
   return profile;
 }
 
+std::size_t startAnswersEnd(std::string_view replies) {
+  for (std::size_t at = replies.find("\x1b[?"); at != std::string_view::npos;
+       at = replies.find("\x1b[?", at + 1)) {
+    std::size_t end = at + 3;
+    while (end < replies.size() &&
+           ((replies[end] >= '0' && replies[end] <= '9') || replies[end] == ';'))
+      ++end;
+    if (end < replies.size() && replies[end] == 'c') return end + 1;
+  }
+  return 0;
+}
+
+void takeStartAnswers(std::string_view replies, TerminalProfile& profile) {
+  // DECRPM: CSI ? 2026 ; Ps $ y, Ps 1 set, 2 reset; 0 unknown, 3 and 4 fixed for good.
+  profile.synchronizedOutput = replies.find("\x1b[?2026;1$y") != std::string_view::npos ||
+                               replies.find("\x1b[?2026;2$y") != std::string_view::npos;
+}
+
 TerminalProfile readTerminalProfile() {
   return readTerminalProfile(TerminalEnvironment{std::getenv("TERM"), std::getenv("COLORTERM"),
                                                  std::getenv("MERISKAD_ESCDELAY"),

@@ -4,6 +4,9 @@
 // colour, whether it is the Linux console, and how long an Escape waits for the rest of a
 // key's sequence. Answers the terminal gives to queries at the start belong here too.
 
+#include <cstddef>
+#include <string_view>
+
 #include "console/KeyDecoder.hpp"
 #include "console/TerminalAbilities.hpp"
 #include "console/Time.hpp"
@@ -24,6 +27,9 @@ struct TerminalProfile {
   // MERISKAD_ESCDELAY in milliseconds (0 to 10000), as ncurses' ESCDELAY is; else the
   // decoder's own.
   Nanoseconds escapeDelay = KeyDecoder::kEscapeDelay;
+  // The terminal answered DECRQM for mode 2026 as one it can set: frames go out between
+  // CSI ? 2026 h and l, and it shows each at once, never half drawn.
+  bool synchronizedOutput = false;
 
   friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };
@@ -35,6 +41,17 @@ struct TerminalEnvironment {
   const char* escapeDelay = nullptr;
   const char* tmux = nullptr;
 };
+
+// Asked once at the start, in raw mode: DECRQM for mode 2026, then the device attributes,
+// which every terminal answers, so that a terminal that knows no DECRQM ends the wait
+// with that answer instead of the deadline. The answers are read, never shown.
+inline constexpr std::string_view kStartQuestions = "\x1b[?2026$p\x1b[c";
+inline constexpr Nanoseconds kStartAnswersWait = std::chrono::milliseconds(100);
+// Where the answers end in `replies`: just after the device attributes' CSI ? ... c; 0
+// while it has not come.
+[[nodiscard]] std::size_t startAnswersEnd(std::string_view replies);
+// What the answers tell, put into `profile`.
+void takeStartAnswers(std::string_view replies, TerminalProfile& profile);
 
 // The profile of the terminal `environment` describes, TERM's terminfo entry read once.
 [[nodiscard]] TerminalProfile readTerminalProfile(const TerminalEnvironment& environment);

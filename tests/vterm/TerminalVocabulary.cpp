@@ -6,6 +6,7 @@
 #include "console/Cp437.hpp"
 #include "console/Renderer.hpp"
 #include "console/ScreenCells.hpp"
+#include "console/TerminalProfile.hpp"
 
 namespace meriskad::test {
 namespace {
@@ -184,7 +185,9 @@ std::optional<std::string> findForeignSequence(std::string_view output,
         if (rest.starts_with("\x1bM") && abilities.scrollRegions && abilities.reverseIndex)
           length = 2;
         // The mouse reports go on and off in the SGR form only, both modes at once.
-        for (const std::string_view mode : {Renderer::mouseWheelOn, Renderer::mouseWheelOff})
+        for (const std::string_view mode :
+             {Renderer::mouseWheelOn, Renderer::mouseWheelOff, Renderer::frameStart,
+              Renderer::frameEnd, kStartQuestions})
           if (rest.starts_with(mode)) length = mode.size();
         break;
       default:

@@ -58,10 +58,12 @@ TEST_P(PicturesFlow, TheAnswersDecideAndTheEndIsInCharacters) {
   platform.typeWhenIdle("\x1b");
   EXPECT_EQ(runViewer(options, platform), 0);
   const std::string& out = platform.output();
+  // The console's own question at the start comes first whatever the request.
   if (run.request == GraphicsRequest::off)
-    EXPECT_TRUE(platform.questionsAsked().empty());
+    EXPECT_EQ(platform.questionsAsked(), kStartQuestions);
   else
-    EXPECT_EQ(platform.questionsAsked(), kGraphicsQuestions);
+    EXPECT_EQ(platform.questionsAsked(),
+              std::string(kStartQuestions) + std::string(kGraphicsQuestions));
   if (run.expectedImage.empty()) {
     EXPECT_EQ(out.find(kKittyImage), std::string::npos);
     EXPECT_EQ(out.find(kSixelImage), std::string::npos);

@@ -373,5 +373,39 @@ TEST(ConsoleEnd, BeforeTheFirstClearMessagesArePlainLinesAtTheShellsCursor) {
   EXPECT_NE(out.find(";31;40m"), std::string::npos);  // red
 }
 
+// At the start the console asks once whether the terminal can show a frame whole (mode
+// 2026), with a short deadline; where it can, frames of a row or more go out inside
+// CSI ? 2026 h and l, and a replay's frame of a character or two as it is.
+TEST(ConsoleStart, FramesGoOutWholeWhereTheTerminalAnswersForMode2026) {
+  for (const bool answers : {true, false}) {
+    SimulatedPlatform platform;
+    if (answers) platform.answerQuestionsWith("\x1b[?2026;2$y\x1b[?62;c");
+    Console console(platform);
+    EXPECT_EQ(platform.questionsAsked(), kStartQuestions);
+    EXPECT_EQ(console.terminal().synchronizedOutput, answers);
+    console.clearScreen();
+    const std::size_t before = platform.output().size();
+    {
+      const Console::HeldFrames held(console);
+      for (int row = 1; row <= 10; ++row) {
+        console.moveCursor(row, 1);
+        console.writeText(std::string(60, static_cast<char>('A' + row)));
+      }
+    }
+    const std::string frame = platform.output().substr(before);
+    ASSERT_GT(frame.size(), 256U);
+    console.writeText("x");
+    const std::string character = platform.output().substr(before + frame.size());
+    if (answers) {
+      EXPECT_TRUE(frame.starts_with(Renderer::frameStart)) << frame;
+      EXPECT_TRUE(frame.ends_with(Renderer::frameEnd)) << frame;
+    } else {
+      EXPECT_EQ(platform.output().find(Renderer::frameStart), std::string::npos);
+    }
+    EXPECT_EQ(character.find(Renderer::frameStart), std::string::npos) << character;
+    EXPECT_EQ(test::findForeignSequence(platform.output()), std::nullopt);
+  }
+}
+
 }  // namespace
 }  // namespace meriskad

@@ -112,6 +112,8 @@ const std::vector<Case> kCases = {
     {"unknown numbered key", "\x1b[99~x", {key('x')}},
     {"unknown final", "\x1b[5Kx\x1bOzy", {key('x'), key('y')}},
     {"device reply with private marker", "\x1b[?1;2cx", {key('x')}},
+    // The answer to the start's DECRQM, come too late: no key either.
+    {"mode report with an intermediate", "\x1b[?2026;2$yx", {key('x')}},
     {"SGR mouse report", "\x1b[<0;12;5Mx", {key('x')}},
     {"SGR wheel up and down", "\x1b[<64;10;5M\x1b[<65;1;1M", {kWheelUp, kWheelDown}},
     {"SGR wheel with Shift Alt Ctrl", "\x1b[<68;1;1M\x1b[<73;2;2M\x1b[<80;300;90M\x1b[<92;3;4M",

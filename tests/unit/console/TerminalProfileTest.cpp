@@ -108,5 +108,31 @@ TEST(WireColours, TheChoiceOverrulesTheTerminalExceptOnAuto) {
         << ", linux " << c.terminal.linuxConsole;
 }
 
+// What terminals answer to DECRQM 2026 and the device attributes: where the answers end,
+// and whether frames may go out between CSI ? 2026 h and l.
+TEST(StartAnswers, SynchronizedOutputOnlyWhereTheModeIsKnown) {
+  const struct {
+    const char* name;
+    std::string_view replies;
+    std::size_t end;
+    bool synchronized;
+  } cases[] = {
+      {"kitty, the mode reset", "\x1b[?2026;2$y\x1b[?62;c", 18, true},
+      {"set", "\x1b[?2026;1$y\x1b[?1;2c", 18, true},
+      {"xterm: the mode unknown", "\x1b[?2026;0$y\x1b[?64;1;2;6;9;15;18;21;22c", 37, false},
+      {"fixed for good", "\x1b[?2026;4$y\x1b[?1;2c", 18, false},
+      {"no DECRQM (urxvt)", "\x1b[?1;2c", 7, false},
+      {"keys typed after", "\x1b[?2026;2$y\x1b[?62;cab", 18, true},
+      {"the attributes not in yet", "\x1b[?2026;2$y\x1b[?62;", 0, true},
+      {"nothing", "", 0, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(startAnswersEnd(c.replies), c.end) << c.name;
+    TerminalProfile profile;
+    takeStartAnswers(c.replies, profile);
+    EXPECT_EQ(profile.synchronizedOutput, c.synchronized) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace meriskad
