@@ -11,7 +11,7 @@ namespace {
 
 enum class Column { name, title, author, group, date, format, size };
 
-struct ColumnSpec {
+struct ColumnShape {
   Column column;
   std::string_view heading;
   int width;
@@ -19,7 +19,7 @@ struct ColumnSpec {
 
 // At 80 columns all of them fit; a narrower terminal drops them from the right, and the
 // name takes whatever room is left over.
-constexpr std::array<ColumnSpec, 7> kColumns = {{
+constexpr std::array<ColumnShape, 7> kColumns = {{
     {Column::name, "Name", 12},
     {Column::title, "Title", 15},
     {Column::author, "Author", 11},
@@ -52,10 +52,10 @@ std::vector<PlacedColumn> layout(int columns) {
     used += 1 + kColumns[i].width;
   const int nameWidth = std::max(1, kColumns[0].width + columns - used);
   int start = kMarkColumns + 1;
-  for (const ColumnSpec& spec : kColumns) {
-    const int width = spec.column == Column::name ? nameWidth : spec.width;
+  for (const ColumnShape& shape : kColumns) {
+    const int width = shape.column == Column::name ? nameWidth : shape.width;
     if (start + width - 1 > columns) break;
-    placed.push_back({spec.column, spec.heading, start, width});
+    placed.push_back({shape.column, shape.heading, start, width});
     start += width + 1;
   }
   return placed;
