@@ -50,6 +50,22 @@ std::string utf8(std::string_view cp437) {
   return text;
 }
 
+// The piece's name as UTF-8 text safe to print: a member's own where the archive stored it
+// so, its controls drawn as code page 437 draws them and any other unprintable character
+// escaped; otherwise the code page 437 glyphs of its bytes.
+std::string utf8NameOf(const PlaylistEntry& entry) {
+  if (!entry.member || entry.member->encoding != NameEncoding::utf8) return utf8(entry.name);
+  std::string text;
+  for (const char c : entry.member->name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F)
+      text += cp437ToUtf8(byte);
+    else
+      text += c;
+  }
+  return printableText(text);
+}
+
 // A folder that takes one output for each piece of a playlist, named after the piece:
 // its name's last part, as code page 437 shows it, so a member's name never becomes a
 // path of its own; a name met before gets a number, and one too long for a file name is
@@ -68,14 +84,17 @@ class OutputFolder {
     }
   }
 
-  std::string place(std::string_view pieceName, std::string_view extension) {
+  std::string place(const PlaylistEntry& entry, std::string_view extension) {
+    // A member's name stored as UTF-8 is kept so, characters beyond code page 437 too.
+    const bool inUtf8 = entry.member && entry.member->encoding == NameEncoding::utf8;
+    const std::string_view pieceName = inUtf8 ? entry.member->name : entry.name;
     std::string base(pieceName.substr(pieceName.find_last_of("/\\") + 1));
     for (char& c : base) {
       const auto byte = static_cast<unsigned char>(c);
       if (byte < 0x20 || byte == 0x7F) c = '_';
     }
     if (base.empty() || base == "." || base == "..") base = "art";
-    std::string stem = utf8(base);
+    std::string stem = inUtf8 ? base : utf8(base);
     constexpr std::size_t kMaxFileName = 255;
     constexpr std::size_t kRoomForNumber = 8;  // ".100000"
     const std::size_t most = kMaxFileName - extension.size() - kRoomForNumber;
@@ -268,7 +287,7 @@ std::vector<PieceOutputs> placeOutputs(const Options& options,
   const auto place = [](std::optional<OutputFolder>& folder, const std::optional<std::string>& file,
                         const PlaylistEntry& entry, std::string_view extension) {
     if (!file) return std::optional<std::string>();
-    return std::optional(folder ? folder->place(entry.name, extension) : *file);
+    return std::optional(folder ? folder->place(entry, extension) : *file);
   };
   std::vector<PieceOutputs> outputs;
   for (const PlaylistEntry& entry : entries)
@@ -319,7 +338,7 @@ PieceResult exportPiece(const PlaylistEntry& entry, std::size_t piece, const Pie
     }
     if (options.dump) {
       if (context.playlist)
-        out << (piece == 0 ? "" : "\n") << "==> " << utf8(entry.name) << " <==\n";
+        out << (piece == 0 ? "" : "\n") << "==> " << utf8NameOf(entry) << " <==\n";
       writeDump(options, art, details, context.settings, out);
     }
     if (outputs.cast) recordReplay(*outputs.cast, options, table, details, context.settings);

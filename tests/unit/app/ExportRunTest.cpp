@@ -464,6 +464,26 @@ TEST(ExportRun, LongNamesAreCutToFitAndInMessages) {
   EXPECT_NE(failed.errors.find("bytes)"), std::string::npos) << failed.errors;
 }
 
+// A member named in UTF-8 keeps its name in the files and the dump's headings, characters
+// code page 437 lacks included; its controls never reach the output as they are.
+TEST(ExportRun, AMemberNamedInUtf8KeepsItsName) {
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  const std::string japanese = "\xe6\x97\xa5\xe6\x9c\xac.ANS";  // 日本.ANS
+  const std::string escaped = "\x1b[31m\xc3\x89.ANS";           // ESC [31m É .ANS
+  const std::string pack = dir.write(
+      "pack.7z", buildPack(testing::PackKind::sevenZip, {{japanese, "j"}, {escaped, "e"}}));
+  const fs::path out = dir.path() / "out";
+  EXPECT_EQ(run({"--png=" + out.string() + "/", pack}, fonts).status, 0);
+  EXPECT_TRUE(fs::exists(out / (japanese + ".png")));
+  EXPECT_TRUE(fs::exists(out / "_[31m\xc3\x89.ANS.png"));
+  const Outcome dumped = run({"--dump", "--plain", pack}, fonts);
+  EXPECT_NE(dumped.out.find("==> " + japanese + " <=="), std::string::npos) << dumped.out;
+  EXPECT_NE(dumped.out.find("==> \xe2\x86\x90[31m\xc3\x89.ANS <=="), std::string::npos)
+      << dumped.out;  // ESC as its glyph, ←
+  EXPECT_EQ(dumped.out.find('\x1b'), std::string::npos);
+}
+
 // A recording made with --colors=palette sets the player's palette before the art, as the
 // run sets the terminal's, and puts it back at the end.
 TEST(ExportRun, ARecordingInPaletteColoursCarriesThePaletteAndItsReset) {
