@@ -1,5 +1,7 @@
 #include "tests/support/PixelTerminal.hpp"
 
+#include "tests/support/Unbase64.hpp"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -25,24 +27,6 @@ std::map<std::string, std::string> keysOf(std::string_view text) {
 int number(const std::map<std::string, std::string>& keys, const std::string& key) {
   const auto found = keys.find(key);
   return found == keys.end() ? 0 : std::stoi(found->second);
-}
-
-std::vector<unsigned char> unbase64(std::string_view text) {
-  static constexpr std::string_view kAlphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::vector<unsigned char> out;
-  std::uint32_t group = 0;
-  int bits = 0;
-  for (const char c : text) {
-    if (c == '=') break;
-    group = group << 6 | static_cast<std::uint32_t>(kAlphabet.find(c));
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<unsigned char>(group >> bits));
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -144,7 +128,7 @@ void PixelTerminal::kitty(std::string_view body) {
   image.y = (row_ - 1) * size_.cellHeight + number(keys, "Y");
   image.z = number(keys, "z");
   image.order = ++shown_;
-  const std::vector<unsigned char> packed = unbase64(all);
+  const std::vector<std::uint8_t> packed = unbase64(all);
   std::vector<unsigned char> rgb(static_cast<std::size_t>(image.width * image.height * 3));
   uLongf size = static_cast<uLongf>(rgb.size());
   if (uncompress(rgb.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||

@@ -9,6 +9,7 @@
 #include "graphics/IndexedImage.hpp"
 #include "graphics/KittyGraphics.hpp"
 #include "graphics/Sixel.hpp"
+#include "tests/support/Unbase64.hpp"
 
 namespace meriskad {
 namespace {
@@ -166,24 +167,6 @@ DecodedKitty splitKitty(std::string_view bytes) {
   return out;
 }
 
-std::vector<std::uint8_t> unbase64(std::string_view text) {
-  std::vector<std::uint8_t> out;
-  std::uint32_t group = 0;
-  int bits = 0;
-  for (const char c : text) {
-    if (c == '=') break;
-    const std::string_view alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    group = group << 6 | static_cast<std::uint32_t>(alphabet.find(c));
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<std::uint8_t>(group >> bits));
-    }
-  }
-  return out;
-}
-
 TEST(KittyGraphics, SendsTheImageAsCompressedRgbInChunksOfAtMost4096) {
   // Noisy enough not to compress into one chunk.
   IndexedImage image(320, 200);
@@ -204,7 +187,7 @@ TEST(KittyGraphics, SendsTheImageAsCompressedRgbInChunksOfAtMost4096) {
     EXPECT_EQ(sent.moreFlags[i], "m=1") << i;
   EXPECT_EQ(sent.moreFlags.back(), "m=0");
 
-  const std::vector<std::uint8_t> packed = unbase64(sent.data);
+  const std::vector<std::uint8_t> packed = testing::unbase64(sent.data);
   std::vector<std::uint8_t> rgb(320 * 200 * 3);
   uLongf size = static_cast<uLongf>(rgb.size());
   ASSERT_EQ(uncompress(rgb.data(), &size, packed.data(), static_cast<uLong>(packed.size())), Z_OK);
