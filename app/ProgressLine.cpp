@@ -19,15 +19,16 @@ std::string minutesAndSeconds(double seconds) {
 
 std::string progressLine(std::size_t done, std::size_t total, Seconds elapsed) {
   const std::size_t filled = total == 0 ? kBarWidth : kBarWidth * done / total;
-  std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, ' ') + "]  " +
-                     std::to_string(done) + "/" + std::to_string(total);
+  // Built by appending: GCC 12 takes a chain of operator+ on strings for an overrun.
+  std::string line = "[";
+  line.append(filled, '#').append(kBarWidth - filled, ' ').append("]  ");
+  line.append(std::to_string(done)).append("/").append(std::to_string(total));
   if (done == 0 || elapsed.count() <= 0) return line;
   const double rate = static_cast<double>(done) / elapsed.count();
   char figure[32];
-  std::snprintf(figure, sizeof figure, "  %.1f/s", rate);
-  line += figure;
-  line += "  " + minutesAndSeconds(static_cast<double>(total - done) / rate) + " left";
-  return line;
+  std::snprintf(figure, sizeof figure, "  %.1f/s  ", rate);
+  line.append(figure).append(minutesAndSeconds(static_cast<double>(total - done) / rate));
+  return line.append(" left");
 }
 
 }  // namespace meriskad
