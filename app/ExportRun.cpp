@@ -229,10 +229,12 @@ void recordReplay(const std::string& path, const Options& options, const RecordT
   file.close();
 }
 
-// One more than the highest colour number the replay may draw with: a picture's cells
-// may use colours that later cells cover.
-int colourCountOf(const ArtDetails& details, const CellGrid& finished, const Cp437Glyphs& glyphs) {
-  int count = CellPicture(finished, glyphs, CellSpacing::fontWidth).colourCount();
+// One more than the highest colour number the replay may draw with: a colour the art
+// names, or a picture's cell, may be covered by later cells.
+int colourCountOf(const ArtDetails& details, const ArtPicture& art, const CellGrid& finished,
+                  const Cp437Glyphs& glyphs) {
+  int count = std::max(art.colours().size(),
+                       CellPicture(finished, glyphs, CellSpacing::fontWidth).colourCount());
   if (details.picture)
     for (const Cell& cell : details.picture->cells)
       count = std::max({count, cell.foreground + 1, cell.background + 1});
@@ -249,7 +251,7 @@ void writeAnimation(const std::string& path, const Options& options, const Recor
     timing.speed = options.speed;
     ReplayAnimation animation(file.get(), {art.firstRow(), rows.rows(), rows.columns()}, glyphs,
                               pictureStyle(options, details), art.colours(),
-                              colourCountOf(details, rows, glyphs), timing);
+                              colourCountOf(details, art, rows, glyphs), timing);
     HeadlessPlatform headless;
     AnimationRecordingPlatform recorder(headless, animation);
     // The colours are the picture's own: what would go on a wire is of no matter here.

@@ -237,6 +237,26 @@ TEST(ExportRun, TheGifIsThePacedReplayAndEndsAsThePicture) {
   }
 }
 
+// A 24-bit colour that later cells cover is in the GIF's palette all the same, and not
+// taken for its transparent pixels.
+TEST(ExportRun, TheGifShowsColoursTheFinishedPictureNoLongerHas) {
+  TempDirectory dir;
+  const ExportSettings fonts = stripeFont(dir);
+  const std::string art =
+      dir.write("art.ans", "\x1b[H\x1b[48;2;1;2;3m \x1b[48;2;4;5;6m \x1b[0m\x1b[H  ");
+  const auto written = pictureAndAnimation(dir, fonts, {"--pace=41"}, art);
+  ASSERT_TRUE(written);
+  const testing::GifImage& animation = written->animation;
+  ASSERT_GE(animation.frames().size(), 3U);
+  bool seen = false;
+  for (int frame = 0; frame < static_cast<int>(animation.frames().size()); ++frame) {
+    const std::vector<Rgb> shown = animation.shownAfter(frame);
+    seen = seen || (shown[0] == Rgb{1, 2, 3} && shown[8] == Rgb{4, 5, 6});
+  }
+  EXPECT_TRUE(seen);
+  expectLastFrameIsThePicture(animation, written->picture);
+}
+
 // --9px, --aspect and --scale draw the PNG and the GIF alike.
 TEST(ExportRun, PicturesZoomAndStretchAlike) {
   TempDirectory dir;
