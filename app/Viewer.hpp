@@ -1,7 +1,8 @@
 #pragma once
 // The program's one flow of control: the first load, the title, and the viewer
 // loop of replays, end menus and load prompts, with the failure handling the
-// ErrorMode names.
+// ErrorMode names. In a playlist the list of its pieces (F, F2, or --list at the
+// start) chooses the next replay, from its start, as N and P do.
 
 #include <string_view>
 
