@@ -591,7 +591,8 @@ std::string Renderer::enterSequence() const {
       appendHex(rgb.b);
       continue;
     }
-    bytes.append(entry == 0 ? "\x1b]4;" : ";");
+    // One entry a sequence: st takes only the first of several.
+    bytes.append("\x1b]4;");
     appendNumber(bytes, entry);
     bytes.append(";rgb:");
     appendHex(rgb.r);
@@ -599,8 +600,8 @@ std::string Renderer::enterSequence() const {
     appendHex(rgb.g);
     bytes.push_back('/');
     appendHex(rgb.b);
+    bytes.append("\x1b\\");
   }
-  if (palette_ == PaletteSetting::osc) bytes.append("\x1b\\");
   return bytes;
 }
 

@@ -15,7 +15,7 @@
 namespace meriskad::e2e {
 namespace {
 
-constexpr std::string_view kSetPalette = "\x1b]4;0;rgb:00/00/00;1;rgb:aa/00/00;";
+constexpr std::string_view kSetPalette = "\x1b]4;0;rgb:00/00/00\x1b\\\x1b]4;1;rgb:aa/00/00\x1b\\";
 constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";
 
 // One row drawn over and over, so the replay is still running when the test acts.

@@ -521,9 +521,9 @@ TEST(ExportRun, ARecordingInPaletteColoursCarriesThePaletteAndItsReset) {
     return text;
   };
   const std::string palette = outputs("palette");
-  const std::size_t set = palette.find("\x1b]4;0;rgb:00/00/00;");
+  const std::size_t set = palette.find("\x1b]4;0;rgb:00/00/00\x1b\\");
   ASSERT_NE(set, std::string::npos) << palette;
-  EXPECT_LT(palette.find(";3;rgb:aa/55/00;", set), palette.find("brown"));
+  EXPECT_LT(palette.find("\x1b]4;3;rgb:aa/55/00\x1b\\", set), palette.find("brown"));
   EXPECT_TRUE(palette.ends_with("\x1b]104\x1b\\")) << palette;
   EXPECT_EQ(outputs("16").find("\x1b]"), std::string::npos);
 }

@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::SimulatedPlatform;
 
-constexpr std::string_view kSetPalette = "\x1b]4;";
+constexpr std::string_view kSetPalette = "\x1b]4;0;";
 constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";
 
 std::size_t occurrences(std::string_view text, std::string_view part) {

@@ -188,11 +188,15 @@ TEST(Renderer, NoEraseWhileReverseVideoIsOn) {
 // colour of the PC colour sent as n (ANSI counts red, green, blue; the PC blue, green, red).
 TEST(Renderer, PaletteIsSetOnTakingOverAndPutBackLastOnLeaving) {
   const Renderer osc(ColourMode::sixteen, {25, 80}, {}, PaletteSetting::osc);
+  // One entry a sequence, since st takes only the first of several.
+  const std::string ST = "\x1b\\";
   EXPECT_TRUE(osc.enterSequence().ends_with(
-      "\x1b]4;0;rgb:00/00/00;1;rgb:aa/00/00;2;rgb:00/aa/00;3;rgb:aa/55/00;4;rgb:00/00/aa;"
-      "5;rgb:aa/00/aa;6;rgb:00/aa/aa;7;rgb:aa/aa/aa;8;rgb:55/55/55;9;rgb:ff/55/55;"
-      "10;rgb:55/ff/55;11;rgb:ff/ff/55;12;rgb:55/55/ff;13;rgb:ff/55/ff;14;rgb:55/ff/ff;"
-      "15;rgb:ff/ff/ff\x1b\\"))
+      "\x1b]4;0;rgb:00/00/00" + ST + "\x1b]4;1;rgb:aa/00/00" + ST + "\x1b]4;2;rgb:00/aa/00" + ST +
+      "\x1b]4;3;rgb:aa/55/00" + ST + "\x1b]4;4;rgb:00/00/aa" + ST + "\x1b]4;5;rgb:aa/00/aa" + ST +
+      "\x1b]4;6;rgb:00/aa/aa" + ST + "\x1b]4;7;rgb:aa/aa/aa" + ST + "\x1b]4;8;rgb:55/55/55" + ST +
+      "\x1b]4;9;rgb:ff/55/55" + ST + "\x1b]4;10;rgb:55/ff/55" + ST + "\x1b]4;11;rgb:ff/ff/55" + ST +
+      "\x1b]4;12;rgb:55/55/ff" + ST + "\x1b]4;13;rgb:ff/55/ff" + ST + "\x1b]4;14;rgb:55/ff/ff" +
+      ST + "\x1b]4;15;rgb:ff/ff/ff" + ST))
       << osc.enterSequence();
   EXPECT_TRUE(osc.leaveSequence({25, 1}).ends_with("\x1b]104\x1b\\"));
   EXPECT_TRUE(osc.leaveBelowSequence(25).ends_with("\x1b]104\x1b\\"));
