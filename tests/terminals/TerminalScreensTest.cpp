@@ -187,7 +187,19 @@ TEST_P(RealTerminalScreens, ShowWhatTheProgramMeans) {
     if (stop.keys) terminal->type(*stop.keys);
   }
   std::error_code ignored;
-  const ScreenVerdict goodbye = awaitScreen(*terminal, expected.last, expected.colours, 10s);
+  // The palette is put back as the run leaves: a terminal that draws its cells again at
+  // once (kitty) shows the goodbye in its own 16 colours then, one that does not (xterm)
+  // in the VGA's until it next repaints. Either is right.
+  ScreenVerdict goodbye;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  do {
+    goodbye = terminal->judge(expected.last, expected.colours);
+    if (!goodbye.matches() && expected.colours == ColourChoice::palette)
+      if (const ScreenVerdict own = terminal->judge(expected.last, ColourChoice::sixteen);
+          own.matches())
+        goodbye = own;
+    if (!goodbye.matches()) std::this_thread::sleep_for(100ms);
+  } while (!goodbye.matches() && std::chrono::steady_clock::now() < deadline);
   EXPECT_TRUE(goodbye.matches()) << "the goodbye: " << goodbye.describe();
   keepPicture(*terminal, check, "goodbye");
   // Then the shell prints its probe where the run left the cursor, once it has the status.
