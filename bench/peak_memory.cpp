@@ -4,20 +4,34 @@
 // file is loaded again from the load prompt, over the table that holds it, finished the
 // same way, and VmHWM is read a second later.
 //
-//   peak_memory VIEWER [FILE...]   (no files: the largest corpus file and files of
-//                                   10000 records of 255 and of 250 bytes)
+// The largest pictures are measured too, in the viewer as above and through --dump and
+// --png (the peak resident set of the finished process): a 4 MiB BIN, the largest a
+// picture file may be; an XBin of the most cells a picture holds; that BIN as a zip's
+// member; and a 5 MB BIN, which is refused.
+//
+//   peak_memory VIEWER [FILE...]   (no files: the largest corpus file, files of 10000
+//                                   records of 255 and of 250 bytes, and the pictures)
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <random>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "art/ArtLoader.hpp"
 #include "art/RecordTable.hpp"
 #include "bench/support/BenchCorpus.hpp"
+#include "formats/TextImage.hpp"
 #include "tests/pty/PtyRunner.hpp"
+#include "tests/support/PackBuilder.hpp"
 
 namespace {
 
@@ -59,6 +73,53 @@ Peaks peaksOf(const std::string& viewer, const std::string& file) {
   return peaks;
 }
 
+// The peak resident set of `viewer ARGUMENTS...` run to its end with no terminal, in kB.
+long exportPeakKb(const std::string& viewer, const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{viewer};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child) return -1;
+  return usage.ru_maxrss;
+}
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes)
+    byte = static_cast<char>(random());
+  return bytes;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// An uncompressed XBin of `width` x `height` cells, no palette or font.
+std::string xbinOf(int width, int height) {
+  std::string bytes = "XBIN\x1a";
+  bytes += static_cast<char>(width & 0xFF);
+  bytes += static_cast<char>(width >> 8);
+  bytes += static_cast<char>(height & 0xFF);
+  bytes += static_cast<char>(height >> 8);
+  bytes += '\x10';  // font height
+  bytes += '\0';    // no flags
+  return bytes + randomBytes(static_cast<std::size_t>(width * height) * 2, 3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +151,27 @@ int main(int argc, char** argv) {
     files.push_back(full.string());
     files.push_back(nearFull.string());
   }
+  const std::filesystem::path pictures =
+      std::filesystem::temp_directory_path() / ("meriskad-pictures-" + std::to_string(getpid()));
+  std::filesystem::create_directories(pictures);
+  struct Picture {
+    std::string label;
+    std::string name;  // as the viewer is given it
+    bool refused = false;
+  };
+  std::vector<Picture> largest;
+  if (argc < 3) {
+    const std::string bin = randomBytes(meriskad::kMostImageBytes, 1);
+    writeFile(pictures / "BIG.BIN", bin);
+    writeFile(pictures / "CELLS.XB", xbinOf(100, static_cast<int>(meriskad::kMaxImageCells / 100)));
+    writeFile(pictures / "PACK.ZIP",
+              meriskad::testing::buildPack(meriskad::testing::PackKind::zip, {{"BIG.BIN", bin}}));
+    writeFile(pictures / "REFUSED.BIN", randomBytes(5'000'000, 2));
+    largest = {{"4 MiB BIN", (pictures / "BIG.BIN").string()},
+               {"XBin of 1000000 cells (2 MB)", (pictures / "CELLS.XB").string()},
+               {"4 MiB BIN as a zip member", (pictures / "PACK.ZIP" / "BIG.BIN").string()},
+               {"5 MB BIN (refused)", (pictures / "REFUSED.BIN").string(), true}};
+  }
   std::printf("%-50s %10s %14s %14s\n", "file", "bytes", "loaded HWM kB", "reload HWM kB");
   for (const std::string& file : files) {
     const Peaks peaks = peaksOf(viewer, file);
@@ -97,6 +179,20 @@ int main(int argc, char** argv) {
                 static_cast<std::uintmax_t>(std::filesystem::file_size(file)), peaks.loaded,
                 peaks.reloaded);
   }
+  if (!largest.empty()) {
+    std::printf("\n%-34s %10s %10s %10s\n", "the largest pictures, peak kB", "viewer", "--dump",
+                "--png");
+    // A folder: a pack's member is one piece of a collection, whose pictures go into one.
+    std::filesystem::create_directories(pictures / "png");
+    const std::string png = "--png=" + (pictures / "png").string() + "/";
+    for (const Picture& picture : largest) {
+      const long viewed = picture.refused ? -1 : peaksOf(viewer, picture.name).loaded;
+      std::printf("%-34s %10ld %10ld %10ld\n", picture.label.c_str(), viewed,
+                  exportPeakKb(viewer, {"--dump", picture.name}),
+                  exportPeakKb(viewer, {png, picture.name}));
+    }
+  }
+  std::filesystem::remove_all(pictures);
   std::filesystem::remove(full);
   std::filesystem::remove(nearFull);
   return 0;

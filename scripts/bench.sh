@@ -10,7 +10,7 @@ quick=${2:-}
 tools=$build/bench
 viewer=$build/meriskad
 for tool in interpreter_bench finish_bench export_bench char_path palette_path wire_bytes pace_pty \
-  peak_memory wait_cpu load_bench list_scale pack_scale; do
+  peak_memory wait_cpu load_bench list_scale pack_scale start_pty; do
   [ -x "$tools/$tool" ] || { echo "missing $tools/$tool: build with the bench preset" >&2; exit 1; }
 done
 command -v pv >/dev/null || { echo "pv is not installed (apt-get install pv)" >&2; exit 1; }
@@ -51,6 +51,9 @@ echo "== 5. load time and peak memory"
 "$tools/load_bench" --benchmark_min_time="$min_time" --benchmark_color=false 2>/dev/null |
   grep '^load/'
 "$tools/peak_memory" "$viewer"
+echo
+echo "== 5a. exec to the first byte on a pseudo-terminal, the viewer beside cat"
+"$tools/start_pty" "$viewer"
 echo
 echo "== 5b. the list of 10000 pieces: a zip, a tar.gz, a folder tree"
 "$tools/list_scale" "$viewer" 3
