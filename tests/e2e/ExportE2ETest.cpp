@@ -21,6 +21,7 @@
 #include "export/ArtPicture.hpp"
 #include "screens/ArtReplay.hpp"
 #include "tests/e2e/ViewerSession.hpp"
+#include "tests/support/GifImage.hpp"
 #include "tests/support/Json.hpp"
 #include "tests/support/PngImage.hpp"
 #include "tests/support/TempFiles.hpp"
@@ -195,6 +196,57 @@ TEST(ExportE2E, CastWithoutTerminalTakesNoTimeAndKeepsThePace) {
   // About 3700 characters at 4 ms: a replay of some 15 s, recorded in a blink.
   EXPECT_GT(last, 10.0);
   EXPECT_LT(run.took.count(), last / 5);
+}
+
+// The sample's replay as a GIF on standard output, made in a fraction of its time: it ends
+// as the sample's PNG, and its delays add up to the replay and the four-second hold.
+TEST(ExportE2E, GifOfTheSampleEndsAsItsPicture) {
+  MERISKAD_REQUIRE_VIEWER();
+  if (!fs::exists("/usr/share/consolefonts/Uni2-VGA16.psf.gz")) GTEST_SKIP() << "no fonts";
+  const fs::path art = fs::path(kSourceDir) / "examples/harbour.ans";
+  testing::TempDirectory dir;
+  const fs::path png = dir.path() / "harbour.png";
+  const Finished still = runWithoutTerminal(dir, {"--png=" + png.string(), art.string()});
+  ASSERT_EQ(still.status, 0) << still.errors;
+  const Finished run = runWithoutTerminal(dir, {"--gif=-", art.string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  const auto gif = testing::GifImage::decode(run.out);
+  const auto picture = testing::PngImage::read(png);
+  ASSERT_TRUE(gif && picture);
+  ASSERT_EQ(gif->width(), picture->width());
+  ASSERT_EQ(gif->height(), picture->height());
+  const std::vector<Rgb> shown = gif->shownAfter(static_cast<int>(gif->frames().size()) - 1);
+  int wrong = 0;
+  for (int y = 0; y < picture->height(); ++y)
+    for (int x = 0; x < picture->width(); ++x)
+      wrong +=
+          shown[static_cast<std::size_t>(y * picture->width() + x)] == picture->at(x, y) ? 0 : 1;
+  EXPECT_EQ(wrong, 0);
+  // 3587 characters at 4 ms: 14.35 s, then the hold.
+  EXPECT_NEAR(gif->totalDelay(), 1435 + 400, 1);
+  EXPECT_GT(gif->frames().size(), 300U);
+  EXPECT_LT(run.took.count(), 14.35 / 5);
+}
+
+// A folder's pieces on several threads, and the line that sums the run up; no bar on an
+// standard error that is not a terminal.
+TEST(ExportE2E, AFolderOnSeveralThreadsIsSummedUp) {
+  MERISKAD_REQUIRE_VIEWER();
+  if (!fs::exists("/usr/share/consolefonts/Uni2-VGA16.psf.gz")) GTEST_SKIP() << "no fonts";
+  testing::TempDirectory dir;
+  for (int n = 0; n < 6; ++n)
+    dir.write("art/" + std::to_string(n) + ".ans", "\x1b[3" + std::to_string(n) + "mpiece");
+  const std::string out = (dir.path() / "out").string() + "/";
+  const Finished run = runWithoutTerminal(
+      dir, {"-j", "3", "--png=" + out, "--gif=" + out, (dir.path() / "art").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(run.errors.starts_with("meriskad: 6 pieces: 6 written (")) << run.errors;
+  EXPECT_EQ(run.errors.find('\r'), std::string::npos);
+  EXPECT_TRUE(testing::GifImage::read(out + "5.ans.gif"));
+  const Finished again = runWithoutTerminal(dir, {"--png=" + out, (dir.path() / "art").string()});
+  EXPECT_TRUE(again.errors.starts_with("meriskad: 6 pieces: 0 written, 6 up to date ("))
+      << again.errors;
 }
 
 TEST(ExportE2E, AFolderGivesOneOutputForEachPiece) {
