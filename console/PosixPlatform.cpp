@@ -251,7 +251,10 @@ std::string PosixPlatform::askTerminal(
   writeOutput(questions);
   std::string replies;
   std::size_t end = 0;
-  while (end == 0 && !inputGone_ && now() < deadline && !eventWaiting()) {
+  // A resize is told later, as ever; only an end of the run cuts the answers short. (A
+  // terminal window that takes its size as it opens sends SIGWINCH just as it answers.)
+  while (end == 0 && !inputGone_ && now() < deadline && !signals::terminateRaised() &&
+         !goneUntaken_) {
     if (!waitUntil(now(), deadline, true)) continue;
     std::array<char, 512> buffer{};
     replies.append(buffer.data(), readTerminal(buffer));

@@ -39,7 +39,8 @@ void ScaledClockPlatform::waitForInput(TimePoint deadline) {
 std::string ScaledClockPlatform::askTerminal(
     std::string_view questions, TimePoint deadline,
     const std::function<std::size_t(std::string_view)>& answersEnd) {
-  return inner().askTerminal(questions, innerTime(deadline), answersEnd);
+  // The terminal answers in its own time, not the program's: the wait is as long as asked.
+  return inner().askTerminal(questions, inner().now() + (deadline - now()), answersEnd);
 }
 
 std::size_t ScaledClockPlatform::readInput(std::span<char> buffer) {

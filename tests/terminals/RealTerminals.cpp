@@ -68,6 +68,8 @@ std::vector<std::vector<std::string>> xdotoolCommands(std::string_view keys) {
                        : c == '\x1b' ? "Escape"
                        : c == '\t'   ? "Tab"
                        : c == '\x7f' ? "BackSpace"
+                       : c == '\x03' ? "ctrl+c"
+                       : c == '\x1a' ? "ctrl+z"
                                      : nullptr;
     if (name == nullptr) {
       text.push_back(c);
@@ -140,6 +142,15 @@ class XTerminal : public RealTerminal {
     return saveWindowPng(display_, window_, path);
   }
 
+  std::optional<RgbPicture> photograph() override { return photographWindow(display_, window_); }
+
+  bool resizeWindow(int width, int height) override {
+    return runCommand({"xdotool", "windowsize", "--sync", window_, std::to_string(width),
+                       std::to_string(height)},
+                      {"DISPLAY=" + display_}, 10s)
+               .status == 0;
+  }
+
  private:
   ScreenVerdict noPhotograph() const {
     return {0, {{{0, 0}, "no photograph of window " + window_ + " on " + display_}}};
@@ -192,6 +203,8 @@ class TmuxTerminal : public RealTerminal {
         argv.push_back(words.back() == "Return"   ? "Enter"
                        : words.back() == "Escape" ? "Escape"
                        : words.back() == "Tab"    ? "Tab"
+                       : words.back() == "ctrl+c" ? "C-c"
+                       : words.back() == "ctrl+z" ? "C-z"
                                                   : "BSpace");
       }
       runCommand(argv, {}, 5s);
@@ -233,6 +246,8 @@ class TmuxTerminal : public RealTerminal {
   }
 
   bool savePicture(const std::string&) override { return false; }
+  std::optional<RgbPicture> photograph() override { return std::nullopt; }
+  bool resizeWindow(int, int) override { return false; }
 
  private:
   ReportedScreen capture(const TerminalColours& colours) {
@@ -368,7 +383,8 @@ std::unique_ptr<RealTerminal> startX(const std::vector<std::string>& argv,
 
 std::vector<std::string> xtermArguments(const std::string& className, TerminalSize size,
                                         const TerminalCommand& command,
-                                        const std::vector<std::string>& font) {
+                                        const std::vector<std::string>& font,
+                                        const std::vector<std::string>& more = {}) {
   std::vector<std::string> argv{"xterm",
                                 "-class",
                                 className,
@@ -382,6 +398,7 @@ std::vector<std::string> xtermArguments(const std::string& className, TerminalSi
                                 "-bg",
                                 hex(kHarnessColours.background)};
   argv.insert(argv.end(), font.begin(), font.end());
+  argv.insert(argv.end(), more.begin(), more.end());
   // The class given replaces XTerm's, so the resources name no class.
   for (const std::string& r : colourResources("*color"))
     argv.insert(argv.end(), {"-xrm", r});
@@ -420,6 +437,18 @@ const std::vector<TerminalKind>& terminalKinds() {
           const TerminalCommand& command, std::string& whyNot) {
          const std::string cls = uniqueClass();
          return startX(xtermArguments(cls, size, command, {"-fa", "DejaVu Sans Mono", "-fs", "12"}),
+                       {"LANG=C.UTF-8"}, "--class", cls, display, size, 0, whyNot);
+       }},
+      // A VT340, which takes sixel pictures, with 256 colour registers.
+      {"xterm-sixel", "xterm",
+       [] {
+         return firstLine({"xterm", "-version"});
+       },
+       [](const TerminalKind&, const XServer& display, TerminalSize size,
+          const TerminalCommand& command, std::string& whyNot) {
+         const std::string cls = uniqueClass();
+         return startX(xtermArguments(cls, size, command, {"-fn", kFixedFont},
+                                      {"-ti", "vt340", "-xrm", "*numColorRegisters: 256"}),
                        {"LANG=C.UTF-8"}, "--class", cls, display, size, 0, whyNot);
        }},
       {"urxvt", "urxvt",

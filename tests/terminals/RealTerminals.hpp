@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/terminals/CellVerdicts.hpp"
+#include "tests/terminals/WindowPicture.hpp"
 #include "tests/terminals/XServer.hpp"
 
 namespace meriskad::testing {
@@ -38,6 +39,10 @@ class RealTerminal {
   virtual ScreenVerdict judgeProbe(Position at) = 0;
   // A photograph for the eye; false where there is none to take.
   virtual bool savePicture(const std::string& path) = 0;
+  // The window's pixels as they show now; nullopt where there is no window.
+  virtual std::optional<RgbPicture> photograph() = 0;
+  // The window made `width` by `height` pixels, as a person dragging its corner would.
+  virtual bool resizeWindow(int width, int height) = 0;
 };
 
 struct TerminalKind {

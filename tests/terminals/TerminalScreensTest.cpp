@@ -167,10 +167,11 @@ TEST_P(RealTerminalScreens, ShowWhatTheProgramMeans) {
   ASSERT_EQ(expected.failure, "");
 
   TempDirectory scratch;
+  // These checks are of the characters: a terminal that shows pictures is not asked to.
   const TerminalCommand command{
       check.flow == Check::Flow::finalScreen ? fastBinary() : realBinary(),
       run.arguments,
-      {},
+      {"MERISKAD_GRAPHICS=off"},
       scratch.path() / "status"};
   std::string whyNot;
   const auto terminal = kind->start(*kind, display(), check.size, command, whyNot);
