@@ -11,5 +11,5 @@ if [ $# -gt 0 ]; then
   MERISKAD_TERMINALS_PICTURES=$1
   export MERISKAD_TERMINALS_PICTURES
 fi
-MERISKAD_PICTURE_MATRIX=full exec build/dev/tests/terminals/meriskad_terminals \
+MERISKAD_PICTURE_MATRIX=full MERISKAD_PICTURE_SECONDS=${MERISKAD_PICTURE_SECONDS:-120} exec build/dev/tests/terminals/meriskad_terminals \
   --gtest_filter='Pictures*'

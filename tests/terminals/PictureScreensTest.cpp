@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,12 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr auto kScreenLimit = 30s;
+// The largest corpus pieces take longer than this to replay as pictures even on the fast
+// clock: the matrix gives them MERISKAD_PICTURE_SECONDS.
+std::chrono::milliseconds screenLimit() {
+  const char* seconds = std::getenv("MERISKAD_PICTURE_SECONDS");
+  return std::chrono::seconds(seconds != nullptr ? std::atoi(seconds) : 30);
+}
 // The share of a picture's pixels that must be exactly the colour the console means.
 constexpr double kLeastEqual = 0.999;
 
@@ -193,7 +199,7 @@ PixelLayout layoutIn(const RgbPicture& photo, const ConsolePixels& want, Positio
 
 // Polls until the window shows `want` or the limit passes: the last verdict.
 PixelVerdict awaitPixels(RealTerminal& terminal, const ConsolePixels& want, Position cell,
-                         bool sixel, std::chrono::milliseconds limit = kScreenLimit) {
+                         bool sixel, std::chrono::milliseconds limit = screenLimit()) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     PixelVerdict verdict;
@@ -228,13 +234,21 @@ struct PictureRun {
   std::unique_ptr<RealTerminal> terminal;
   Position cell;  // a terminal cell's pixels: column is the width, row the height
 
+  // `jobControl`: the run is a job of a shell with job control, as at a prompt, so that
+  // Ctrl+Z stops it (a process group without such a shell above it is orphaned, and the
+  // system drops its stop signals); 2 s after it stops, the shell's fg brings it back.
   PictureRun(const TerminalKind& kind, TerminalSize size, const std::vector<std::string>& arguments,
-             std::string& whyNot) {
+             std::string& whyNot, bool jobControl = false) {
+    const std::string run = "sh -c 'echo $$ > " + (scratch.path() / "pid").string() +
+                            "; exec \"$0\" \"$@\"' \"$0\" \"$@\"";
     std::vector<std::string> wrapped{
-        "-c", "echo $$ > " + (scratch.path() / "pid").string() + "; exec \"$0\" \"$@\"",
+        "-c",
+        jobControl
+            ? "set -m; " + run + "; s=$?; if [ $s -eq 148 ]; then sleep 2; fg; s=$?; fi; exit $s"
+            : run,
         fromEnvironment("MERISKAD_TERMINALS_FAST_BINARY", MERISKAD_FAST_BINARY)};
     wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
-    const TerminalCommand command{"sh", wrapped, {}, scratch.path() / "status"};
+    const TerminalCommand command{"bash", wrapped, {}, scratch.path() / "status"};
     terminal = kind.start(kind, display(), size, command, whyNot);
     if (!terminal) return;
     if (const auto photo = terminal->photograph())
@@ -260,6 +274,25 @@ struct PictureRun {
     int status = -1;
     in >> status;
     return status;
+  }
+
+  // No picture of `shown` left in the window: the run gave the terminal back. (What the
+  // characters then show depends on the shell: a stop leaves the cursor below the last
+  // row, so the frame scrolls up by a row, and sh prints "Terminated".)
+  void expectPicturesGone(const ConsolePixels& shown) {
+    // The characters of the same frame share about two thirds of its pixels.
+    constexpr double kMostOfPicture = 0.9;
+    PixelVerdict verdict;
+    for (int tries = 0; tries < 50; ++tries) {
+      const auto photo = terminal->photograph();
+      ASSERT_TRUE(photo.has_value());
+      verdict = judgePixels(*photo, shown, layoutIn(*photo, shown, cell, false));
+      if (static_cast<double>(verdict.equal) <
+          kMostOfPicture * static_cast<double>(verdict.compared))
+        return;
+      std::this_thread::sleep_for(100ms);
+    }
+    ADD_FAILURE() << "still shown: " << verdict.describe();
   }
 
   // The terminal as the run left it: `text` in characters with no picture over it, then
@@ -349,6 +382,81 @@ TEST_P(PictureScreens, ShowTheConsolePixelForPixel) {
 std::string sample() {
   return std::string(MERISKAD_EXAMPLES_DIR) + "/harbour.ans";
 }
+
+// Every way out of a run in kitty leaves the last frame in characters and no picture over
+// it; a suspend takes the pictures away and fg brings them back, and a larger window
+// shows them at its own scale.
+enum class WayOut { ctrlC, sigterm, suspend, resize };
+
+std::string wayOutName(const ::testing::TestParamInfo<WayOut>& info) {
+  constexpr std::array<const char*, 4> names = {"CtrlC", "Sigterm", "Suspend", "Resize"};
+  return names[static_cast<std::size_t>(info.param)];
+}
+
+class PictureWaysOut : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(PictureWaysOut, LeaveTheTerminalClean) {
+  const TerminalKind* kind = terminalKind("kitty");
+  ASSERT_NE(kind, nullptr);
+  ViewerRun run{viewerArguments(sample()), {25, 80}, {"\x1b"}};
+  const ExpectedRun expected = expectedRun(run);
+  ASSERT_EQ(expected.failure, "");
+  std::string whyNot;
+  PictureRun real(*kind, run.size, withGraphics(run.arguments, "kitty"), whyNot,
+                  GetParam() == WayOut::suspend);
+  if (!real.terminal) GTEST_SKIP() << "kitty cannot start here: " << whyNot;
+  const ConsolePixels endMenu = consolePixels(expected.waits[0], false);
+  PixelVerdict shown = awaitPixels(*real.terminal, endMenu, real.cell, false);
+  ASSERT_TRUE(shown.matches()) << "the end menu: " << shown.describe();
+  const pid_t pid = real.pid();
+  ASSERT_GT(pid, 0);
+  const std::string name = "kitty_ways_out_" + std::to_string(static_cast<int>(GetParam()));
+  switch (GetParam()) {
+    case WayOut::ctrlC:
+      // As the terminal's Ctrl+C does, to the program alone: the shell of the harness
+      // would end with it.
+      ASSERT_EQ(kill(pid, SIGINT), 0);
+      EXPECT_EQ(real.exitStatus(), 0);
+      real.expectPicturesGone(endMenu);
+      keepPicture(*real.terminal, name, "left");
+      break;
+    case WayOut::sigterm:
+      ASSERT_EQ(kill(pid, SIGTERM), 0);
+      EXPECT_EQ(real.exitStatus(), 128 + SIGTERM);
+      real.expectPicturesGone(endMenu);
+      keepPicture(*real.terminal, name, "left");
+      break;
+    case WayOut::suspend: {
+      real.terminal->type("\x1a");
+      // Stopped, the run has given the terminal back: no picture is left. The shell's fg
+      // brings it back.
+      real.expectPicturesGone(endMenu);
+      keepPicture(*real.terminal, name, "suspended");
+      shown = awaitPixels(*real.terminal, endMenu, real.cell, false);
+      EXPECT_TRUE(shown.matches()) << "after fg: " << shown.describe();
+      real.terminal->type("\x1b");
+      real.expectLeftClean(expected.last, expected.colours);
+      break;
+    }
+    case WayOut::resize: {
+      const int width = 140 * real.cell.column, height = 45 * real.cell.row;
+      ASSERT_TRUE(real.terminal->resizeWindow(width, height));
+      shown = awaitPixels(*real.terminal, endMenu, real.cell, false);
+      keepPicture(*real.terminal, name, "resized");
+      EXPECT_TRUE(shown.matches()) << "at the new size: " << shown.describe();
+      if (const auto photo = real.terminal->photograph()) {
+        EXPECT_GT(layoutIn(*photo, endMenu, real.cell, false).width, endMenu.width)
+            << "not at a larger scale";
+      }
+      break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureWaysOut,
+                         ::testing::Values(WayOut::ctrlC, WayOut::sigterm, WayOut::suspend,
+                                           WayOut::resize),
+                         wayOutName);
 
 std::vector<Check> everyRunChecks() {
   return {{"kitty", sample()}, {"xterm-sixel", sample()}};
