@@ -22,8 +22,9 @@ std::vector<std::uint8_t> compressedRgb(const IndexedImage& image, const ColourT
   }
   uLongf size = compressBound(static_cast<uLong>(rgb.size()));
   std::vector<std::uint8_t> packed(size);
-  // Level 1: art compresses well even so, and a frame must not cost the pace its time.
-  if (compress2(packed.data(), &size, rgb.data(), static_cast<uLong>(rgb.size()), 1) != Z_OK)
+  // Level 3: over the corpus 40% fewer bytes than level 1 for the same CPU time; level 6
+  // saves a fifth more but takes twice the time (bench/picture_wire).
+  if (compress2(packed.data(), &size, rgb.data(), static_cast<uLong>(rgb.size()), 3) != Z_OK)
     throw std::runtime_error("zlib could not compress an image");
   packed.resize(size);
   return packed;

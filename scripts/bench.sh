@@ -64,3 +64,6 @@ echo
 echo "== 6. exports: --dump and --png of every corpus file against libvterm on the same art (us)"
 "$tools/export_bench" --benchmark_min_time="$min_time" --benchmark_color=false 2>/dev/null |
   sed -n '/^file /,$p'
+echo
+echo "== 13. the console as pictures (kitty graphics, sixel) against characters: bytes, CPU, pace"
+"$tools/picture_wire" --pace-seconds=4
