@@ -405,7 +405,7 @@ TEST_P(PictureWaysOut, LeaveTheTerminalClean) {
   PictureRun real(*kind, run.size, withGraphics(run.arguments, "kitty"), whyNot,
                   GetParam() == WayOut::suspend);
   if (!real.terminal) GTEST_SKIP() << "kitty cannot start here: " << whyNot;
-  const ConsolePixels endMenu = consolePixels(expected.waits[0], false);
+  const ConsolePixels endMenu = consolePixels(waitsOf(expected).at(0), false);
   PixelVerdict shown = awaitPixels(*real.terminal, endMenu, real.cell, false);
   ASSERT_TRUE(shown.matches()) << "the end menu: " << shown.describe();
   const pid_t pid = real.pid();
