@@ -27,7 +27,7 @@ struct AnimationTiming {
   // Browsers draw a GIF frame of a shorter delay more slowly, not more quickly.
   Nanoseconds shortestDelay = std::chrono::milliseconds(20);
   Nanoseconds hold = std::chrono::seconds(4);
-  // A VGA card turns blinking cells on and off every 16 frames of its 60 Hz text mode.
+  // Blinking cells on and off about 1.9 times a second, as a VGA card blinks them.
   Nanoseconds blinkHalfPeriod = std::chrono::microseconds(266'667);
 };
 
