@@ -393,9 +393,18 @@ constexpr std::string_view kHelpIndent = "  ";
 // "-h, --help", "    --pace=STEPS", "    --slideshow[=SECONDS]".
 std::string optionLabel(const OptionRule& rule) {
   std::string label = rule.shortName != 0 ? "-"s + rule.shortName + ", " : "    "s;
-  label += "--" + std::string(rule.longName);
-  if (rule.takes == Takes::value) label += "=" + std::string(rule.valueName);
-  if (rule.takes == Takes::optionalValue) label += "[=" + std::string(rule.valueName) + "]";
+  // Appended piece by piece: GCC 12 takes a literal joined to a string for an overrun at -O3.
+  label += "--";
+  label += rule.longName;
+  if (rule.takes == Takes::value) {
+    label += "=";
+    label += rule.valueName;
+  }
+  if (rule.takes == Takes::optionalValue) {
+    label += "[=";
+    label += rule.valueName;
+    label += "]";
+  }
   return label;
 }
 
@@ -592,7 +601,11 @@ something; otherwise each word is a name, and together they are a playlist.
 )";
   std::optional<KeyPlace> place;
   for (const KeyHelp& row : keyTable()) {
-    if (row.place != place) text += "\n" + std::string(keyPlaceHeading(row.place)) + "\n";
+    if (row.place != place) {
+      text += '\n';
+      text += keyPlaceHeading(row.place);
+      text += '\n';
+    }
     place = row.place;
     text += helpEntry(std::string(row.keys), row.what);
   }

@@ -15,7 +15,11 @@ std::string shownName(std::string_view name, std::size_t most) {
 }
 
 std::string quotedName(std::string_view name) {
-  return "'" + shownName(name) + "'";
+  // Appended, not joined: GCC 12 takes a literal joined to a string for an overrun at -O3.
+  std::string quoted = "'";
+  quoted += shownName(name);
+  quoted += "'";
+  return quoted;
 }
 
 std::string cannotReadMessage(std::string_view name, const LoadFailure& failure) {

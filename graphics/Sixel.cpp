@@ -50,8 +50,14 @@ std::string sixelImage(const IndexedImage& image, const ColourTable& colours) {
   for (int colour = 0; colour < 256; ++colour) {
     if (!used[static_cast<std::size_t>(colour)]) continue;
     const Rgb rgb = colours.rgb(colour);
-    out += "#" + std::to_string(colour) + ";2;" + std::to_string(percent(rgb.r)) + ";" +
-           std::to_string(percent(rgb.g)) + ";" + std::to_string(percent(rgb.b));
+    // Appended piece by piece, which GCC 12 does not take for an overrun at -O3.
+    out += '#';
+    out += std::to_string(colour);
+    out += ";2";
+    for (const std::uint8_t channel : {rgb.r, rgb.g, rgb.b}) {
+      out += ';';
+      out += std::to_string(percent(channel));
+    }
   }
   const auto width = static_cast<std::size_t>(image.width);
   std::vector<std::uint8_t> bits(width);
@@ -72,7 +78,8 @@ std::string sixelImage(const IndexedImage& image, const ColourTable& colours) {
       // '$' goes back to the band's start for the next colour.
       if (!first) out += '$';
       first = false;
-      out += "#" + std::to_string(colour);
+      out += '#';
+      out += std::to_string(colour);
       appendColourRow(out, bits);
     }
     if (top + 6 < image.height) out += '-';

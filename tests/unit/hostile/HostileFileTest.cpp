@@ -157,8 +157,9 @@ TEST(HostileFiles, APictureIsReadStraightIntoItsCells) {
   EXPECT_EQ(result.report, "");
 #if !defined(__SANITIZE_ADDRESS__)
   const long cellsKb = static_cast<long>(kMaxImageCells * sizeof(Cell) / 1024);
-  // The reader's buffers and the allocator's own share: about 1.7 MiB in the debug build.
-  EXPECT_LT(result.peakGrowthKb, cellsKb + 2048);
+  // The reader's buffers and the allocator's own share: about 1.7 MiB in the debug build,
+  // up to 2.1 MiB seen under load; the file held whole beside the cells would be 4 MiB more.
+  EXPECT_LT(result.peakGrowthKb, cellsKb + 3072);
 #endif
 }
 
