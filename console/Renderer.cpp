@@ -610,7 +610,11 @@ std::string Renderer::paletteResetSequence() const {
     case PaletteSetting::left:
       return {};
     case PaletteSetting::osc:
-      return "\x1b]104\x1b\\";
+      // Entry by entry: st puts back none for a bare OSC 104.
+      return "\x1b]104;0\x1b\\\x1b]104;1\x1b\\\x1b]104;2\x1b\\\x1b]104;3\x1b\\\x1b]104;4\x1b\\"
+             "\x1b]104;5\x1b\\\x1b]104;6\x1b\\\x1b]104;7\x1b\\\x1b]104;8\x1b\\\x1b]104;9\x1b\\"
+             "\x1b]104;10\x1b\\\x1b]104;11\x1b\\\x1b]104;12\x1b\\\x1b]104;13\x1b\\"
+             "\x1b]104;14\x1b\\\x1b]104;15\x1b\\";
     case PaletteSetting::linuxConsole:
       return "\x1b]R";
   }

@@ -47,7 +47,7 @@ inline constexpr std::array<RendererSequence, 22> kRendererVocabulary = {{
     {"BS", "one column left"},
     {"BEL", "the bell"},
     {"UTF-8", "a code page 437 glyph"},
-    {"OSC 4 ; n ; rgb:rr/gg/bb ST (one entry each) | OSC 104 ST",
+    {"OSC 4 ; n ; rgb:rr/gg/bb ST | OSC 104 ; n ST (one entry each)",
      "the 16 palette entries set, then put back (--colors=palette)"},
     {"ESC ] P nrrggbb | ESC ] R", "the same on the Linux console"},
     {"CSI ? 2026 h | CSI ? 2026 l",

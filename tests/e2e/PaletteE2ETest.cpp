@@ -9,6 +9,7 @@
 
 #include "screens/EndMenu.hpp"
 #include "tests/e2e/ViewerSession.hpp"
+#include "tests/support/PaletteBytes.hpp"
 #include "tests/support/TempFiles.hpp"
 #include "tests/vterm/TerminalVocabulary.hpp"
 
@@ -16,7 +17,7 @@ namespace meriskad::e2e {
 namespace {
 
 constexpr std::string_view kSetPalette = "\x1b]4;0;rgb:00/00/00\x1b\\\x1b]4;1;rgb:aa/00/00\x1b\\";
-constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";
+const std::string kResetPalette = testing::oscPaletteReset();
 
 // One row drawn over and over, so the replay is still running when the test acts.
 std::string longArt() {

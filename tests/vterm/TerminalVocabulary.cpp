@@ -121,6 +121,15 @@ bool isHexDigit(char c) {
 std::size_t ourPaletteLength(std::string_view bytes) {
   constexpr std::string_view kReset = "\x1b]104\x1b\\", kConsoleReset = "\x1b]R";
   if (bytes.starts_with(kReset)) return kReset.size();
+  // OSC 104 ; n ST for one entry, n from 0 to 15.
+  if (bytes.starts_with("\x1b]104;")) {
+    std::size_t end = 6;
+    int entry = 0;
+    while (end < bytes.size() && end < 8 && bytes[end] >= '0' && bytes[end] <= '9')
+      entry = entry * 10 + (bytes[end++] - '0');
+    if (end == 6 || entry > 15 || !bytes.substr(end).starts_with("\x1b\\")) return 0;
+    return end + 2;
+  }
   if (bytes.starts_with(kConsoleReset)) return kConsoleReset.size();
   if (bytes.starts_with("\x1b]P")) {
     if (bytes.size() < 10) return 0;

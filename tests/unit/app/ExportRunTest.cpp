@@ -524,7 +524,7 @@ TEST(ExportRun, ARecordingInPaletteColoursCarriesThePaletteAndItsReset) {
   const std::size_t set = palette.find("\x1b]4;0;rgb:00/00/00\x1b\\");
   ASSERT_NE(set, std::string::npos) << palette;
   EXPECT_LT(palette.find("\x1b]4;3;rgb:aa/55/00\x1b\\", set), palette.find("brown"));
-  EXPECT_TRUE(palette.ends_with("\x1b]104\x1b\\")) << palette;
+  EXPECT_TRUE(palette.ends_with("\x1b]104;15\x1b\\")) << palette;
   EXPECT_EQ(outputs("16").find("\x1b]"), std::string::npos);
 }
 

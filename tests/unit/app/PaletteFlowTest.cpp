@@ -8,6 +8,7 @@
 
 #include "app/Viewer.hpp"
 #include "console/Console.hpp"
+#include "tests/support/PaletteBytes.hpp"
 #include "tests/support/SimulatedPlatform.hpp"
 #include "tests/support/TempFiles.hpp"
 
@@ -18,7 +19,7 @@ using namespace std::chrono_literals;
 using testing::SimulatedPlatform;
 
 constexpr std::string_view kSetPalette = "\x1b]4;0;";
-constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";
+const std::string kResetPalette = testing::oscPaletteReset();
 
 std::size_t occurrences(std::string_view text, std::string_view part) {
   std::size_t count = 0;

@@ -198,9 +198,13 @@ TEST(Renderer, PaletteIsSetOnTakingOverAndPutBackLastOnLeaving) {
       "\x1b]4;12;rgb:55/55/ff" + ST + "\x1b]4;13;rgb:ff/55/ff" + ST + "\x1b]4;14;rgb:55/ff/ff" +
       ST + "\x1b]4;15;rgb:ff/ff/ff" + ST))
       << osc.enterSequence();
-  EXPECT_TRUE(osc.leaveSequence({25, 1}).ends_with("\x1b]104\x1b\\"));
-  EXPECT_TRUE(osc.leaveBelowSequence(25).ends_with("\x1b]104\x1b\\"));
-  EXPECT_EQ(osc.paletteResetSequence(), "\x1b]104\x1b\\");
+  // And put back entry by entry: st puts back none for a bare OSC 104.
+  std::string reset;
+  for (int entry = 0; entry < 16; ++entry)
+    reset += "\x1b]104;" + std::to_string(entry) + ST;
+  EXPECT_TRUE(osc.leaveSequence({25, 1}).ends_with(reset));
+  EXPECT_TRUE(osc.leaveBelowSequence(25).ends_with(reset));
+  EXPECT_EQ(osc.paletteResetSequence(), reset);
 
   const Renderer console(ColourMode::sixteen, {25, 80}, {}, PaletteSetting::linuxConsole);
   const std::string enter = console.enterSequence();
