@@ -61,14 +61,21 @@ GraphicsAnswers readGraphicsAnswers(std::string_view replies) {
       answers.windowWidth = sizes[2];
     }
   }
-  for (const auto& registers : repliesOf(replies, "?", 'S'))
+  for (const auto& registers : repliesOf(replies, "?", 'S')) {
     if (registers.size() == 3 && registers[0] == 1 && registers[1] == 0)
       answers.colourRegisters = registers[2];
+    if (registers.size() == 4 && registers[0] == 2 && registers[1] == 0) {
+      answers.sixelWidth = registers[2];
+      answers.sixelHeight = registers[3];
+    }
+  }
   return answers;
 }
 
 TerminalPixels terminalPixels(const GraphicsAnswers& answers, int columns, int rows) {
   TerminalPixels pixels{columns, rows, answers.cellWidth, answers.cellHeight};
+  pixels.largestWidth = answers.sixelWidth;
+  pixels.largestHeight = answers.sixelHeight;
   if ((pixels.cellWidth <= 0 || pixels.cellHeight <= 0) && columns > 0 && rows > 0) {
     pixels.cellWidth = answers.windowWidth / columns;
     pixels.cellHeight = answers.windowHeight / rows;

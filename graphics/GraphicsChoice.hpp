@@ -18,11 +18,11 @@ enum class GraphicsRequest { automatic, kitty, sixel, off };
 [[nodiscard]] std::optional<GraphicsRequest> graphicsRequestNamed(std::string_view name);
 
 // The questions, in one write: kitty's graphics query, the cell and the window in pixels,
-// sixel's colour registers, and last the primary device attributes, which every terminal
-// answers, so that its answer closes the wait.
+// sixel's colour registers and largest picture, and last the primary device attributes, which every
+// terminal answers, so that its answer closes the wait.
 inline constexpr std::string_view kGraphicsQuestions =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-    "\x1b[16t\x1b[14t\x1b[?1;1;0S\x1b[c";
+    "\x1b[16t\x1b[14t\x1b[?1;1;0S\x1b[?2;1;0S\x1b[c";
 
 // What the terminal said, read from everything it sent back.
 struct GraphicsAnswers {
@@ -32,6 +32,7 @@ struct GraphicsAnswers {
   int cellWidth = 0, cellHeight = 0;  // CSI 6 ; height ; width t
   int windowWidth = 0, windowHeight = 0;  // CSI 4 ; height ; width t
   int colourRegisters = 0;                // CSI ? 1 ; 0 ; n S
+  int sixelWidth = 0, sixelHeight = 0;    // CSI ? 2 ; 0 ; width ; height S: the largest picture
 };
 
 [[nodiscard]] GraphicsAnswers readGraphicsAnswers(std::string_view replies);

@@ -9,19 +9,25 @@ PixelLayout layoutFor(int width, int height, bool aspect, TerminalPixels termina
   PixelLayout layout{.consoleWidth = width, .consoleHeight = height};
   const int roomWidth = terminal.columns * terminal.cellWidth;
   const int roomHeight = std::max(0, terminal.rows - reservedRows) * terminal.cellHeight;
+  // A picture also covers the parts of the cells at its edges: a cell's worth each side.
+  const auto within = [](int room, int largest, int cell) {
+    return largest > 0 ? std::min(room, largest - 2 * cell) : room;
+  };
+  const int fitWidth = within(roomWidth, terminal.largestWidth, terminal.cellWidth);
+  const int fitHeight = within(roomHeight, terminal.largestHeight, terminal.cellHeight);
   // The VGA's 400 lines filled a 4:3 monitor, so each was a fifth taller than wide.
   const int shownHeight = aspect ? height * 6 / 5 : height;
-  if (width <= 0 || height <= 0 || roomWidth <= 0 || roomHeight <= 0) return layout;
-  const int scale = std::min(roomWidth / width, roomHeight / shownHeight);
+  if (width <= 0 || height <= 0 || fitWidth <= 0 || fitHeight <= 0) return layout;
+  const int scale = std::min(fitWidth / width, fitHeight / shownHeight);
   if (scale >= 1) {
     layout.width = width * scale;
     layout.height = shownHeight * scale;
   } else {
     // Smaller than the console: as large as fits, each terminal pixel the nearest one.
     const bool widthLimits =
-        static_cast<long>(roomWidth) * shownHeight <= static_cast<long>(roomHeight) * width;
-    layout.width = widthLimits ? roomWidth : roomHeight * width / shownHeight;
-    layout.height = widthLimits ? roomWidth * shownHeight / width : roomHeight;
+        static_cast<long>(fitWidth) * shownHeight <= static_cast<long>(fitHeight) * width;
+    layout.width = widthLimits ? fitWidth : fitHeight * width / shownHeight;
+    layout.height = widthLimits ? fitWidth * shownHeight / width : fitHeight;
   }
   layout.left = (roomWidth - layout.width) / 2;
   layout.top = (roomHeight - layout.height) / 2;

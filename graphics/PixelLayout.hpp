@@ -11,6 +11,9 @@ struct TerminalPixels {
   int rows = 25;
   int cellWidth = 0;
   int cellHeight = 0;
+  // The largest picture the terminal shows whole (xterm cuts a VT340's at 800x480); 0: any.
+  int largestWidth = 0;
+  int largestHeight = 0;
   friend bool operator==(const TerminalPixels&, const TerminalPixels&) = default;
 };
 

@@ -33,7 +33,9 @@ PixelRenderer::PixelRenderer(GraphicsProtocol protocol, const Cp437Glyphs& glyph
     : protocol_(protocol), glyphs_(glyphs), style_(style), terminal_(terminal) {}
 
 void PixelRenderer::resize(TerminalSize size) {
-  TerminalPixels terminal{size.columns, size.rows, terminal_.cellWidth, terminal_.cellHeight};
+  TerminalPixels terminal = terminal_;
+  terminal.columns = size.columns;
+  terminal.rows = size.rows;
   if (size.pixelWidth > 0 && size.pixelHeight > 0 && size.columns > 0 && size.rows > 0) {
     terminal.cellWidth = size.pixelWidth / size.columns;
     terminal.cellHeight = size.pixelHeight / size.rows;
@@ -95,7 +97,10 @@ void PixelRenderer::startAfresh(const ScreenCells& next, std::string& out) {
   const int cellWidth = glyphs_.width() + (style_.spacing == CellSpacing::nineDots ? 1 : 0);
   console_ = IndexedImage(next.columns() * cellWidth, ScreenCells::rows * glyphs_.height());
   // Sixel images can scroll the terminal when they reach its last row: that row stays free.
-  layout_ = layoutFor(console_.width, console_.height, style_.aspect, terminal_,
+  // The largest picture the terminal named is a sixel one.
+  TerminalPixels room = terminal_;
+  if (protocol_ == GraphicsProtocol::kitty) room.largestWidth = room.largestHeight = 0;
+  layout_ = layoutFor(console_.width, console_.height, style_.aspect, room,
                       protocol_ == GraphicsProtocol::sixel ? 1 : 0);
   const CellRect whole{1, next.columns(), 1, ScreenCells::rows};
   drawCells(next, whole, cursor_, cursorVisible_);

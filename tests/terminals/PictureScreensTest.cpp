@@ -192,8 +192,10 @@ PixelVerdict judgePixels(const RgbPicture& photo, const ConsolePixels& want,
 // them, `cell` pixels each; sixel keeps the last row free.
 PixelLayout layoutIn(const RgbPicture& photo, const ConsolePixels& want, Position cell,
                      bool sixel) {
-  const TerminalPixels terminal{photo.width / cell.column, photo.height / cell.row, cell.column,
-                                cell.row};
+  TerminalPixels terminal{photo.width / cell.column, photo.height / cell.row, cell.column,
+                          cell.row};
+  // What xterm answers as a VT340's largest sixel picture.
+  if (sixel) terminal.largestWidth = 800, terminal.largestHeight = 480;
   return layoutFor(want.width, want.height, false, terminal, sixel ? 1 : 0);
 }
 

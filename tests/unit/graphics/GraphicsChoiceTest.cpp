@@ -25,6 +25,14 @@ TEST(GraphicsAnswers, AreReadFromWhatTheTerminalSentBack) {
   EXPECT_TRUE(vt340.sixel);
   EXPECT_FALSE(vt340.kitty);
   EXPECT_EQ(vt340.colourRegisters, 1024);
+  // The largest sixel picture, as xterm answers it, goes on to the layout.
+  const GraphicsAnswers cut = readGraphicsAnswers("\x1b[?2;0;800;480S\x1b[?1;0;256S\x1b[?63;4c");
+  EXPECT_EQ(cut.sixelWidth, 800);
+  EXPECT_EQ(cut.sixelHeight, 480);
+  EXPECT_EQ(cut.colourRegisters, 256);
+  EXPECT_EQ(terminalPixels(cut, 80, 25).largestHeight, 480);
+  // Reading the size failed ("3"): no limit.
+  EXPECT_EQ(readGraphicsAnswers("\x1b[?2;3;0S").sixelWidth, 0);
   // "6" among the attributes is not "4"; "64" as the class is not either.
   EXPECT_FALSE(readGraphicsAnswers(kPlainXtermReplies).sixel);
   EXPECT_FALSE(readGraphicsAnswers("").answered);

@@ -190,5 +190,22 @@ TEST(PixelLayout, TakesTheLargestWholeScaleThatFitsAndCentresIt) {
   EXPECT_EQ(layoutFor(640, 400, false, {80, 25, 8, 17}, 1).height, 400);
 }
 
+TEST(PixelLayout, StaysWithinTheLargestPictureTheTerminalShows) {
+  // xterm's VT340 on 150x50 cells of 9x18: room for twice the console, pictures to 800x480.
+  const PixelLayout once = layoutFor(640, 400, false, {150, 50, 9, 18, 800, 480}, 1);
+  EXPECT_EQ(once.width, 640);
+  EXPECT_EQ(once.height, 400);
+  EXPECT_EQ(once.left, (1350 - 640) / 2);
+  EXPECT_EQ(once.top, (882 - 400) / 2);
+  // Below the console's size: the largest that fits inside the limit and its edge cells.
+  const PixelLayout smaller = layoutFor(640, 400, false, {150, 50, 9, 18, 500, 480}, 1);
+  EXPECT_EQ(smaller.width, 500 - 18);
+  // The sixel limit is not kitty's.
+  PixelRenderer kitty(GraphicsProtocol::kitty, stripeGlyphs(), {}, {150, 50, 9, 18, 800, 480});
+  std::string out;
+  kitty.render(ScreenCells{}, {1, 1}, false, out);
+  EXPECT_EQ(kitty.layout().width, 1280);
+}
+
 }  // namespace
 }  // namespace meriskad
