@@ -54,8 +54,9 @@ class RealClockPlatform final : public HeadlessPlatform {
 
 struct Result {
   std::size_t bytes = 0;
-  double cpu = 0;   // seconds
-  double wall = 0;  // seconds, on the real clock
+  double cpu = 0;      // seconds
+  double wall = 0;     // seconds, on the real clock
+  double program = 0;  // seconds on the program's clock: the pace's own length on a virtual one
 };
 
 Result replay(Platform& platform, const std::size_t& written, const RecordTable& table, Mode mode,
@@ -69,11 +70,13 @@ Result replay(Platform& platform, const std::size_t& written, const RecordTable&
   const std::size_t before = written;
   const double cpu = cpuSeconds();
   const auto start = std::chrono::steady_clock::now();
+  const TimePoint programStart = console.now();
   if (replayArt(console, table, pace) != PassOutcome::completed) std::abort();
   // What a wait for a key would send: the frame held back last.
   console.waitForKeyUntil(console.now());
   return {written - before, cpuSeconds() - cpu,
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          std::chrono::duration<double>(console.now() - programStart).count()};
 }
 
 Result onVirtualClock(const RecordTable& table, Mode mode, int steps, TerminalPixels cells) {
@@ -139,32 +142,36 @@ int main(int argc, char** argv) {
                   all.bytes, ratio(static_cast<double>(all.bytes), static_cast<double>(characters)),
                   ratio(static_cast<double>(all.bytes), static_cast<double>(text.bytes)), all.cpu,
                   ratio(all.cpu, text.cpu));
+      std::fflush(stdout);
     }
   }
   std::printf("\n%zu files, %zu characters (the art's bytes)\n", tables.size(), characters);
+  std::fflush(stdout);
 
   if (paceSeconds <= 0) return 0;
-  // The pace on the real clock: the files that take the longest, cut to about N seconds.
-  std::vector<const RecordTable*> byLength;
-  for (const RecordTable& table : tables)
-    byLength.push_back(&table);
-  std::sort(byLength.begin(), byLength.end(),
-            [](const RecordTable* a, const RecordTable* b) { return a->count() > b->count(); });
-  std::printf("\n%-10s %-6s %10s %10s %9s %8s %10s\n", "pace", "mode", "characters", "seconds",
-              "cps", "off", "CPU %");
+  // The pace on the real clock, against the replay's own length on the virtual one: the
+  // shortest corpus file whose replay takes N seconds or more at that pace.
+  std::printf("\n%-6s %-6s %10s %10s %10s %8s %8s\n", "cps", "mode", "paced s", "real s", "off",
+              "CPU %", "bytes");
   for (const int steps : {8, 1}) {
-    const double cps = steps == 8 ? 250.0 : 2000.0;
-    // The first file long enough for about N seconds, else the longest.
-    const RecordTable* table = byLength.front();
-    for (const RecordTable* t : byLength)
-      if (static_cast<double>(t->count()) >= paceSeconds * cps) table = t;
+    const RecordTable* chosen = nullptr;
+    double nominal = 0;
+    for (const RecordTable& table : tables) {
+      if (table.count() == 0) continue;
+      const double length = onVirtualClock(table, Mode::text, steps, atTwice).program;
+      if (length >= paceSeconds && (chosen == nullptr || length < nominal)) {
+        chosen = &table;
+        nominal = length;
+      }
+    }
+    if (chosen == nullptr) continue;
     for (const Mode mode : {Mode::text, Mode::kitty, Mode::sixel}) {
       RealClockPlatform platform;
-      const Result r = replay(platform, platform.bytes_, *table, mode, steps, atTwice);
-      const double shown = static_cast<double>(table->count()) / r.wall;
-      std::printf("%-10s %-6s %10zu %10.3f %9.2f %7.2f%% %9.2f%%\n", steps == 8 ? "250" : "2000",
-                  nameOf(mode), table->count(), r.wall, shown, 100.0 * (shown - cps) / cps,
-                  100.0 * r.cpu / r.wall);
+      const Result r = replay(platform, platform.bytes_, *chosen, mode, steps, atTwice);
+      std::printf("%-6s %-6s %10.3f %10.3f %9.2f%% %7.2f%% %8zu\n", steps == 8 ? "250" : "2000",
+                  nameOf(mode), nominal, r.wall, 100.0 * (r.wall - nominal) / nominal,
+                  100.0 * r.cpu / r.wall, r.bytes);
+      std::fflush(stdout);
     }
   }
   return 0;
