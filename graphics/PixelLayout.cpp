@@ -9,9 +9,11 @@ PixelLayout layoutFor(int width, int height, bool aspect, TerminalPixels termina
   PixelLayout layout{.consoleWidth = width, .consoleHeight = height};
   const int roomWidth = terminal.columns * terminal.cellWidth;
   const int roomHeight = std::max(0, terminal.rows - reservedRows) * terminal.cellHeight;
-  // A picture also covers the parts of the cells at its edges: a cell's worth each side.
+  // Within the window a picture's edge cells stay inside the room; where the largest picture
+  // is smaller than the room (xterm answers the window's size or less), they need a cell's
+  // worth each side of it.
   const auto within = [](int room, int largest, int cell) {
-    return largest > 0 ? std::min(room, largest - 2 * cell) : room;
+    return largest > 0 && largest < room ? largest - 2 * cell : room;
   };
   const int fitWidth = within(roomWidth, terminal.largestWidth, terminal.cellWidth);
   const int fitHeight = within(roomHeight, terminal.largestHeight, terminal.cellHeight);

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "art/Sauce.hpp"
 #include "export/CellPicture.hpp"
 #include "export/PictureFont.hpp"
 #include "graphics/PixelLayout.hpp"
@@ -102,12 +103,22 @@ Rgb inSixelPercents(Rgb colour) {
   return {channel(colour.r), channel(colour.g), channel(colour.b)};
 }
 
-ConsolePixels consolePixels(const ExpectedScreen& screen, bool sixel) {
+// The cells as wide as the piece's SAUCE record asks: 9 pixels for its letter spacing.
+CellSpacing spacingOf(const std::string& piece) {
+  std::ifstream in(piece, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const SauceScan scan = findSauce(bytes);
+  return scan.record && scan.record->letterSpacing() == LetterSpacing::ninePixels
+             ? CellSpacing::nineDots
+             : CellSpacing::fontWidth;
+}
+
+ConsolePixels consolePixels(const ExpectedScreen& screen, bool sixel,
+                            CellSpacing spacing = CellSpacing::fontWidth) {
   std::vector<std::span<const Cell>> rows;
   for (int row = 1; row <= ScreenCells::rows; ++row)
     rows.push_back(screen.cells.row(row));
-  const CellPicture picture(CellGrid(screen.cells.columns(), std::move(rows)), glyphs(),
-                            CellSpacing::fontWidth);
+  const CellPicture picture(CellGrid(screen.cells.columns(), std::move(rows)), glyphs(), spacing);
   ConsolePixels out{picture.width(), picture.height(), {}};
   std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width()));
   for (int y = 0; y < picture.height(); ++y) {
@@ -158,7 +169,7 @@ PixelVerdict judgePixels(const RgbPicture& photo, const ConsolePixels& want,
                           std::to_string(photo.width) + "x" + std::to_string(photo.height);
     return verdict;
   }
-  constexpr int cellWidth = 8, cellHeight = 16;
+  const int cellWidth = want.width / 80, cellHeight = 16;
   struct Bad {
     int count = 0;
     Rgb wanted, seen;
@@ -368,8 +379,9 @@ TEST_P(PictureScreens, ShowTheConsolePixelForPixel) {
   ASSERT_EQ(waits.size(), run.keys.size());
   for (std::size_t i = 0; i < run.keys.size(); ++i) {
     const PixelVerdict verdict =
-        awaitPixels(*real.terminal, consolePixels(waits[i], check.graphics() == "sixel"), real.cell,
-                    check.graphics() == "sixel");
+        awaitPixels(*real.terminal,
+                    consolePixels(waits[i], check.graphics() == "sixel", spacingOf(check.piece)),
+                    real.cell, check.graphics() == "sixel");
     std::cout << check.name() << " wait " << i + 1 << ": " << verdict.describe() << "\n";
     EXPECT_TRUE(verdict.matches()) << "before keys " << i + 1 << ": " << verdict.describe();
     keepPicture(*real.terminal, check.name(), "wait" + std::to_string(i + 1));

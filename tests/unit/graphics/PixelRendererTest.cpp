@@ -200,6 +200,8 @@ TEST(PixelLayout, StaysWithinTheLargestPictureTheTerminalShows) {
   // Below the console's size: the largest that fits inside the limit and its edge cells.
   const PixelLayout smaller = layoutFor(640, 400, false, {150, 50, 9, 18, 500, 480}, 1);
   EXPECT_EQ(smaller.width, 500 - 18);
+  // A limit of the window's own size (xterm's answer in a small window) leaves the room as it is.
+  EXPECT_EQ(layoutFor(720, 400, false, {80, 25, 9, 18, 720, 450}, 1).width, 720);
   // The sixel limit is not kitty's.
   PixelRenderer kitty(GraphicsProtocol::kitty, stripeGlyphs(), {}, {150, 50, 9, 18, 800, 480});
   std::string out;
