@@ -18,6 +18,7 @@
 #include "tests/support/TempFiles.hpp"
 #include "tests/terminals/ExpectedScreens.hpp"
 #include "tests/terminals/RealTerminals.hpp"
+#include "tests/terminals/TestPieces.hpp"
 
 namespace meriskad::testing {
 namespace {
@@ -224,7 +225,7 @@ TEST_P(RealTerminalScreens, ShowWhatTheProgramMeans) {
 }
 
 std::string sample() {
-  return std::string(MERISKAD_EXAMPLES_DIR) + "/harbour.ans";
+  return samplePiece();
 }
 std::string corpus(const std::string& name) {
   return std::string(MERISKAD_CORPUS_DIR) + "/" + name;
@@ -251,14 +252,7 @@ std::vector<Check> everyRunChecks() {
 }
 
 std::vector<Check> fullMatrix() {
-  std::vector<std::string> pieces{sample()};
-  if (fs::is_directory(MERISKAD_CORPUS_DIR))
-    for (const auto& entry : fs::directory_iterator(MERISKAD_CORPUS_DIR)) {
-      const std::string ext = entry.path().extension().string();
-      if (entry.is_regular_file() && (ext == ".ans" || ext == ".ANS"))
-        pieces.push_back(entry.path().string());
-    }
-  std::sort(pieces.begin() + 1, pieces.end());
+  const std::vector<std::string> pieces = sampleAndCorpusPieces();
   std::vector<Check> checks;
   for (const TerminalKind& kind : terminalKinds())
     for (const std::string& piece : pieces)
