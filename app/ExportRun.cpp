@@ -32,6 +32,7 @@
 #include "export/CastRecordingPlatform.hpp"
 #include "export/CellPicture.hpp"
 #include "export/HeadlessPlatform.hpp"
+#include "export/PictureRows.hpp"
 #include "export/PngWriter.hpp"
 #include "export/ReplayAnimation.hpp"
 #include "export/TextDump.hpp"
@@ -161,27 +162,26 @@ void reportMissingGlyphs(const Cp437Glyphs& glyphs, const CellGrid& rows, std::o
     errors << "meriskad: " << report << "\n";
 }
 
-void writePicture(const std::string& path, const Cp437Glyphs& glyphs, const ArtPicture& art,
-                  const ArtDetails& details, PictureStyle style, std::ostream& errors) {
-  const CellGrid rows = art.rows(recordHeightOf(details));
+void writePicture(const std::string& path, const Cp437Glyphs& glyphs, const CellGrid& rows,
+                  const ColourTable& colours, PictureStyle style, std::ostream& errors) {
   reportMissingGlyphs(glyphs, rows, errors);
   OutputFile file(path);
   try {
     const CellPicture picture(rows, glyphs, style.spacing);
-    writePng(file.get(), ScaledPicture(picture, style.scale), art.colours());
+    writePng(file.get(), ScaledPicture(picture, style.scale), colours);
   } catch (const PngFailure& failure) {
     throw ExportFailure{"cannot write " + quotedName(file.name()) + ": " + failure.what()};
   }
   file.close();
 }
 
-void writeDump(const Options& options, const ArtPicture& art, const ArtDetails& details,
+void writeDump(const Options& options, const CellGrid& rows, const ColourTable& colours,
                const ExportSettings& settings, std::ostream& out) {
-  const DumpColours colours = options.plain ? DumpColours::none
-                              : colourModeFor(options.colours, settings) == ColourMode::trueColour
-                                  ? DumpColours::trueColour
-                                  : DumpColours::sixteen;
-  writeDumpText(art.rows(recordHeightOf(details)), colours, out, art.colours());
+  const DumpColours dumpColours =
+      options.plain                                                        ? DumpColours::none
+      : colourModeFor(options.colours, settings) == ColourMode::trueColour ? DumpColours::trueColour
+                                                                           : DumpColours::sixteen;
+  writeDumpText(rows, dumpColours, out, colours);
   out.flush();
   if (!out) throw ExportFailure{"standard output: " + std::string(std::strerror(errno)), true};
 }
@@ -327,21 +327,39 @@ PieceResult exportPiece(const PlaylistEntry& entry, std::size_t piece, const Pie
   }
   try {
     const DeviceModes modes = replayModesFor(details, options.ice);
-    const ArtPicture art = details.picture
-                               ? ArtPicture(*details.picture, modes)
-                               : ArtPicture(ReplayWalk(table, details.extendedColours), modes);
+    // The replay's canvas, drawn only for what needs it: a picture of an image format is
+    // drawn for the PNG and the dump from its own cells, so it is held once.
+    std::optional<ArtPicture> replayed;
+    const auto art = [&]() -> const ArtPicture& {
+      if (!replayed) {
+        if (details.picture)
+          replayed.emplace(*details.picture, modes);
+        else
+          replayed.emplace(ReplayWalk(table, details.extendedColours), modes);
+      }
+      return *replayed;
+    };
+    const int recordHeight = recordHeightOf(details);
+    const ColourTable pictureColours =
+        details.picture ? ColourTable(details.picture->palette) : ColourTable();
+    const auto finishedRows = [&] {
+      return details.picture ? pictureRows(*details.picture, modes, recordHeight)
+                             : art().rows(recordHeight);
+    };
+    const auto finishedColours = [&]() -> const ColourTable& {
+      return details.picture ? pictureColours : art().colours();
+    };
     if (outputs.png)
-      writePicture(*outputs.png, *context.glyphs, art, details, pictureStyle(options, details),
-                   errors);
+      writePicture(*outputs.png, *context.glyphs, finishedRows(), finishedColours(),
+                   pictureStyle(options, details), errors);
     if (outputs.gif) {
-      if (!outputs.png)
-        reportMissingGlyphs(*context.glyphs, art.rows(recordHeightOf(details)), errors);
-      writeAnimation(*outputs.gif, options, table, details, *context.glyphs, art);
+      if (!outputs.png) reportMissingGlyphs(*context.glyphs, finishedRows(), errors);
+      writeAnimation(*outputs.gif, options, table, details, *context.glyphs, art());
     }
     if (options.dump) {
       if (context.playlist)
         out << (piece == 0 ? "" : "\n") << "==> " << utf8NameOf(entry) << " <==\n";
-      writeDump(options, art, details, context.settings, out);
+      writeDump(options, finishedRows(), finishedColours(), context.settings, out);
     }
     if (outputs.cast) recordReplay(*outputs.cast, options, table, details, context.settings);
   } catch (const ExportFailure& failure) {

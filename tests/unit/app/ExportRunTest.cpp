@@ -357,6 +357,29 @@ TEST(ExportRun, PictureAndDumpInTheArtsOwnColours) {
   }
 }
 
+// A picture taller than the canvas keeps (5000 rows of 160 columns) is exported whole: the
+// dump and the PNG are drawn from its own cells (PictureRows), not from a replay that lets
+// its top rows go.
+TEST(ExportRun, APictureTallerThanTheCanvasIsExportedWhole) {
+  TempDirectory dir;
+  constexpr int kRows = 5050;
+  std::string bin;
+  for (int row = 1; row <= kRows; ++row) {
+    const std::string number = std::to_string(row);
+    for (int column = 0; column < 160; ++column) {
+      bin +=
+          column < static_cast<int>(number.size()) ? number[static_cast<std::size_t>(column)] : '.';
+      bin += '\x07';
+    }
+  }
+  const std::string art = dir.write("tall.bin", bin);
+  const Outcome dumped = run({"--dump", "--plain", art});
+  ASSERT_EQ(dumped.status, 0) << dumped.errors;
+  EXPECT_EQ(std::count(dumped.out.begin(), dumped.out.end(), '\n'), kRows);
+  EXPECT_TRUE(dumped.out.starts_with("1......")) << dumped.out.substr(0, 200);
+  EXPECT_NE(dumped.out.find("\n5050....."), std::string::npos);
+}
+
 TEST(ExportRun, FontFailuresAndMissingGlyphs) {
   TempDirectory dir;
   const std::string art = dir.write("art.ans", "\x1b[Hab\xdb");
