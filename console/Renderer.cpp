@@ -8,6 +8,7 @@
 
 #include "console/CellAppearance.hpp"
 #include "console/Cp437.hpp"
+#include "console/RowShift.hpp"
 #include "console/VgaPalette.hpp"
 
 namespace meriskad {
@@ -426,57 +427,13 @@ bool Renderer::eraseIfBlankRow(int row, const ScreenCells& next, std::string& ou
   return true;
 }
 
-namespace {
-
-bool sameRow(const ScreenCells& a, int rowA, const ScreenCells& b, int rowB) {
-  return std::memcmp(&a.at(rowA, 1), &b.at(rowB, 1), rowBytes(a)) == 0;
-}
-
-// How many of rows 1..bottom of `next` are the row `count` below them in `shown` (above
-// them for a negative count): the rows a scroll by `count` would bring where they belong.
-int rowsExplainedByShift(const ScreenCells& next, const ScreenCells& shown, int bottom, int count) {
-  int matching = 0;
-  for (int row = std::max(1, 1 - count); row <= std::min(bottom, bottom - count); ++row)
-    matching += sameRow(next, row, shown, row + count) ? 1 : 0;
-  return matching;
-}
-
-}  // namespace
-
-// Art that runs off the bottom scrolls the whole model, the load prompt's newLine scrolls
-// rows 1 to 24, and the end menu's window moves rows 1 to 24 either way. Moving the
-// terminal's rows costs a few bytes; redrawing them costs thousands. Only worth a look
-// when most rows changed at once.
+// Moving the terminal's rows costs a few bytes; redrawing them costs thousands.
 void Renderer::scrollIfShifted(const ScreenCells& next, std::string& out) {
   constexpr int kLongestScroll = 3;
-  const int rows = visibleRows();
-  if (!abilities_.scrollRegions || rows < 4 || visibleColumns() < 1) return;
-  // The common frame changes a row or two: stop counting once a scroll is out of question.
-  int unchanged = 0;
-  for (int row = 1; row <= rows; ++row) {
-    unchanged += sameRow(next, row, shown_, row) ? 1 : 0;
-    if (unchanged > rows / 2) return;
-  }
-  // The whole picture, or the rows above a fixed last row (row 25, which a terminal
-  // smaller than the screen shows on its last row): take the scroll that
-  // leaves the most rows as they are, if it clearly beats drawing in place.
-  int bestBottom = 0, bestCount = 0, bestReused = unchanged + 2;
-  for (const int bottom : {rows, rows - 1}) {
-    int untouchedBelow = 0;
-    for (int row = bottom + 1; row <= rows; ++row)
-      untouchedBelow += sameRow(next, row, shown_, row) ? 1 : 0;
-    const int firstCount = abilities_.reverseIndex ? -kLongestScroll : 1;
-    for (int count = firstCount; count <= kLongestScroll; ++count) {
-      if (count == 0) continue;
-      const int reused = rowsExplainedByShift(next, shown_, bottom, count) + untouchedBelow;
-      if (reused > bestReused) {
-        bestBottom = bottom;
-        bestCount = count;
-        bestReused = reused;
-      }
-    }
-  }
-  if (bestCount != 0) scrollRegion(bestBottom, bestCount, out);
+  if (!abilities_.scrollRegions || visibleColumns() < 1) return;
+  const RowShift shift = shiftBetween(shown_, next, visibleRows(),
+                                      abilities_.reverseIndex ? kLongestScroll : 0, kLongestScroll);
+  if (shift.count != 0) scrollRegion(shift.bottom, shift.count, out);
 }
 
 // Up by `count` rows with LFs on the region's bottom row, or down by -count with reverse
