@@ -30,25 +30,62 @@ std::vector<std::uint8_t> compressedRgb(const IndexedImage& image, const ColourT
   return packed;
 }
 
-}  // namespace
-
-std::string kittyShowImage(const IndexedImage& image, const ColourTable& colours,
-                           const KittyPlacement& placement) {
-  const std::string data = base64(compressedRgb(image, colours));
-  std::string out = "\x1b_Ga=T,f=24,o=z,q=2,C=1,s=" + std::to_string(image.width) +
-                    ",v=" + std::to_string(image.height) +
-                    ",i=" + std::to_string(placement.imageId);
-  if (placement.xOffset != 0) out += ",X=" + std::to_string(placement.xOffset);
-  if (placement.yOffset != 0) out += ",Y=" + std::to_string(placement.yOffset);
-  if (placement.zIndex != 0) out += ",z=" + std::to_string(placement.zIndex);
+// `keys` and the image's data, cut into chunks; the later chunks say `more` of themselves
+// as kitty needs to tell which command they go on with.
+std::string withChunks(std::string keys, const std::string& data, std::string_view more) {
+  std::string out = "\x1b_G" + std::move(keys);
   for (std::size_t at = 0; at < data.size() || at == 0; at += kChunk) {
-    const bool more = at + kChunk < data.size();
-    if (at > 0) out += "\x1b_G";
-    out += more ? (at == 0 ? ",m=1;" : "m=1;") : (at == 0 ? ";" : "m=0;");
+    const bool last = at + kChunk >= data.size();
+    if (at > 0) out.append("\x1b_G").append(more);
+    if (at == 0 && !last)
+      out += ",m=1";
+    else if (at > 0)
+      out += last ? "m=0" : "m=1";
+    out += ';';
     out.append(data, at, kChunk);
     out += "\x1b\\";
   }
   return out;
+}
+
+std::string number(std::string_view key, int value) {
+  return value == 0 ? std::string() : "," + std::string(key) + "=" + std::to_string(value);
+}
+
+}  // namespace
+
+std::string kittyShowImage(const IndexedImage& image, const ColourTable& colours,
+                           const KittyPlacement& placement) {
+  std::string keys = "a=T,f=24,o=z,q=2,C=1,s=" + std::to_string(image.width) +
+                     ",v=" + std::to_string(image.height) +
+                     ",i=" + std::to_string(placement.imageId);
+  keys += number("X", placement.xOffset) + number("Y", placement.yOffset) +
+          number("z", placement.zIndex);
+  return withChunks(std::move(keys), base64(compressedRgb(image, colours)), "");
+}
+
+std::string kittyEditImage(unsigned imageId, int x, int y, const IndexedImage& pixels,
+                           const ColourTable& colours) {
+  std::string keys = "a=f,r=1,f=24,o=z,q=2,i=" + std::to_string(imageId) +
+                     ",s=" + std::to_string(pixels.width) + ",v=" + std::to_string(pixels.height);
+  keys += number("x", x) + number("y", y);
+  // kitty 0.26 decides whether a frame is new from each chunk's own r=: without it, the
+  // last chunk of an edit makes a frame that is never shown.
+  return withChunks(std::move(keys), base64(compressedRgb(pixels, colours)), "a=f,r=1,");
+}
+
+std::string kittyAddSpareFrame(unsigned imageId) {
+  // One black pixel over a copy of frame 1: "AAAA" is its three bytes in base64.
+  return "\x1b_Ga=f,c=1,f=24,q=2,s=1,v=1,i=" + std::to_string(imageId) + ";AAAA\x1b\\";
+}
+
+std::string kittyCopyPixels(const KittyCopy& copy) {
+  // kitty reads the source's corner from X and Y, the destination's from x and y.
+  return "\x1b_Ga=c,C=1,q=2,i=" + std::to_string(copy.imageId) +
+         ",r=" + std::to_string(copy.fromFrame) + ",c=" + std::to_string(copy.toFrame) +
+         number("X", copy.fromX) + number("Y", copy.fromY) + number("x", copy.toX) +
+         number("y", copy.toY) + ",w=" + std::to_string(copy.width) +
+         ",h=" + std::to_string(copy.height) + "\x1b\\";
 }
 
 std::string kittyDeleteImage(unsigned imageId) {

@@ -1,7 +1,8 @@
 #pragma once
 // The kitty graphics protocol's few sequences the viewer needs: an image sent and shown at
-// the cursor's cell in one go, images taken away, and the question of whether the
-// terminal takes them at all. Pure: pixels in, bytes out.
+// the cursor's cell in one go, pixels written into it or moved about inside it where it
+// is shown, images taken away, and the question of whether the terminal takes them at
+// all. Pure: pixels in, bytes out.
 
 #include <string>
 #include <string_view>
@@ -23,6 +24,24 @@ struct KittyPlacement {
 // The terminal is asked not to answer.
 [[nodiscard]] std::string kittyShowImage(const IndexedImage& image, const ColourTable& colours,
                                          const KittyPlacement& placement);
+
+// `pixels` written over the shown image `imageId` with their corner at (x, y) of its
+// own pixels: its first frame edited in place, compressed and chunked as above.
+[[nodiscard]] std::string kittyEditImage(unsigned imageId, int x, int y, const IndexedImage& pixels,
+                                         const ColourTable& colours);
+
+// A second frame for `imageId`, a copy of the first that is never shown (an image's frames
+// stay still until asked to play): room to move the first frame's pixels through, since
+// kitty refuses a copy within one frame whose two rectangles overlap.
+[[nodiscard]] std::string kittyAddSpareFrame(unsigned imageId);
+
+struct KittyCopy {
+  unsigned imageId = 1;
+  int fromFrame = 1, toFrame = 1;  // from 1
+  int fromX = 0, fromY = 0, toX = 0, toY = 0, width = 0, height = 0;
+};
+// A rectangle of one frame's pixels copied over another's, replacing what was there.
+[[nodiscard]] std::string kittyCopyPixels(const KittyCopy& copy);
 
 // The image and its data taken away.
 [[nodiscard]] std::string kittyDeleteImage(unsigned imageId);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/RowShift.hpp"
 #include "export/CellGrid.hpp"
 #include "graphics/KittyGraphics.hpp"
 #include "graphics/Sixel.hpp"
@@ -9,11 +10,9 @@
 namespace meriskad {
 namespace {
 
-// After this many patches over the kitty picture, one new picture replaces them all, so
-// the terminal never holds more than a bounded number of images.
-constexpr unsigned kMostPatches = 64;
-// The patches' ids follow the two that the whole pictures take turns with.
-constexpr unsigned kFirstPatchId = 3;
+// The most rows a frame's scroll moves at once: a replay's 16 ms frame rarely scrolls
+// more than a line or two, the end menu's page keys move 24.
+constexpr int kLongestScroll = 24;
 
 std::string cursorTo(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -78,14 +77,11 @@ void PixelRenderer::render(const ScreenCells& next, Position cursor, bool cursor
     startAfresh(next, out);
     return;
   }
+  moveShiftedRows(next, out);
   const std::vector<CellRect> rects = changedRects(next, cursor, cursorVisible);
   cursor_ = cursor;
   cursorVisible_ = cursorVisible;
-  if (rects.empty()) return;
-  if (protocol_ == GraphicsProtocol::kitty && patches_ + rects.size() > kMostPatches) {
-    startAfresh(next, out);
-    return;
-  }
+  stale_.clear();
   for (const CellRect& rect : rects) {
     drawCells(next, rect, cursor, cursorVisible);
     send(rect, out);
@@ -105,6 +101,7 @@ void PixelRenderer::startAfresh(const ScreenCells& next, std::string& out) {
   const CellRect whole{1, next.columns(), 1, ScreenCells::rows};
   drawCells(next, whole, cursor_, cursorVisible_);
   shown_ = next;
+  stale_.clear();
   fresh_ = true;
   if (layout_.width == 0) return;
   if (protocol_ == GraphicsProtocol::sixel) {
@@ -112,15 +109,79 @@ void PixelRenderer::startAfresh(const ScreenCells& next, std::string& out) {
     send(whole, out);
     return;
   }
-  // The new picture goes over the old one before the old one and its patches go, so
-  // nothing shows through in between.
-  const unsigned oldBase = baseId_;
-  baseId_ = oldBase == 1 ? 2 : 1;
-  patches_ = 0;
-  send(whole, out);
-  out += kittyDeleteImage(oldBase);
-  for (unsigned id = kFirstPatchId; id < kFirstPatchId + kMostPatches; ++id)
-    out += kittyDeleteImage(id);
+  // The new picture goes over the old one before the old one goes, so nothing shows
+  // through in between.
+  const unsigned oldId = imageId_;
+  imageId_ = oldId == 1 ? 2 : 1;
+  spareFrame_ = false;
+  out += cursorTo(layout_.top / terminal_.cellHeight + 1, layout_.left / terminal_.cellWidth + 1);
+  out += kittyShowImage(windowPixels(layout_.left, layout_.top, layout_.width, layout_.height),
+                        colours_,
+                        KittyPlacement{.imageId = imageId_,
+                                       .xOffset = layout_.left % terminal_.cellWidth,
+                                       .yOffset = layout_.top % terminal_.cellHeight});
+  out += kittyDeleteImage(oldId);
+}
+
+// kitty: rows the frame moved up or down are moved inside the picture the terminal shows,
+// through its spare frame, so only the rows they uncover are drawn. Only where the move
+// is a whole number of the picture's rows, as it is at every whole scale.
+bool PixelRenderer::moveShiftedRows(const ScreenCells& next, std::string& out) {
+  if (protocol_ != GraphicsProtocol::kitty || layout_.width == 0) return false;
+  const RowShift shift =
+      shiftBetween(shown_, next, ScreenCells::rows, kLongestScroll, kLongestScroll);
+  if (shift.count == 0) return false;
+  const int cellHeight = console_.height / ScreenCells::rows;
+  const int moved = std::abs(shift.count) * cellHeight;  // console pixel rows
+  if (moved * layout_.height % layout_.consoleHeight != 0) return false;
+  const int distance = layout_.firstRowShowing(moved);
+  const int kept = layout_.firstRowShowing(shift.bottom * cellHeight) - distance;
+  if (kept <= 0) return false;
+  if (!spareFrame_) {
+    out += kittyAddSpareFrame(imageId_);
+    spareFrame_ = true;
+  }
+  const int from = shift.count > 0 ? distance : 0, to = shift.count > 0 ? 0 : distance;
+  out += kittyCopyPixels({.imageId = imageId_,
+                          .fromFrame = 1,
+                          .toFrame = 2,
+                          .fromY = from,
+                          .width = layout_.width,
+                          .height = kept});
+  out += kittyCopyPixels({.imageId = imageId_,
+                          .fromFrame = 2,
+                          .toFrame = 1,
+                          .toY = to,
+                          .width = layout_.width,
+                          .height = kept});
+  shiftShown(shift.bottom, shift.count);
+  return true;
+}
+
+// What the terminal now shows, moved as moveShiftedRows moved it: rows 1..bottom by
+// `count`, the rows uncovered left as they were.
+void PixelRenderer::shiftShown(int bottom, int count) {
+  const int up = std::max(count, 0), down = std::max(-count, 0);
+  const int cellHeight = console_.height / ScreenCells::rows;
+  const auto pixelRow = [&](int y) { return console_.pixels.begin() + y * console_.width; };
+  const int keptPixels = (bottom - up - down) * cellHeight * console_.width;
+  if (up > 0)
+    std::copy_n(pixelRow(up * cellHeight), keptPixels, pixelRow(0));
+  else
+    std::copy_backward(pixelRow(0), pixelRow(0) + keptPixels,
+                       pixelRow(down * cellHeight) + keptPixels);
+  ScreenCells moved = shown_;
+  for (int row = 1 + down; row <= bottom - up; ++row) {
+    const std::span<const Cell> from = shown_.row(row + up - down);
+    std::copy(from.begin(), from.end(), &moved.at(row, 1));
+  }
+  shown_ = moved;
+  // The cursor's underline moved with its row and may still be where it was.
+  if (cursorVisible_ && cursor_.row <= bottom) {
+    stale_.push_back(cursor_);
+    const Position movedCursor{cursor_.row - count, cursor_.column};
+    if (movedCursor.row >= 1 && movedCursor.row <= bottom) stale_.push_back(movedCursor);
+  }
 }
 
 std::vector<PixelRenderer::CellRect> PixelRenderer::changedRects(const ScreenCells& next,
@@ -139,7 +200,9 @@ std::vector<PixelRenderer::CellRect> PixelRenderer::changedRects(const ScreenCel
       // The cursor's underline comes and goes with the cell it stands in.
       const bool cursorMoved = (cursorRow(cursor_, cursorVisible_, row) == column) !=
                                (cursorRow(cursor, cursorVisible, row) == column);
-      if (!(was[at] == now[at]) || cursorMoved) {
+      const bool stale =
+          std::find(stale_.begin(), stale_.end(), Position{row, column}) != stale_.end();
+      if (!(was[at] == now[at]) || cursorMoved || stale) {
         if (first == 0) first = column;
         last = column;
       }
@@ -216,15 +279,8 @@ IndexedImage PixelRenderer::windowPixels(int x, int y, int width, int height) co
 }
 
 void PixelRenderer::sendKitty(int x, int y, int width, int height, std::string& out) {
-  const bool whole = patches_ == 0 && width == layout_.width && height == layout_.height &&
-                     x == layout_.left && y == layout_.top;
-  KittyPlacement placement{.imageId = whole ? baseId_ : kFirstPatchId + patches_,
-                           .xOffset = x % terminal_.cellWidth,
-                           .yOffset = y % terminal_.cellHeight,
-                           .zIndex = whole ? 0 : static_cast<int>(patches_ + 1)};
-  if (!whole) ++patches_;
-  out += cursorTo(y / terminal_.cellHeight + 1, x / terminal_.cellWidth + 1);
-  out += kittyShowImage(windowPixels(x, y, width, height), colours_, placement);
+  out += kittyEditImage(imageId_, x - layout_.left, y - layout_.top,
+                        windowPixels(x, y, width, height), colours_);
 }
 
 void PixelRenderer::sendSixel(int x, int y, int width, int height, std::string& out) {

@@ -1,8 +1,9 @@
 #pragma once
 // Turns the console's cells into pictures for a terminal that shows pixels, as the VGA
 // card drew them in its own font: from what the terminal shows now to what it should
-// show, sending only the rectangles that changed. The sibling of console/Renderer, with
-// the same frames in and bytes out; no I/O of its own.
+// show, sending only the rectangles that changed (in kitty, written into the one picture
+// it shows, and a scroll moved inside it). The sibling of console/Renderer, with the same
+// frames in and bytes out; no I/O of its own.
 
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ class PixelRenderer : public FramePictures {
     int firstColumn, lastColumn, firstRow, lastRow;  // console cells, from 1, inclusive
   };
   void startAfresh(const ScreenCells& next, std::string& out);
+  bool moveShiftedRows(const ScreenCells& next, std::string& out);
+  void shiftShown(int bottom, int count);
   std::vector<CellRect> changedRects(const ScreenCells& next, Position cursor,
                                      bool cursorVisible) const;
   void drawCells(const ScreenCells& next, const CellRect& rect, Position cursor,
@@ -81,9 +84,12 @@ class PixelRenderer : public FramePictures {
   Position cursor_{1, 1};
   bool cursorVisible_ = false;
   bool fresh_ = false;
-  // kitty: the picture under everything, and the patches shown over it since.
-  unsigned baseId_ = 1;
-  unsigned patches_ = 0;
+  // Cells whose pixels are not what shown_ says (where a scroll moved the cursor's
+  // underline): drawn again with the next render.
+  std::vector<Position> stale_;
+  // kitty: the one picture shown, and whether it has the spare frame a scroll goes through.
+  unsigned imageId_ = 1;
+  bool spareFrame_ = false;
 };
 
 }  // namespace meriskad

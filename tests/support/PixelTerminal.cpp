@@ -26,7 +26,13 @@ std::map<std::string, std::string> keysOf(std::string_view text) {
 
 int number(const std::map<std::string, std::string>& keys, const std::string& key) {
   const auto found = keys.find(key);
-  return found == keys.end() ? 0 : std::stoi(found->second);
+  if (found == keys.end()) return 0;
+  const std::string& text = found->second;
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // kitty's numbers are unsigned 32-bit: a sign or anything else makes no command.
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) return -1;
+  return value;
 }
 
 }  // namespace
@@ -41,7 +47,8 @@ Rgb PixelTerminal::pixel(int x, int y) const {
       continue;
     if (!top || image.z > top->z || (image.z == top->z && image.order > top->order)) top = &image;
   }
-  if (top) return top->pixels[static_cast<std::size_t>((y - top->y) * top->width + (x - top->x))];
+  if (top)
+    return top->frames.front()[static_cast<std::size_t>((y - top->y) * top->width + (x - top->x))];
   return layer_[static_cast<std::size_t>(y * width() + x)];
 }
 
@@ -90,37 +97,116 @@ void PixelTerminal::csi(std::string_view body, char final) {
   }
 }
 
+std::size_t PixelTerminal::kittyFrames() const {
+  std::size_t frames = 0;
+  for (const auto& [id, image] : images_)
+    frames += image.frames.size();
+  return frames;
+}
+
 void PixelTerminal::kitty(std::string_view body) {
   const std::size_t semicolon = body.find(';');
   const std::string_view keyText = body.substr(0, semicolon);
   const std::string_view data =
       semicolon == std::string_view::npos ? std::string_view{} : body.substr(semicolon + 1);
+  Keys keys = keysOf(keyText);
   if (!pendingKeys_.empty()) {
-    // A later chunk: only m= in its keys.
+    // A later chunk: m= alone, or with a=f and the same r= when it goes on with a frame.
+    // kitty 0.26 reads a chunk without a= as the go-on of a new image, and takes a frame's
+    // chunk without r= for the start of a new frame, so the edit would never show.
+    Keys first = keysOf(pendingKeys_);
+    Keys want{{"m", keys["m"]}};
+    if (first["a"] == "f") {
+      want["a"] = "f";
+      if (first.count("r")) want["r"] = first["r"];
+    }
+    if (keys != want) fault("kitty chunk keys " + std::string(keyText) + " after " + pendingKeys_);
     pendingData_ += data;
-    if (keysOf(keyText)["m"] == "1") return;
+    if (keys["m"] == "1") return;
   } else {
     pendingKeys_ = std::string(keyText);
     pendingData_ = std::string(data);
-    if (keysOf(keyText)["m"] == "1") return;
+    if (keys["m"] == "1") return;
   }
-  const std::map<std::string, std::string> keys = keysOf(pendingKeys_);
-  const std::string all = pendingData_;
+  keys = keysOf(pendingKeys_);
+  keys.erase("m");
+  const std::string all = std::move(pendingData_);
   pendingKeys_.clear();
   pendingData_.clear();
+  kittyCommand(keys, all);
+}
+
+void PixelTerminal::kittyCommand(const Keys& keys, const std::string& data) {
   const std::string action = keys.count("a") ? keys.at("a") : "t";
+  const std::map<std::string, std::string> allowed = {{"T", "a f o q C s v i X Y z"},
+                                                      {"f", "a r c f o q i s v x y"},
+                                                      {"c", "a C q i r c X Y x y w h"},
+                                                      {"d", "a d q i"}};
+  const auto known = allowed.find(action);
+  if (known == allowed.end()) return fault("unexpected kitty action " + action);
+  for (const auto& [key, value] : keys)
+    if ((" " + known->second + " ").find(" " + key + " ") == std::string::npos)
+      fault("kitty key " + key + " in a=" + action);
+  for (const auto& [key, value] : keys)
+    if (key != "a" && key != "d" && key != "o" && number(keys, key) < 0)
+      return fault("kitty key " + key + " is not a number: " + value);
+  if (!keys.count("q") || keys.at("q") != "2") fault("kitty command that asks for an answer");
   if (action == "d") {
     const std::string what = keys.count("d") ? keys.at("d") : "a";
     if (what == "A" || what == "a")
       images_.clear();
-    else
+    else if (what == "I" || what == "i")
       images_.erase(static_cast<unsigned>(number(keys, "i")));
+    else
+      fault("kitty delete of " + what);
     return;
   }
-  if (action != "T" || keys.at("f") != "24" || keys.at("o") != "z" || keys.at("C") != "1") {
-    faults_.push_back("unexpected kitty keys " + std::string(pendingKeys_));
-    return;
+  if (action == "T") return showImage(keys, data);
+  if (action == "f") return loadFrame(keys, data);
+  copyPixels(keys);
+}
+
+bool PixelTerminal::decodePixels(const Keys& keys, const std::string& data,
+                                 std::vector<Rgb>& pixels) {
+  if (!keys.count("f") || keys.at("f") != "24") {
+    fault("kitty pixels not in f=24");
+    return false;
   }
+  const bool zlib = keys.count("o") != 0;
+  if (zlib && keys.at("o") != "z") {
+    fault("kitty compression " + keys.at("o"));
+    return false;
+  }
+  const std::size_t width = static_cast<std::size_t>(number(keys, "s"));
+  const std::size_t height = static_cast<std::size_t>(number(keys, "v"));
+  const std::vector<std::uint8_t> packed = unbase64(data);
+  std::vector<unsigned char> rgb(width * height * 3);
+  if (rgb.empty()) {
+    fault("kitty image without a size");
+    return false;
+  }
+  if (zlib) {
+    uLongf size = static_cast<uLongf>(rgb.size());
+    if (uncompress(rgb.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
+        size != rgb.size()) {
+      fault("kitty image data does not inflate to its size");
+      return false;
+    }
+  } else if (packed.size() != rgb.size()) {
+    fault("kitty image data is not its size");
+    return false;
+  } else {
+    std::copy(packed.begin(), packed.end(), rgb.begin());
+  }
+  pixels.clear();
+  for (std::size_t i = 0; i < rgb.size(); i += 3)
+    pixels.push_back(Rgb{rgb[i], rgb[i + 1], rgb[i + 2]});
+  return true;
+}
+
+void PixelTerminal::showImage(const Keys& keys, const std::string& data) {
+  if (!keys.count("o") || !keys.count("C") || keys.at("C") != "1")
+    return fault("kitty image shown without o=z or C=1");
   Image image;
   image.width = number(keys, "s");
   image.height = number(keys, "v");
@@ -128,17 +214,68 @@ void PixelTerminal::kitty(std::string_view body) {
   image.y = (row_ - 1) * size_.cellHeight + number(keys, "Y");
   image.z = number(keys, "z");
   image.order = ++shown_;
-  const std::vector<std::uint8_t> packed = unbase64(all);
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(image.width * image.height * 3));
-  uLongf size = static_cast<uLongf>(rgb.size());
-  if (uncompress(rgb.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
-      size != rgb.size()) {
-    faults_.push_back("kitty image data does not inflate to its size");
-    return;
-  }
-  for (std::size_t i = 0; i < rgb.size(); i += 3)
-    image.pixels.push_back(Rgb{rgb[i], rgb[i + 1], rgb[i + 2]});
+  image.frames.emplace_back();
+  if (!decodePixels(keys, data, image.frames.front())) return;
   images_[static_cast<unsigned>(number(keys, "i"))] = std::move(image);
+}
+
+// kitty's a=f: pixels written into frame r (from 1), or a new frame when there is no r,
+// over a copy of frame c or over nothing.
+void PixelTerminal::loadFrame(const Keys& keys, const std::string& data) {
+  const auto found = images_.find(static_cast<unsigned>(number(keys, "i")));
+  if (found == images_.end()) return fault("kitty frame of an image that is not there");
+  Image& image = found->second;
+  std::vector<Rgb> pixels;
+  if (!decodePixels(keys, data, pixels)) return;
+  const int width = number(keys, "s"), height = number(keys, "v");
+  const int x = number(keys, "x"), y = number(keys, "y");
+  if (x + width > image.width || y + height > image.height)
+    return fault("kitty frame data out of the image");
+  std::vector<Rgb>* frame = nullptr;
+  if (keys.count("r")) {
+    const int r = number(keys, "r");
+    if (keys.count("c")) return fault("kitty frame edit with c=");
+    if (r < 1 || r > static_cast<int>(image.frames.size()))
+      return fault("kitty edit of a frame that is not there");
+    frame = &image.frames[static_cast<std::size_t>(r - 1)];
+  } else {
+    const int base = number(keys, "c");
+    if (base > static_cast<int>(image.frames.size()))
+      return fault("kitty frame over a frame that is not there");
+    image.frames.push_back(
+        base > 0 ? image.frames[static_cast<std::size_t>(base - 1)]
+                 : std::vector<Rgb>(static_cast<std::size_t>(image.width * image.height)));
+    frame = &image.frames.back();
+  }
+  for (int row = 0; row < height; ++row)
+    std::copy_n(pixels.begin() + row * width, width, frame->begin() + (y + row) * image.width + x);
+}
+
+// kitty's a=c: a rectangle of frame r from (X, Y) over frame c at (x, y), replacing.
+void PixelTerminal::copyPixels(const Keys& keys) {
+  const auto found = images_.find(static_cast<unsigned>(number(keys, "i")));
+  if (found == images_.end()) return fault("kitty copy in an image that is not there");
+  Image& image = found->second;
+  if (!keys.count("C") || keys.at("C") != "1") return fault("kitty copy that blends");
+  const int from = number(keys, "r"), to = number(keys, "c");
+  const int frames = static_cast<int>(image.frames.size());
+  if (from < 1 || to < 1 || from > frames || to > frames)
+    return fault("kitty copy between frames that are not there");
+  const int width = keys.count("w") ? number(keys, "w") : image.width;
+  const int height = keys.count("h") ? number(keys, "h") : image.height;
+  const int fromX = number(keys, "X"), fromY = number(keys, "Y");
+  const int toX = number(keys, "x"), toY = number(keys, "y");
+  if (fromX + width > image.width || fromY + height > image.height || toX + width > image.width ||
+      toY + height > image.height)
+    return fault("kitty copy out of the image");
+  if (from == to && std::max(fromX, toX) < std::min(fromX, toX) + width &&
+      std::max(fromY, toY) < std::min(fromY, toY) + height)
+    return fault("kitty copy within a frame whose rectangles overlap");
+  const std::vector<Rgb> source = image.frames[static_cast<std::size_t>(from - 1)];
+  std::vector<Rgb>& target = image.frames[static_cast<std::size_t>(to - 1)];
+  for (int row = 0; row < height; ++row)
+    std::copy_n(source.begin() + (fromY + row) * image.width + fromX, width,
+                target.begin() + (toY + row) * image.width + toX);
 }
 
 void PixelTerminal::sixel(std::string_view body) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "export/CellGrid.hpp"
@@ -33,9 +34,10 @@ Rgb asShown(Rgb colour, GraphicsProtocol protocol) {
 }
 
 // Every pixel of the terminal's picture is the console pixel the layout maps it to, as
-// --png draws the same cells.
+// --png draws the same cells, with the VGA's underline in the cursor's cell when given.
 void expectShows(const PixelTerminal& terminal, const PixelRenderer& renderer,
-                 const ScreenCells& cells, GraphicsProtocol protocol, PixelStyle style) {
+                 const ScreenCells& cells, GraphicsProtocol protocol, PixelStyle style,
+                 std::optional<Position> cursor = std::nullopt) {
   std::vector<std::span<const Cell>> rows;
   for (int row = 1; row <= ScreenCells::rows; ++row)
     rows.push_back(cells.row(row));
@@ -46,11 +48,17 @@ void expectShows(const PixelTerminal& terminal, const PixelRenderer& renderer,
   std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width()));
   const ColourTable vga;
   int wrong = 0;
+  const int cellWidth = picture.cellWidth(), cellHeight = picture.cellHeight();
   for (int y = 0; y < layout.height; ++y) {
-    picture.drawRow(layout.sourceRow(y), row);
+    const int consoleY = layout.sourceRow(y);
+    picture.drawRow(consoleY, row);
     for (int x = 0; x < layout.width; ++x) {
-      const Rgb want =
-          asShown(vga.rgb(row[static_cast<std::size_t>(layout.sourceColumn(x))]), protocol);
+      const int consoleX = layout.sourceColumn(x);
+      std::uint8_t colour = row[static_cast<std::size_t>(consoleX)];
+      if (cursor && consoleY / cellHeight + 1 == cursor->row &&
+          consoleY % cellHeight >= cellHeight - 2 && consoleX / cellWidth + 1 == cursor->column)
+        colour = cells.at(*cursor).foreground;
+      const Rgb want = asShown(vga.rgb(colour), protocol);
       if (!(terminal.pixel(layout.left + x, layout.top + y) == want) && ++wrong < 5)
         ADD_FAILURE() << "pixel " << x << "," << y;
     }
@@ -74,9 +82,23 @@ struct Case {
   TerminalPixels terminal;
   PixelStyle style;
   const char* name;
-  // Characters drawn one at a time: past 64, kitty's patches are folded into a new picture.
-  int steps = 20;
+  int steps = 20;  // characters drawn one at a time
 };
+
+// Rows 1..bottom of `cells` moved up by `count` (down by -count), the rows uncovered
+// filled with a row unlike any before, as a scroll brings in new art.
+void shiftRows(ScreenCells& cells, int bottom, int count, std::uint8_t fill) {
+  const ScreenCells before = cells;
+  for (int row = 1; row <= bottom; ++row) {
+    const int from = row + count;
+    for (int column = 1; column <= cells.columns(); ++column)
+      cells.at(row, column) =
+          from >= 1 && from <= bottom
+              ? before.at(from, column)
+              : Cell{static_cast<std::uint8_t>(fill + column), static_cast<std::uint8_t>(fill % 16),
+                     static_cast<std::uint8_t>(column % 8)};
+  }
+}
 
 class PixelRendering : public ::testing::TestWithParam<Case> {};
 
@@ -105,8 +127,27 @@ TEST_P(PixelRendering, TheFirstFrameAndEveryChangeShowTheConsoleExactly) {
   renderer.render(cells, {1, 1}, false, out);
   terminal.feed(out);
   expectShows(terminal, renderer, cells, c.protocol, c.style);
+
+  // Scrolls: the whole screen as art running off the bottom, rows 1-24 over a fixed row 25
+  // as the load prompt's, down as the end menu's window going back, a page at once, and a
+  // scroll with a character drawn in the same frame.
+  struct Scroll {
+    int bottom, count;
+  };
+  for (const Scroll scroll : {Scroll{25, 1}, Scroll{25, 2}, Scroll{24, 1}, Scroll{24, -1},
+                              Scroll{24, -3}, Scroll{24, 23}, Scroll{25, 1}}) {
+    shiftRows(cells, scroll.bottom, scroll.count, static_cast<std::uint8_t>(scroll.count * 40));
+    cells.at(3, 70) = Cell{'*', 12, 2};
+    out.clear();
+    renderer.render(cells, {1, 1}, false, out);
+    terminal.feed(out);
+    SCOPED_TRACE("scroll of rows 1-" + std::to_string(scroll.bottom) + " by " +
+                 std::to_string(scroll.count));
+    expectShows(terminal, renderer, cells, c.protocol, c.style);
+  }
   if (c.protocol == GraphicsProtocol::kitty) {
-    EXPECT_LE(terminal.kittyImages(), 66u) << "patches are folded into a new picture";
+    // One picture, edited in place, and its spare frame.
+    EXPECT_EQ(terminal.kittyImages(), 1u);
   }
 }
 
@@ -115,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // kitty's own cells: 800x500 pixels fit the 640x400 console once.
         Case{GraphicsProtocol::kitty, {80, 25, 10, 20}, {}, "kittyOnce", 80},
+        // The console's own cells: the picture fills the window from its corner.
+        Case{GraphicsProtocol::kitty, {80, 25, 8, 16}, {}, "kittyExact"},
         // A large window: twice, centred.
         Case{GraphicsProtocol::kitty, {160, 50, 9, 18}, {}, "kittyTwice"},
         Case{GraphicsProtocol::kitty,
@@ -141,6 +184,56 @@ TEST(PixelRenderer, AnUnchangedFrameSendsNothingAndOneCellSendsASmallPatch) {
   cells.at(10, 10).glyph = 'X';
   renderer.render(cells, {1, 1}, false, out);
   EXPECT_LT(out.size(), 400u);
+}
+
+TEST(PixelRenderer, KittyMovesAScrolledPictureInsideItselfAndSendsOnlyTheNewRow) {
+  const TerminalPixels terminal{80, 25, 10, 20};
+  PixelRenderer renderer(GraphicsProtocol::kitty, stripeGlyphs(), {}, terminal);
+  PixelTerminal screen(terminal);
+  ScreenCells cells = colourful();
+  std::string out;
+  renderer.render(cells, {1, 1}, false, out);
+  screen.feed(out);
+  const std::size_t whole = out.size();
+  for (int scroll = 0; scroll < 3; ++scroll) {
+    shiftRows(cells, 25, 1, 0);
+    for (int column = 1; column <= 80; ++column)
+      cells.at(25, column) = Cell{' ', 7, 0};
+    out.clear();
+    renderer.render(cells, {1, 1}, false, out);
+    screen.feed(out);
+    EXPECT_LT(out.size(), 700u) << "against " << whole << " for the whole picture";
+  }
+  expectShows(screen, renderer, cells, GraphicsProtocol::kitty, {});
+  EXPECT_EQ(screen.kittyImages(), 1u);
+  EXPECT_EQ(screen.kittyFrames(), 2u);
+}
+
+TEST(PixelRenderer, TheCursorsUnderlineScrollsAwayWithItsRow) {
+  // The load prompt: the cursor on row 24 and newLine scrolling rows 1-24 under it.
+  const TerminalPixels terminal{80, 25, 8, 16};
+  for (const GraphicsProtocol protocol : {GraphicsProtocol::kitty, GraphicsProtocol::sixel}) {
+    PixelRenderer renderer(protocol, stripeGlyphs(), {}, terminal);
+    PixelTerminal screen(terminal);
+    ScreenCells cells = colourful();
+    std::string out;
+    renderer.render(cells, {24, 30}, true, out);
+    screen.feed(out);
+    expectShows(screen, renderer, cells, protocol, {}, Position{24, 30});
+    for (const Position cursor : {Position{24, 1}, Position{24, 1}, Position{23, 5}}) {
+      shiftRows(cells, 24, 1, 9);
+      out.clear();
+      renderer.render(cells, cursor, true, out);
+      screen.feed(out);
+      expectShows(screen, renderer, cells, protocol, {}, cursor);
+    }
+    // Scrolled back down with the cursor hidden, as the end menu's window moves.
+    shiftRows(cells, 24, -2, 5);
+    out.clear();
+    renderer.render(cells, {23, 5}, false, out);
+    screen.feed(out);
+    expectShows(screen, renderer, cells, protocol, {});
+  }
 }
 
 TEST(PixelRenderer, TheVisibleCursorIsTheVgaUnderlineAndGoesWithTheCell) {
