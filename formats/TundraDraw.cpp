@@ -116,7 +116,7 @@ TextImage readTundraDraw(ByteReader& reader, int width) {
     if (row >= maxRows) break;  // rows beyond the largest picture are dropped
     if (image.cells.size() < (row + 1) * columns) image.cells.resize((row + 1) * columns, blank);
     pen.glyph = glyph;
-    image.cells[row * columns + column] = pen;
+    image.cells.set(row * columns + column, pen);
     ++column;
   }
   if (image.cells.empty()) throw FormatError("the picture has no cells");

@@ -136,8 +136,9 @@ TEST(HostileFiles, ALoadHoldsItsTextOnceBesideTheTableItReplaces) {
 }
 
 // A picture file is read into its cells as its bytes come, not held whole beside them:
-// the largest BIN accepted (4 MiB, a million cells of 4 bytes kept) grows the process by
-// its cells and its buffers, where the file and the cells together were 8 MiB and more.
+// the largest BIN accepted (4 MiB, a million cells kept in two bytes each) grows the
+// process by its cells and its buffers, where the file and the cells together were 8 MiB
+// and more, and the cells alone 4 MB while each took a Cell's four bytes.
 TEST(HostileFiles, APictureIsReadStraightIntoItsCells) {
   TempDirectory dir;
   std::string bin(kMostImageBytes, '\0');
@@ -156,9 +157,10 @@ TEST(HostileFiles, APictureIsReadStraightIntoItsCells) {
   ASSERT_TRUE(result.finished);
   EXPECT_EQ(result.report, "");
 #if !defined(__SANITIZE_ADDRESS__)
-  const long cellsKb = static_cast<long>(kMaxImageCells * sizeof(Cell) / 1024);
-  // The reader's buffers and the allocator's own share: about 1.7 MiB in the debug build,
-  // up to 2.1 MiB seen under load; the file held whole beside the cells would be 4 MiB more.
+  const long cellsKb = static_cast<long>(kMaxImageCells * 2 / 1024);
+  // The reader's buffers and the allocator's own share: about 1.7 to 2.0 MiB in the debug
+  // build, up to 2.1 MiB seen under load; the file held whole beside the cells would be
+  // 4 MiB more, cells of four bytes 1.9 MiB more.
   EXPECT_LT(result.peakGrowthKb, cellsKb + 3072);
 #endif
 }
