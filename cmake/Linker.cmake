@@ -8,3 +8,13 @@ if(MERISKAD_FAST_LINKER)
     add_link_options(-fuse-ld=lld)
   endif()
 endif()
+
+# The program the package ships carries its own C++ runtime (libstdc++ and libgcc, linked
+# in): mapping and relocating libstdc++.so at every start cost more than the rest of the
+# start together. The tests link the shared runtime as before.
+option(MERISKAD_STATIC_CXX_RUNTIME "Link the C++ runtime into the program itself" OFF)
+function(meriskad_link_cxx_runtime target)
+  if(MERISKAD_STATIC_CXX_RUNTIME)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()

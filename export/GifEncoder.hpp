@@ -15,6 +15,8 @@ struct GifFileType;
 
 namespace meriskad {
 
+struct GifLibrary;
+
 // giflib refused the picture or the file could not be written; what() says why.
 class GifFailure : public std::runtime_error {
  public:
@@ -42,7 +44,7 @@ class GifEncoder {
   static constexpr int kLargestSide = 65535;
 
   // A `width` by `height` animation in `palette`'s colours (256 at most), numbered from 0.
-  // Throws GifFailure.
+  // Throws GifFailure, giflib's absence included.
   GifEncoder(std::FILE* file, int width, int height, std::span<const Rgb> palette);
   // Without finish() the file is left cut short.
   ~GifEncoder();
@@ -60,6 +62,7 @@ class GifEncoder {
  private:
   [[noreturn]] void fail(int error);
 
+  const GifLibrary& lib_;
   std::FILE* file_;
   GifFileType* gif_ = nullptr;
   int width_;

@@ -1,27 +1,18 @@
 #include "packs/ArchiveLibrary.hpp"
 
-#include <dlfcn.h>
-
-#include <string>
+#include "console/LateLibrary.hpp"
 
 namespace meriskad {
 namespace {
 
 ArchiveLibrary load() {
-  // RTLD_NOW: a library that lacks a call is found out here, not in the middle of a read.
-  void* handle = ::dlopen(MERISKAD_LIBARCHIVE_SONAME, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr)
-    throw ArchiveLibraryMissing("packs are read with libarchive (" MERISKAD_LIBARCHIVE_SONAME
-                                "), which is not installed");
+  const LateLibrary<ArchiveLibraryMissing> opened(
+      MERISKAD_LIBARCHIVE_SONAME,
+      "packs are read with libarchive (" MERISKAD_LIBARCHIVE_SONAME "), which is not installed");
   ArchiveLibrary library;
-  const auto resolve = [&](auto& pointer, const char* name) {
-    pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(::dlsym(handle, name));
-    if (pointer == nullptr)
-      throw ArchiveLibraryMissing(std::string(MERISKAD_LIBARCHIVE_SONAME " has no ") + name);
-  };
-#define MERISKAD_ARCHIVE_RESOLVE(name) resolve(library.name, #name);
-  MERISKAD_ARCHIVE_CALLS(MERISKAD_ARCHIVE_RESOLVE)
-#undef MERISKAD_ARCHIVE_RESOLVE
+#define MERISKAD_ARCHIVE_BIND(name) opened.bind(library.name, #name);
+  MERISKAD_ARCHIVE_CALLS(MERISKAD_ARCHIVE_BIND)
+#undef MERISKAD_ARCHIVE_BIND
   return library;
 }
 
