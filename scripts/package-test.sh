@@ -44,6 +44,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libarchive13* ]] || fail "the package does not depend on libarchive13: $depends"
 [[ $depends == *libtinfo6* ]] || fail "the package does not depend on libtinfo6: $depends"
 [[ $depends == *libgif7* ]] || fail "the package does not depend on libgif7: $depends"
+[[ $depends == *libpng16-16* ]] || fail "the package does not depend on libpng16-16: $depends"
 # Debian's own checks of a package: the man page and changelog gzipped, a copyright file,
 # the control fields. Any error or warning fails.
 lintian --fail-on error,warning "$deb" || fail "lintian finds fault with $deb"
@@ -88,6 +89,14 @@ printf '%s' "$output" | grep -qaP '\e\[([0-9;]*;)?31(;[0-9;]*)?mERROR: Must Incl
   fail "no red 'ERROR: Must Include Filename.' in: $(printf '%s' "$output" | od -c | head -5)"
 version=$(meriskad --version) || fail "meriskad --version exited with $?"
 [[ $version =~ ^meriskad\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "meriskad --version says '$version'"
+# libpng and giflib are opened at the first export, by the names the package depends on.
+exports=$(mktemp -d)
+example=/usr/share/doc/meriskad/examples/harbour.ans
+meriskad --png="$exports/harbour.png" "$example" || fail "meriskad --png exited with $?"
+[ "$(head -c 4 "$exports/harbour.png" | tail -c 3)" = PNG ] || fail "meriskad --png wrote no PNG"
+meriskad --gif="$exports/harbour.gif" "$example" || fail "meriskad --gif exited with $?"
+[ "$(head -c 6 "$exports/harbour.gif")" = GIF89a ] || fail "meriskad --gif wrote no GIF"
+rm -r "$exports"
 status=0
 meriskad --no-such-option >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "a usage error exited with $status, not 2"
