@@ -34,8 +34,10 @@ void interpretOurs(benchmark::State& state, const std::string& art, Feed feed) {
     if (feed == Feed::wholeFile) {
       device.write(art);
     } else {
-      for (std::size_t i = 0; i < art.size(); ++i)
-        device.write(std::string_view(art).substr(i, 1));
+      // As the replay walks a record: a pointer along it, each byte handed over on its own.
+      const char* const end = art.data() + art.size();
+      for (const char* byte = art.data(); byte != end; ++byte)
+        device.write({byte, 1});
     }
     benchmark::DoNotOptimize(cells);
     benchmark::ClobberMemory();

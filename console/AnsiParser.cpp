@@ -53,7 +53,7 @@ void AnsiParser::advanceBytes(AnsiHandler& handler, std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
-    if (state_ != State::ground) {
+    if (progress_.state != State::ground) {
       stepInSequence(handler, p++);
       continue;
     }
@@ -131,20 +131,20 @@ void AnsiParser::stepInSequence(AnsiHandler& handler, const char* byte) {
   const std::uint8_t b = asByte(byte);
   if (b == kEsc) {
     // ESC inside a string may start its terminator; anywhere else it starts over.
-    if (state_ == State::string) {
-      state_ = State::stringEscape;
+    if (progress_.state == State::string) {
+      progress_.state = State::stringEscape;
     } else {
       beginEscape();
     }
     return;
   }
   // A string runs to its end whatever its length (a sixel image is one): only its state is kept.
-  if (state_ == State::string) {
+  if (progress_.state == State::string) {
     onString(b);
     return;
   }
-  ++length_;
-  switch (state_) {
+  ++progress_.length;
+  switch (progress_.state) {
     case State::ground:
       break;
     case State::escape:
@@ -170,17 +170,18 @@ void AnsiParser::stepInSequence(AnsiHandler& handler, const char* byte) {
       break;
     case State::stringEscape:
       if (b == '\\') {
-        state_ = State::ground;
+        progress_.state = State::ground;
       } else {
         // The ESC ended the string and begins a sequence of its own.
-        state_ = State::escape;
-        length_ = 2;
+        progress_.state = State::escape;
+        progress_.length = 2;
         onEscape(handler, byte);
       }
       break;
   }
   // A lone ESC[ or a runaway parameter list must not swallow the rest of the art.
-  if (state_ != State::ground && length_ >= kMaxSequenceLength) state_ = State::ground;
+  if (progress_.state != State::ground && progress_.length >= kMaxSequenceLength)
+    progress_.state = State::ground;
 }
 
 void AnsiParser::onEscape(AnsiHandler& handler, const char* byte) {
@@ -188,12 +189,12 @@ void AnsiParser::onEscape(AnsiHandler& handler, const char* byte) {
   if (b == '[') {
     beginCsi();
   } else if (opensString(b)) {
-    state_ = State::string;
+    progress_.state = State::string;
   } else if (isIntermediate(b)) {
-    state_ = State::escapeIntermediate;
+    progress_.state = State::escapeIntermediate;
   } else {
     // DOS knows no other escape: the ESC is dropped and the byte is ordinary.
-    state_ = State::ground;
+    progress_.state = State::ground;
     groundByte(handler, byte);
   }
 }
@@ -202,7 +203,7 @@ void AnsiParser::onEscapeIntermediate(AnsiHandler& handler, const char* byte) {
   const std::uint8_t b = asByte(byte);
   if (isIntermediate(b)) return;
   if (b >= 0x30 && b <= 0x7E) {
-    state_ = State::ground;  // a complete escape sequence we have no use for
+    progress_.state = State::ground;  // a complete escape sequence we have no use for
     return;
   }
   onStray(handler, byte);
@@ -212,22 +213,22 @@ void AnsiParser::onCsi(AnsiHandler& handler, const char* byte) {
   const std::uint8_t b = asByte(byte);
   if (isDigit(b)) {
     addDigit(static_cast<std::uint8_t>(b - '0'));
-    state_ = State::csiParam;
+    progress_.state = State::csiParam;
   } else if (b == ';' || b == ':') {
     endParam();
-    subParameter_ = b == ':';
-    state_ = State::csiParam;
+    progress_.subParameter = b == ':';
+    progress_.state = State::csiParam;
   } else if (b == '"') {
     // ESC[0;68;"dir";13p: the quoted text must not end the sequence at its first letter.
-    state_ = State::csiQuoted;
-  } else if (isPrivateMarker(b) && state_ == State::csiEntry) {
-    leader_ = b;
-    state_ = State::csiParam;
+    progress_.state = State::csiQuoted;
+  } else if (isPrivateMarker(b) && progress_.state == State::csiEntry) {
+    progress_.leader = b;
+    progress_.state = State::csiParam;
   } else if (isParamByte(b)) {
-    state_ = State::csiIgnore;  // a marker out of place
+    progress_.state = State::csiIgnore;  // a marker out of place
   } else if (isIntermediate(b)) {
-    intermediate_ = b;
-    state_ = State::csiIntermediate;
+    progress_.intermediate = b;
+    progress_.state = State::csiIntermediate;
   } else if (isFinal(b)) {
     dispatchCsi(handler, b);
   } else {
@@ -238,7 +239,7 @@ void AnsiParser::onCsi(AnsiHandler& handler, const char* byte) {
 void AnsiParser::onCsiIntermediate(AnsiHandler& handler, const char* byte) {
   const std::uint8_t b = asByte(byte);
   if (isIntermediate(b) || isParamByte(b)) {
-    state_ = State::csiIgnore;  // one intermediate is all any sequence we know uses
+    progress_.state = State::csiIgnore;  // one intermediate is all any sequence we know uses
   } else if (isFinal(b)) {
     dispatchCsi(handler, b);
   } else {
@@ -250,19 +251,19 @@ void AnsiParser::onCsiIgnore(AnsiHandler& handler, const char* byte) {
   const std::uint8_t b = asByte(byte);
   if (isIntermediate(b) || isParamByte(b)) return;
   if (isFinal(b)) {
-    state_ = State::ground;
+    progress_.state = State::ground;
     return;
   }
   onStray(handler, byte);
 }
 
 void AnsiParser::onCsiQuoted(std::uint8_t byte) {
-  if (byte == '"') state_ = State::csiParam;
+  if (byte == '"') progress_.state = State::csiParam;
 }
 
 void AnsiParser::onString(std::uint8_t byte) {
   // xterm lets BEL end an OSC; taking it for every string costs nothing.
-  if (byte == kBel) state_ = State::ground;
+  if (byte == kBel) progress_.state = State::ground;
 }
 
 void AnsiParser::onStray(AnsiHandler& handler, const char* byte) {
@@ -271,31 +272,8 @@ void AnsiParser::onStray(AnsiHandler& handler, const char* byte) {
     handler.execute(b);  // as a VT does: controls act in the middle of a sequence
     return;
   }
-  state_ = State::ground;
+  progress_.state = State::ground;
   handler.print({byte, 1});
-}
-
-void AnsiParser::addDigit(std::uint8_t digit) {
-  hasParams_ = true;
-  const std::uint32_t value = current_ == CsiSequence::kOmitted ? 0 : current_;
-  current_ = std::min<std::uint32_t>(value * 10 + digit, CsiSequence::kMaxValue);
-}
-
-void AnsiParser::endParam() {
-  hasParams_ = true;
-  if (sequence_.count < CsiSequence::kMaxParams) {
-    if (subParameter_) sequence_.subParameters |= static_cast<std::uint16_t>(1u << sequence_.count);
-    sequence_.params[sequence_.count++] = static_cast<std::uint16_t>(current_);
-  }
-  current_ = CsiSequence::kOmitted;
-}
-
-void AnsiParser::dispatchCsi(AnsiHandler& handler, std::uint8_t finalByte) {
-  if (hasParams_) endParam();
-  sequence_.key = csiKey(static_cast<char>(finalByte), static_cast<char>(leader_),
-                         static_cast<char>(intermediate_));
-  state_ = State::ground;
-  handler.csiDispatch(sequence_);
 }
 
 }  // namespace meriskad

@@ -61,13 +61,20 @@ class AnsiParser {
 
   // Feeds bytes; a sequence may be split anywhere between calls.
   void advance(AnsiHandler& handler, std::string_view bytes) {
-    // The replay sends one byte per call: spare it the loop of advanceBytes.
     if (bytes.size() == 1) {
-      advanceOne(handler, bytes.data());
+      step(handler, bytes.data());
       return;
     }
     advanceBytes(handler, bytes);
   }
+
+  // Feeds one byte, as the replay sends the art. The bytes most art is made of (glyphs,
+  // ESC [, digits, ';' and final bytes) take a few steps each, the rest go through the state
+  // machine. `Handler` is AnsiHandler or a final class derived from it, which the calls then
+  // reach without a virtual call; a handler whose overrides are private makes the parser its
+  // friend.
+  template <typename Handler>
+  [[gnu::always_inline]] void step(Handler& handler, const char* byte);
 
   // Every byte but CR, LF, BS, TAB, BEL and ESC.
   static constexpr bool isGlyph(char c) {
@@ -85,7 +92,7 @@ class AnsiParser {
   }
 
   // False while a sequence is half read.
-  bool inGround() const { return state_ == State::ground; }
+  bool inGround() const { return progress_.state == State::ground; }
 
  private:
   enum class State : std::uint8_t {
@@ -101,68 +108,20 @@ class AnsiParser {
     stringEscape,  // ESC inside a string: a following '\' ends it
   };
 
+  // Where the parser stands between bytes, in eight bytes: the one-byte step loads and
+  // stores no more, and a new CSI sequence starts with one store.
+  struct Progress {
+    State state = State::ground;
+    std::uint8_t length = 0;  // bytes of the sequence so far, ESC included
+    std::uint8_t leader = 0;
+    std::uint8_t intermediate = 0;
+    std::uint16_t current = CsiSequence::kOmitted;  // the parameter being read
+    std::uint8_t count = 0;                         // the parameters ended before it
+    bool subParameter = false;                      // the parameter being read follows a ':'
+  };
+  static constexpr Progress kCsiStart{State::csiEntry, 2, 0, 0, CsiSequence::kOmitted, 0, false};
+
   void advanceBytes(AnsiHandler& handler, std::string_view bytes);
-  // One byte: the bytes most art is made of (glyphs, ESC [, digits, ';' and final bytes)
-  // in a few steps each, the rest through stepInSequence.
-  void advanceOne(AnsiHandler& handler, const char* byte) {
-    const auto b = static_cast<std::uint8_t>(*byte);
-    switch (state_) {
-      case State::ground:
-        if (isGlyph(*byte)) {
-          handler.print({byte, 1});
-        } else if (b == 0x1B) {
-          beginEscape();
-        } else {
-          handler.execute(b);
-        }
-        return;
-      case State::escape:
-        if (b == '[') {
-          ++length_;
-          beginCsi();
-          return;
-        }
-        break;
-      case State::csiEntry:
-      case State::csiParam:
-        if (stepInParameters(handler, b)) return;
-        break;
-      default:
-        break;
-    }
-    stepInSequence(handler, byte);
-  }
-  // Inside ESC [ parameters, digits, ';' and the final byte are taken here, as wholeCsi
-  // takes them. False for any other byte, left to stepInSequence.
-  bool stepInParameters(AnsiHandler& handler, std::uint8_t b) {
-    if (length_ >= kMaxSequenceLength - 1) return false;
-    if (b >= '0' && b <= '9') {
-      ++length_;
-      state_ = State::csiParam;
-      hasParams_ = true;
-      const std::uint32_t value = current_ == CsiSequence::kOmitted ? 0 : current_;
-      current_ = std::min<std::uint32_t>(value * 10 + (b - '0'), CsiSequence::kMaxValue);
-      return true;
-    }
-    if (b == ';') {
-      ++length_;
-      state_ = State::csiParam;
-      hasParams_ = true;
-      if (sequence_.count < CsiSequence::kMaxParams) {
-        if (subParameter_)
-          sequence_.subParameters |= static_cast<std::uint16_t>(1u << sequence_.count);
-        sequence_.params[sequence_.count++] = static_cast<std::uint16_t>(current_);
-      }
-      current_ = CsiSequence::kOmitted;
-      subParameter_ = false;
-      return true;
-    }
-    if (b >= 0x40 && b <= 0x7E) {
-      dispatchCsi(handler, b);
-      return true;
-    }
-    return false;
-  }
   // The sequence starting at `escape` when it is whole and plain: the byte after it, or
   // nullptr (and nothing done) for the state machine to take it.
   const char* wholeCsi(AnsiHandler& handler, const char* escape, const char* end);
@@ -180,31 +139,89 @@ class AnsiParser {
   void groundByte(AnsiHandler& handler, const char* byte);
 
   void beginEscape() {
-    state_ = State::escape;
-    length_ = 1;
+    progress_.state = State::escape;
+    progress_.length = 1;
   }
   void beginCsi() {
-    state_ = State::csiEntry;
-    leader_ = 0;
-    intermediate_ = 0;
-    hasParams_ = false;
-    current_ = CsiSequence::kOmitted;
-    subParameter_ = false;
-    sequence_.count = 0;
+    progress_ = kCsiStart;
     sequence_.subParameters = 0;
   }
-  void addDigit(std::uint8_t digit);
-  void endParam();
-  void dispatchCsi(AnsiHandler& handler, std::uint8_t finalByte);
+  void addDigit(std::uint8_t digit) {
+    const std::uint32_t value = progress_.current == CsiSequence::kOmitted ? 0 : progress_.current;
+    progress_.current = static_cast<std::uint16_t>(
+        std::min<std::uint32_t>(value * 10 + digit, CsiSequence::kMaxValue));
+  }
+  void endParam() {
+    Progress& p = progress_;
+    if (p.count < CsiSequence::kMaxParams) {
+      if (p.subParameter) sequence_.subParameters |= static_cast<std::uint16_t>(1u << p.count);
+      sequence_.params[p.count++] = p.current;
+    }
+    p.current = CsiSequence::kOmitted;
+  }
+  template <typename Handler>
+  void dispatchCsi(Handler& handler, std::uint8_t finalByte) {
+    Progress& p = progress_;
+    // Any digit or separator read leaves a parameter to end; a bare "ESC[m" has none.
+    if (p.current != CsiSequence::kOmitted || p.count > 0) endParam();
+    sequence_.key = csiKey(static_cast<char>(finalByte), static_cast<char>(p.leader),
+                           static_cast<char>(p.intermediate));
+    sequence_.count = p.count;
+    p.state = State::ground;
+    handler.csiDispatch(sequence_);
+  }
 
-  State state_ = State::ground;
-  int length_ = 0;
-  std::uint8_t leader_ = 0;
-  std::uint8_t intermediate_ = 0;
-  bool hasParams_ = false;
-  std::uint32_t current_ = CsiSequence::kOmitted;
-  bool subParameter_ = false;  // the parameter being read follows a ':'
+  Progress progress_;
   CsiSequence sequence_;
 };
+
+template <typename Handler>
+inline void AnsiParser::step(Handler& handler, const char* byte) {
+  const auto b = static_cast<std::uint8_t>(*byte);
+  Progress& p = progress_;
+  switch (p.state) {
+    case State::ground:
+      if (isGlyph(*byte)) {
+        handler.print({byte, 1});
+      } else if (b == 0x1B) {
+        beginEscape();
+      } else {
+        handler.execute(b);
+      }
+      return;
+    case State::escape:
+      if (b == '[') {
+        beginCsi();
+        return;
+      }
+      break;
+    case State::csiEntry:
+    case State::csiParam:
+      // Inside ESC [ parameters digits, ';' and the final byte are taken here, as wholeCsi
+      // takes them; the last byte the length allows is left to the state machine.
+      if (p.length >= kMaxSequenceLength - 1) break;
+      if (b >= '0' && b <= '9') {
+        ++p.length;
+        p.state = State::csiParam;
+        addDigit(static_cast<std::uint8_t>(b - '0'));
+        return;
+      }
+      if (b == ';') {
+        ++p.length;
+        p.state = State::csiParam;
+        endParam();
+        p.subParameter = false;
+        return;
+      }
+      if (b >= 0x40 && b <= 0x7E) {
+        dispatchCsi(handler, b);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  stepInSequence(handler, byte);
+}
 
 }  // namespace meriskad

@@ -24,6 +24,7 @@ void Canvas::scrollUp(Cell blank) {
 }
 
 void Canvas::findScreenRows() {
+  scrolledOff_ = rows() - kScreenRows;
   for (int row = 1; row <= kScreenRows; ++row)
     screen_[static_cast<std::size_t>(row - 1)] = &rows_[index(scrolledOff() + row)];
 }

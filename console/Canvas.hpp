@@ -43,7 +43,7 @@ class Canvas {
 
   // Canvas rows count from 1 at the oldest row kept; the screen's row 1 is scrolledOff() + 1.
   int rows() const { return static_cast<int>(rows_.size()); }
-  int scrolledOff() const { return rows() - kScreenRows; }
+  int scrolledOff() const { return scrolledOff_; }
   const Row& row(int canvasRow) const { return rows_[index(canvasRow)]; }
 
   // The device's own screen, rows 1-25, columns() wide; a row handed out to be drawn on
@@ -82,6 +82,9 @@ class Canvas {
   // The screen's rows in the deque, looked up once per scroll rather than once per glyph;
   // a deque's elements stay where they are while rows come and go at its ends.
   std::array<Row*, kScreenRows> screen_{};
+  // rows() - kScreenRows, kept with screen_: a deque's size is worked out from its blocks,
+  // which every glyph drawn would pay for.
+  int scrolledOff_ = 0;
   int lastWritten_ = 0;
 };
 

@@ -47,45 +47,16 @@ void ConsoleDevice::setBellHandler(std::function<void()> onBell) {
   onBell_ = std::move(onBell);
 }
 
-void ConsoleDevice::write(std::string_view bytes) {
-  // The replay writes a byte a call, most of them glyphs: those go straight to the cells,
-  // without the parser's call back through its handler.
-  if (bytes.size() == 1 && parser_.inGround() && AnsiParser::isGlyph(bytes[0])) {
-    printGlyph(static_cast<std::uint8_t>(bytes[0]));
-    return;
-  }
-  parser_.advance(*this, bytes);
-}
-
 void ConsoleDevice::setCursor(Position p) {
   cursor_ = {clampRow(p.row), clampColumn(p.column)};
 }
 
-void ConsoleDevice::printGlyph(std::uint8_t glyph) {
-  // Short of the last column: the replay's every glyph, and most runs in art that is
-  // mostly escape sequences. The cursor is read once and moved before the cells are
-  // stored, since a cell's bytes may alias anything and would make it be read again.
-  const Position at = cursor_;
-  if (at.column >= columns()) {
-    printAtLastColumn(glyph);
-    return;
-  }
-  cursor_.column = at.column + 1;
-  Cell drawn = drawn_;
-  drawn.glyph = glyph;
-  surface_.put(at, drawn);
-}
-
 void ConsoleDevice::printAtLastColumn(std::uint8_t glyph) {
   const char byte = static_cast<char>(glyph);
-  print({&byte, 1});
+  printRun({&byte, 1});
 }
 
-void ConsoleDevice::print(std::string_view run) {
-  if (run.size() == 1 && cursor_.column < columns()) {
-    printGlyph(static_cast<std::uint8_t>(run[0]));
-    return;
-  }
+void ConsoleDevice::printRun(std::string_view run) {
   // The glyphs that fit on the cursor's row go in one stretch; the last column may wrap.
   while (!run.empty()) {
     const auto room = static_cast<std::size_t>(columns() - cursor_.column + 1);

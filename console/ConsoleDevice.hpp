@@ -60,7 +60,9 @@ class ConsoleDevice final : private AnsiHandler {
   // BEL: the caller sounds the bell; it is not drawn.
   void setBellHandler(std::function<void()> onBell);
   // Interprets the bytes; a sequence split over several calls acts as if sent in one.
-  void write(std::string_view bytes);
+  // Inline, with the parser's one-byte step and the drawing of a glyph: the replay writes a
+  // byte a call, and a call of its own for each would cost about as much as the byte.
+  [[gnu::always_inline]] void write(std::string_view bytes);
   // One cell of a picture, in its own glyph and colours, at the cursor; the cursor then
   // moves right, and stays in the art's last column rather than wrapping. The pen is unchanged.
   void drawCell(Cell cell);
@@ -81,11 +83,15 @@ class ConsoleDevice final : private AnsiHandler {
   bool wrapEnabled() const { return wrap_; }
 
  private:
+  // The parser's one-byte step calls the overrides below directly.
+  friend class AnsiParser;
+
   void print(std::string_view run) override;
-  // One glyph at the cursor, as print draws a run of one.
+  // One glyph at the cursor, as printRun draws a run of one.
   void printGlyph(std::uint8_t glyph);
   // Kept out of printGlyph, which then needs no guard on its stack.
   [[gnu::noinline]] void printAtLastColumn(std::uint8_t glyph);
+  void printRun(std::string_view run);
   void execute(std::uint8_t control) override;
   void csiDispatch(const CsiSequence& sequence) override;
 
@@ -131,5 +137,36 @@ class ConsoleDevice final : private AnsiHandler {
   DeviceModes modes_;
   std::vector<Rgb> extendedColours_;  // the table's colours from number 16 on
 };
+
+inline void ConsoleDevice::write(std::string_view bytes) {
+  // The step knows this device's type, so its glyphs and sequences come here without a
+  // virtual call.
+  if (bytes.size() == 1) {
+    parser_.step(*this, bytes.data());
+    return;
+  }
+  parser_.advance(*this, bytes);
+}
+
+inline void ConsoleDevice::print(std::string_view run) {
+  if (run.size() == 1) {
+    printGlyph(static_cast<std::uint8_t>(run[0]));
+    return;
+  }
+  printRun(run);
+}
+
+inline void ConsoleDevice::printGlyph(std::uint8_t glyph) {
+  // Short of the last column: the replay's every glyph, and most runs in art that is
+  // mostly escape sequences. The cursor is read once and moved before the cells are
+  // stored, since a cell's bytes may alias anything and would make it be read again.
+  const Position at = cursor_;
+  if (at.column >= columns()) {
+    printAtLastColumn(glyph);
+    return;
+  }
+  cursor_.column = at.column + 1;
+  surface_.putGlyph(at, drawn_, glyph);
+}
 
 }  // namespace meriskad

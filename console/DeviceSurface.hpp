@@ -26,6 +26,20 @@ class DeviceSurface {
     if (at.column <= kScreenColumns) screen_.at(at) = cell;
     if (canvas_) canvas_->screenRow(at.row)[static_cast<std::size_t>(at.column - 1)] = cell;
   }
+  // `glyph` in the pen's colours. The pen goes in whole and the glyph over it: a cell built
+  // first is put together a byte at a time.
+  void putGlyph(Position at, const Cell& pen, std::uint8_t glyph) {
+    if (at.column <= kScreenColumns) {
+      Cell& cell = screen_.at(at);
+      cell = pen;
+      cell.glyph = glyph;
+    }
+    if (canvas_) {
+      Cell& cell = canvas_->screenRow(at.row)[static_cast<std::size_t>(at.column - 1)];
+      cell = pen;
+      cell.glyph = glyph;
+    }
+  }
   // `glyphs` in the pen's colours from `at` on, all on its row.
   void putRun(Position at, Cell pen, std::string_view glyphs);
   // Everything moves up a row, a blank row 25 comes in below.
