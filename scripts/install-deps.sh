@@ -7,7 +7,7 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
           man-db groff-base bash-completion lintian
           # The real-terminal tests: an X server of their own, the terminals, and the
           # tools that type into them and photograph them.
-          xvfb xterm rxvt-unicode stterm kitty tmux xdotool x11-apps imagemagick
+          xvfb xterm rxvt-unicode stterm kitty lxterminal tmux xdotool x11-apps imagemagick
           xfonts-base fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The whole real-terminal matrix: the sample and every corpus file in every terminal the
-# tests know (xterm in two fonts, urxvt, st, kitty, tmux), in 16 colours, true colour and
-# palette mode, at 80x25 and 80x24, with the menus and the title on the sample in each, a
-# 60x20 window and a 160-column piece. Prints the results as the README's table, then the
-# checks that failed. Usage: scripts/terminal-matrix.sh [BUILD_DIR] (default build/dev,
-# built first); SHARDS=N runs N at once (default 8), each with an X server of its own.
+# tests know (xterm in two fonts, urxvt, st, kitty, lxterminal for VTE, tmux), in 16
+# colours, true colour and palette mode, at 80x25 and 80x24, with the menus and the title
+# on the sample in each, a 60x20 window and a 160-column piece. Prints the results as the
+# README's table, then the checks that failed. Usage: scripts/terminal-matrix.sh
+# [BUILD_DIR] (default build/dev, built first); SHARDS=N runs N at once (default 8), each
+# with an X server of its own; GTEST_FILTER='*lxterminal*' runs one terminal's checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/dev}
@@ -43,6 +44,6 @@ if grep -q $'\tfailed$' "$work/results.tsv"; then
   echo
   echo "Failed:"
   grep $'\tfailed$' "$work/results.tsv" | cut -f3 | sort | sed 's/^/- /'
-  grep -h -A3 "Failure" "$work"/shard*.log | grep -E "moment|goodbye|after the run" | sort | uniq -c |
+  grep -h -A4 "Failure" "$work"/shard*.log | grep -E "moment|goodbye|after the run" | sort | uniq -c |
     sort -rn | head -20
 fi

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "console/CellAppearance.hpp"
 #include "console/Cp437.hpp"
@@ -28,6 +29,21 @@ bool blendOf(Rgb seen, Rgb ink, Rgb ground) {
   if (t < 0 || t > 1) return false;
   const double er = pr - t * dr, eg = pg - t * dg, eb = pb - t * db;
   return er * er + eg * eg + eb * eb <= 24.0 * 24.0;
+}
+
+// VTE draws the shades itself, each as one flat colour: its share of ink over the
+// background (a quarter, a half, three quarters), where a font stipples the two.
+std::optional<Rgb> flatShade(std::uint8_t glyph, Rgb ink, Rgb ground) {
+  if (glyph < 0xB0 || glyph > 0xB2) return std::nullopt;
+  const int quarters = glyph - 0xB0 + 1;
+  const auto mix = [quarters](std::uint8_t i, std::uint8_t g) {
+    return static_cast<std::uint8_t>((i * quarters + g * (4 - quarters) + 2) / 4);
+  };
+  return Rgb{mix(ink.r, ground.r), mix(ink.g, ground.g), mix(ink.b, ground.b)};
+}
+
+bool veryNear(Rgb a, Rgb b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 12;
 }
 
 struct CellColours {
@@ -85,6 +101,8 @@ ScreenVerdict judgePicture(const RgbPicture& picture, const CellGeometry& g,
       const CellColours want = wantedColours(cell, expected, choice, terminal);
       int ground = 0, ink = 0, blend = 0, other = 0;
       std::map<std::uint32_t, int> counts;
+      const std::optional<Rgb> shade =
+          want.inkShows ? flatShade(cell.glyph, want.ink, want.ground) : std::nullopt;
       // Some fonts' glyphs reach a pixel into the next cell sideways: but for a full
       // block, whose edges are the point, the cell's outer columns are left out.
       const int margin = cell.glyph == kFullBlock ? 0 : 1;
@@ -92,7 +110,9 @@ ScreenVerdict judgePicture(const RgbPicture& picture, const CellGeometry& g,
         for (int x = x0 + margin; x < x0 + g.width - margin; ++x) {
           const Rgb seen = picture.at(x, y);
           ++counts[(std::uint32_t{seen.r} << 16) | (std::uint32_t{seen.g} << 8) | seen.b];
-          if (near(seen, want.ground)) {
+          if (shade && veryNear(seen, *shade)) {
+            ++blend;
+          } else if (near(seen, want.ground)) {
             ++ground;
           } else if (want.inkShows && near(seen, want.ink)) {
             ++ink;

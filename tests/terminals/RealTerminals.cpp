@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/TempFiles.hpp"
 #include "tests/terminals/ChildProcesses.hpp"
 
 namespace meriskad::testing {
@@ -87,8 +88,12 @@ class XTerminal : public RealTerminal {
  public:
   XTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
             const XServer& display, TerminalSize size, int border, const std::string& searchBy,
-            const std::string& className, const TerminalColours& colours, std::string& whyNot)
-      : display_(display.display()), size_(size), colours_(colours) {
+            const std::string& className, const TerminalColours& colours,
+            std::unique_ptr<TempDirectory> settings, std::string& whyNot)
+      : display_(display.display()),
+        size_(size),
+        colours_(colours),
+        settings_(std::move(settings)) {
     std::vector<std::string> env = environment;
     env.push_back("DISPLAY=" + display_);
     program_ = std::make_unique<ChildProgram>(argv, env);
@@ -159,6 +164,8 @@ class XTerminal : public RealTerminal {
   std::string display_;
   TerminalSize size_;
   TerminalColours colours_;
+  // The terminal's own settings, where it reads them from a file: kept until it has gone.
+  std::unique_ptr<TempDirectory> settings_;
   std::unique_ptr<ChildProgram> program_;
   std::string window_;
   CellGeometry geometry_;
@@ -367,7 +374,8 @@ std::unique_ptr<RealTerminal> startX(const std::vector<std::string>& argv,
                                      const std::string& searchBy, const std::string& className,
                                      const XServer& display, TerminalSize size, int border,
                                      std::string& whyNot,
-                                     const TerminalColours& colours = kHarnessColours) {
+                                     const TerminalColours& colours = kHarnessColours,
+                                     std::unique_ptr<TempDirectory> settings = nullptr) {
   if (!display.failure().empty()) {
     whyNot = display.failure();
     return nullptr;
@@ -377,7 +385,7 @@ std::unique_ptr<RealTerminal> startX(const std::vector<std::string>& argv,
     return nullptr;
   }
   auto terminal = std::make_unique<XTerminal>(argv, environment, display, size, border, searchBy,
-                                              className, colours, whyNot);
+                                              className, colours, std::move(settings), whyNot);
   return whyNot.empty() ? std::move(terminal) : nullptr;
 }
 
@@ -404,6 +412,45 @@ std::vector<std::string> xtermArguments(const std::string& className, TerminalSi
     argv.insert(argv.end(), {"-xrm", r});
   argv.insert(argv.end(), {"-xrm", "*cursorBlink: false", "-e", "sh", "-c", shellLine(command)});
   return argv;
+}
+
+std::string rgbSetting(Rgb colour) {
+  return "rgb(" + std::to_string(colour.r) + "," + std::to_string(colour.g) + "," +
+         std::to_string(colour.b) + ")";
+}
+
+// A home of its own for a VTE terminal, lxterminal, whose font, palette and chrome come
+// only from its settings file: the harness's 16 and defaults, DejaVu Sans Mono 12 (VTE
+// draws the box and block glyphs itself, filling the cell), no menu bar, no scroll bar.
+std::unique_ptr<TempDirectory> lxterminalHome(TerminalSize size) {
+  std::vector<std::string> lines{"[general]",
+                                 "fontname=DejaVu Sans Mono 12",
+                                 "scrollback=0",
+                                 "bgcolor=" + rgbSetting(kHarnessColours.background),
+                                 "fgcolor=" + rgbSetting(kHarnessColours.foreground),
+                                 "color_preset=Custom",
+                                 "boldbright=false",
+                                 "cursorblinks=false",
+                                 "audiblebell=false",
+                                 "visualbell=false",
+                                 "geometry_columns=" + std::to_string(size.columns),
+                                 "geometry_rows=" + std::to_string(size.rows),
+                                 "hidescrollbar=true",
+                                 "hidemenubar=true",
+                                 "hideclosebutton=true",
+                                 "disablef10=true",
+                                 "disablealt=true",
+                                 "disableconfirm=true"};
+  for (std::size_t i = 0; i < 16; ++i)
+    lines.push_back("palette_color_" + std::to_string(i) + "=" +
+                    rgbSetting(kHarnessColours.ansi[i]));
+  std::string settings;
+  for (const std::string& line : lines)
+    settings += line + "\n";
+  auto home = std::make_unique<TempDirectory>();
+  std::filesystem::create_directories(home->path() / "config" / "lxterminal");
+  home->write("config/lxterminal/lxterminal.conf", settings);
+  return home;
 }
 
 }  // namespace
@@ -517,6 +564,34 @@ const std::vector<TerminalKind>& terminalKinds() {
          // Mesa's software GL: there is no GPU under Xvfb.
          return startX(argv, {"LANG=C.UTF-8", "LIBGL_ALWAYS_SOFTWARE=1"}, "--class", cls, display,
                        size, 0, whyNot);
+       }},
+      // VTE, the widget of GNOME's terminal and many more, in lxterminal. It needs no D-Bus
+      // session: with GTK's accessibility bridge off it never asks for one.
+      {"lxterminal", "lxterminal",
+       [] {
+         return firstLine({"sh", "-c",
+                           "echo \"lxterminal $(dpkg-query -W -f '${Version}' lxterminal), VTE "
+                           "$(dpkg-query -W -f '${Version}' libvte-2.91-0)\""});
+       },
+       [](const TerminalKind&, const XServer& display, TerminalSize size,
+          const TerminalCommand& command, std::string& whyNot) {
+         const std::string cls = uniqueClass();
+         auto home = lxterminalHome(size);
+         const std::string h = home->path().string();
+         // GDK_BACKEND: a Wayland session's display would take the window away from ours.
+         const std::vector<std::string> environment{"LANG=C.UTF-8",
+                                                    "HOME=" + h,
+                                                    "XDG_CONFIG_HOME=" + h + "/config",
+                                                    "XDG_CACHE_HOME=" + h + "/cache",
+                                                    "XDG_DATA_HOME=" + h + "/data",
+                                                    "GDK_BACKEND=x11",
+                                                    "NO_AT_BRIDGE=1"};
+         return startX(
+             {"lxterminal", "--no-remote", "--class=" + cls,
+              "--geometry=" + std::to_string(size.columns) + "x" + std::to_string(size.rows), "-e",
+              "sh", "-c", shellLine(command)},
+             environment, "--class", cls, display, size, 1, whyNot, kHarnessColours,
+             std::move(home));
        }},
       {"tmux", "tmux",
        [] {

@@ -242,6 +242,7 @@ std::vector<Check> everyRunChecks() {
       {"kitty", sample(), "truecolor"},
       {"urxvt", sample(), "16"},
       {"st", sample(), "truecolor"},
+      {"lxterminal", sample(), "truecolor"},
       {"tmux", sample(), "truecolor"},
       {"tmux", sample(), "16", {24, 80}},
       {"xterm", sample(), "palette", {25, 80}, Check::Flow::menus},
