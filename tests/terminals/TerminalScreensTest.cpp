@@ -231,9 +231,9 @@ std::string corpus(const std::string& name) {
   return std::string(MERISKAD_CORPUS_DIR) + "/" + name;
 }
 
-// The subset that runs with every test run: each terminal once on the sample, the
-// reverse-video erases of the corpus in xterm, a full block's stripe in xterm with
-// DejaVu, and the menus, the goodbye and the palette put back.
+// The subset that runs with every test run: each terminal once on the sample (VTE's
+// palette set and put back too), the reverse-video erases of the corpus in xterm, a full
+// block's stripe in xterm with DejaVu, and the menus, the goodbye and the palette put back.
 std::vector<Check> everyRunChecks() {
   return {
       {"xterm", sample(), "truecolor"},
@@ -243,6 +243,7 @@ std::vector<Check> everyRunChecks() {
       {"urxvt", sample(), "16"},
       {"st", sample(), "truecolor"},
       {"lxterminal", sample(), "truecolor"},
+      {"lxterminal", sample(), "palette"},
       {"tmux", sample(), "truecolor"},
       {"tmux", sample(), "16", {24, 80}},
       {"xterm", sample(), "palette", {25, 80}, Check::Flow::menus},
