@@ -57,7 +57,8 @@ const ScreenCells& TerminalView::window(const ScreenCells& screen) {
   const int left = screen.columns() > kScreenColumns ? 1 : left_;
   for (int row = 1; row <= rows_; ++row) {
     const int from = rows_ == kScreenRows ? row : row == rows_ ? kScreenRows : top_ + row - 1;
-    std::copy_n(&screen.at(from, left), columns, &frame_.at(row, 1));
+    // Row 25 from its first column: the key help there is made to fit the terminal.
+    std::copy_n(&screen.at(from, from == kScreenRows ? 1 : left), columns, &frame_.at(row, 1));
   }
   return frame_;
 }
@@ -66,7 +67,8 @@ Position TerminalView::onTerminal(Position onScreen) const {
   int row = onScreen.row;
   if (rows_ < kScreenRows)
     row = onScreen.row == kScreenRows ? rows_ : std::clamp(onScreen.row - top_ + 1, 1, rows_ - 1);
-  return {row, std::clamp(onScreen.column - left_ + 1, 1, columns_)};
+  const int left = onScreen.row == kScreenRows ? 1 : left_;
+  return {row, std::clamp(onScreen.column - left + 1, 1, columns_)};
 }
 
 }  // namespace meriskad

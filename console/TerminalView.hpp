@@ -1,7 +1,7 @@
 #pragma once
 // What a terminal smaller than the 80x25 screen shows of it: its last row always shows
-// row 25 (the key help, the menus, the title's prompt), and the rows above it a window
-// onto rows 1-24 that follows the cursor; columns the same way. On a terminal that holds
+// row 25 (the key help, the menus, the title's prompt) from its first column, and the rows
+// above it a window onto rows 1-24 that follows the cursor, sideways too. On a terminal that holds
 // the whole screen the view is the screen itself. A frame wider than the screen (wide art
 // on a wide terminal) is never wider than the terminal: only its rows are windowed.
 

@@ -54,7 +54,7 @@ KeyAction actOnKey(Console& console, KeyString key, PaceValue& pace, bool withLi
 // The replay stands still until Space lets it go on, Enter finishes it or Escape quits;
 // every other key is read and ignored meanwhile.
 KeyAction pauseReplay(Console& console) {
-  console.showOverlayLine(25, 2, kPausedText, 1, 3);
+  console.showOverlayLine(25, 2, pausedLine(keyHelpRoom(console)), 1, 3);
   for (;;) {
     const KeyString key = console.waitForKey();
     if (key != " " && key != keys::kEnter && key != keys::kEscape) continue;

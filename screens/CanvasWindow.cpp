@@ -43,11 +43,14 @@ void CanvasWindow::scrollBy(int count) {
   top_ = std::clamp(top_ + count, 1, bottomTop());
 }
 
-std::string CanvasWindow::positionText() const {
+std::string CanvasWindow::positionText(bool brief) const {
   const std::string rows = std::to_string(top_) + "-" + std::to_string(top_ + kRows - 1);
-  if (columns_ == shown_) return "rows " + rows + " of " + std::to_string(rows_);
-  return "rows " + rows + "/" + std::to_string(rows_) + " cols " + std::to_string(left_) + "-" +
-         std::to_string(left_ + shown_ - 1) + "/" + std::to_string(columns_);
+  const std::string columns = std::to_string(left_) + "-" + std::to_string(left_ + shown_ - 1) +
+                              "/" + std::to_string(columns_);
+  const std::string of = std::to_string(rows_);
+  if (brief) return rows + "/" + of + (columns_ == shown_ ? "" : " " + columns);
+  if (columns_ == shown_) return "rows " + rows + " of " + of;
+  return "rows " + rows + "/" + of + " cols " + columns;
 }
 
 }  // namespace meriskad

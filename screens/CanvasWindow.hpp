@@ -49,8 +49,9 @@ class CanvasWindow {
   // left edge kept where it fits.
   void showColumns(int shownColumns);
 
-  // "rows 1-24 of 142"; of wide art, "rows 1-24/142 cols 41-120/160".
-  std::string positionText() const;
+  // "rows 1-24 of 142"; of wide art, "rows 1-24/142 cols 41-120/160". Brief, for a narrow
+  // terminal: "1-24/142", "1-24/142 41-120/160".
+  std::string positionText(bool brief = false) const;
 
  private:
   int bottomTop() const { return rows_ - kRows + 1; }

@@ -9,6 +9,7 @@
 #include "screens/CanvasWindow.hpp"
 #include "screens/GoodbyeClearing.hpp"
 #include "screens/InfoBox.hpp"
+#include "screens/KeyHelpLine.hpp"
 #include "screens/StatusBar.hpp"
 
 namespace meriskad {
@@ -132,14 +133,37 @@ bool available(MenuAction action, const std::optional<PlaylistPlace>& place) {
   return true;
 }
 
+// The menu's line where the replay left the window, in `room` columns.
+std::string homeMenuLine(const std::optional<PlaylistPlace>& place, int room) {
+  return place ? playlistMenuLine(*place, room) : endMenuLine(room);
+}
+
+// The keys of the scrolled line, longest first.
+constexpr std::array<std::string_view, 4> kScrolledKeys = {
+    "  [A] Again   [L] Load File   [Esc] Quit ", " [A] Again [L] Load [Esc] Quit ",
+    " [A] [L] [Esc] Quit ", " [Esc] Quit "};
+
+// Once a key has moved the window away from where the replay left it: the keys, and the
+// window's position at the right, in the longest forms of both that fit side by side.
+std::string scrolledMenuLine(const CanvasWindow& window, int room) {
+  const auto width = static_cast<std::size_t>(room);
+  for (const std::string_view keys : kScrolledKeys) {
+    for (const bool brief : {false, true}) {
+      const std::string position = window.positionText(brief) + " ";
+      if (keys.size() + position.size() > width) continue;
+      std::string line(keys);
+      line.resize(width - position.size(), ' ');
+      return line + position;
+    }
+  }
+  return fittedKeyHelp({kScrolledKeys.back()}, room);
+}
+
 // The menu's own line where the replay left the window, whatever lies below or beside it;
 // once a key has moved it away, the keys beside where the window is.
-std::string endMenuLine(const CanvasWindow& window, const std::optional<PlaylistPlace>& place) {
-  if (window.atHome()) return place ? playlistMenuLine(*place) : std::string(kEndMenuText);
-  std::string line(kEndMenuScrolledText);
-  const std::string position = window.positionText() + " ";
-  line.replace(line.size() - position.size(), position.size(), position);
-  return line;
+std::string menuLineFor(const CanvasWindow& window, const std::optional<PlaylistPlace>& place,
+                        int room) {
+  return window.atHome() ? homeMenuLine(place, room) : scrolledMenuLine(window, room);
 }
 
 EndMenuChoice leave(Console& console, MenuAction action) {
@@ -161,13 +185,29 @@ EndMenuChoice leave(Console& console, MenuAction action) {
 
 }  // namespace
 
-std::string playlistMenuLine(const PlaylistPlace& place) {
-  std::string line(kEndMenuPlaylistKeys);
-  line += std::to_string(place.position) + "/" + std::to_string(place.count) + " ";
-  const std::size_t room = kEndMenuText.size() - 1 - std::min(line.size(), kEndMenuText.size() - 1);
-  line += place.name.substr(0, room);
-  line.resize(kEndMenuText.size(), ' ');
-  return line;
+std::string endMenuLine(int room) {
+  return fittedKeyHelp({kEndMenuText, " [A] Again  [L] Load File  [Esc] Quit ",
+                        " [A] Again [L] Load [Esc] Quit ", " [A] [L] [Esc] Quit", " [Esc] Quit "},
+                       room);
+}
+
+std::string playlistMenuLine(const PlaylistPlace& place, int room) {
+  const auto width = static_cast<std::size_t>(room);
+  const std::string where = std::to_string(place.position) + "/" + std::to_string(place.count);
+  // The longest keys that leave room for the place; its name gets what is left, short of
+  // the last column.
+  for (const std::string_view keys :
+       {kEndMenuPlaylistKeys, std::string_view(" [A] Again [N] Next [P] Prev [L] Load [Esc] Quit "),
+        std::string_view(" [A] [N] [P] [L] [Esc] Quit ")}) {
+    if (keys.size() + where.size() + 1 > width) continue;
+    std::string line(keys);
+    line += where + " ";
+    if (line.size() < width)
+      line += place.name.substr(0, width - 1 - std::min(line.size(), width - 1));
+    line.resize(width, ' ');
+    return line;
+  }
+  return fittedKeyHelp({" [A] [N] [P] [L] [Esc] Quit ", " [Esc] Quit "}, room);
 }
 
 EndMenu::EndMenu(Console& console, std::vector<InfoField> info, std::optional<PlaylistPlace> place,
@@ -186,7 +226,7 @@ EndMenu::EndMenu(Console& console, std::vector<InfoField> info, std::optional<Pl
 }
 
 std::string EndMenu::line() const {
-  return endMenuLine(window_, place_);
+  return menuLineFor(window_, place_, keyHelpRoom(console_));
 }
 
 std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
@@ -221,13 +261,18 @@ std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
   return leave(console_, *action);
 }
 
-// A terminal of another width shows another number of a wide picture's columns: the
-// window, and the position on row 25, follow it.
+// A terminal of another width shows another number of a wide picture's columns, and
+// another form of the menu's line: the window and the line follow it.
 void EndMenu::fitToTerminal() {
   const int shown = window_.shownColumns();
   const int left = window_.firstColumn();
   window_.showColumns(console_.canvasWindowColumns());
-  if (window_.shownColumns() != shown || window_.firstColumn() != left) show();
+  if (window_.shownColumns() != shown || window_.firstColumn() != left) {
+    show();
+    return;
+  }
+  // The line, in the form that fits the new width.
+  drawKeyHelp(console_, line());
 }
 
 EndMenuChoice EndMenu::timeUp() {
@@ -238,8 +283,7 @@ EndMenuChoice EndMenu::timeUp() {
 // Whatever follows starts from the screen as the replay left it, under the plain menu.
 void EndMenu::restoreScreen() {
   console_.showScreen();
-  if (!window_.atHome())
-    drawKeyHelp(console_, place_ ? playlistMenuLine(*place_) : std::string(kEndMenuText));
+  if (!window_.atHome()) drawKeyHelp(console_, homeMenuLine(place_, keyHelpRoom(console_)));
 }
 
 void EndMenu::show() {

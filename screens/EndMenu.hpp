@@ -13,6 +13,7 @@
 #include "console/KeyString.hpp"
 #include "console/Time.hpp"
 #include "screens/CanvasWindow.hpp"
+#include "screens/KeyHelpLine.hpp"
 
 namespace meriskad {
 
@@ -47,9 +48,12 @@ inline constexpr std::string_view kEndMenuPlaylistKeys =
 static_assert(kEndMenuText.size() == 77 && kEndMenuScrolledText.size() == 77 &&
               kEndMenuPlaylistKeys.size() < 77);
 
-// The 77 characters of the end menu's line for a place in a playlist; a name too long
-// for what is left is cut.
-[[nodiscard]] std::string playlistMenuLine(const PlaylistPlace& place);
+// The end menu's own line in `room` columns (see keyHelpRoom): kEndMenuText on a terminal
+// of 80 or more.
+[[nodiscard]] std::string endMenuLine(int room = kKeyHelpColumns);
+// The end menu's line for a place in a playlist, in `room` columns (see keyHelpRoom: 77 on
+// a terminal of 80 or more); a name too long for what is left is cut.
+[[nodiscard]] std::string playlistMenuLine(const PlaylistPlace& place, int room = kKeyHelpColumns);
 
 // Draws the end menu and takes keys until one of its choices. `info` is what I (or i)
 // shows in a box over the picture; without it those keys are ignored. `place` is where

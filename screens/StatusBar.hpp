@@ -2,6 +2,7 @@
 // The key help on row 25 during a replay: the status bar, the paused line, and the
 // row-25 drawing that every key-help line shares.
 
+#include <string>
 #include <string_view>
 
 #include "console/KeyString.hpp"
@@ -17,6 +18,12 @@ inline constexpr std::string_view kStatusBarText =
 inline constexpr std::string_view kPausedText =
     "  Paused         [Space] Go On         [Enter] Finish         [Esc] Quit     ";
 static_assert(kStatusBarText.size() == 77 && kPausedText.size() == 77);
+
+// The two lines in `room` columns (see keyHelpRoom): themselves on 80 columns or more.
+[[nodiscard]] std::string statusBarLine(int room);
+[[nodiscard]] std::string pausedLine(int room);
+// The room for a key-help line on the console's terminal.
+[[nodiscard]] int keyHelpRoom(const Console& console);
 
 // A key-help line on row 25, in the bar's colours.
 void drawKeyHelp(Console& console, std::string_view text);

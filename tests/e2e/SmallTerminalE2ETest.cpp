@@ -1,12 +1,14 @@
 // The program in terminals smaller than its 80x25 screen, as xterm opens them: row 25
-// (the title's prompt, the key help, the end menu) on the terminal's last row, the rows
-// above a window that keeps the art being drawn in sight; at 80x25 nothing of it shows.
+// (the title's prompt, the key help, the end menu, in forms that fit) on the terminal's
+// last row, the rows above a window that keeps the art being drawn in sight; at 80x25
+// nothing of it shows.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "screens/EndMenu.hpp"
+#include "screens/KeyHelpLine.hpp"
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/TempFiles.hpp"
 
@@ -48,7 +50,10 @@ TEST_P(SmallTerminalTest, RowTwentyFiveIsOnTheLastRowAndTheWindowFollowsTheArt) 
   ASSERT_TRUE(run.waitFor([&] { return run.showsAt(1, 1, "row 1"); }, 10s)) << run.dump();
   run.send("?");
   ASSERT_TRUE(lastRowHas("[+] Faster")) << run.dump();
-  ASSERT_TRUE(lastRowHas("[A] Again                 [L] Load File")) << run.dump();
+  // The menu's line in the form that fits, "[Esc] Quit" whole on it.
+  const std::string menu = endMenuLine(keyHelpRoom(size.columns));
+  ASSERT_TRUE(lastRowHas(menu.substr(0, menu.find_last_not_of(' ') + 1))) << run.dump();
+  EXPECT_TRUE(lastRowHas("[Esc] Quit")) << run.dump();
   // The art's last row, 24, was drawn into sight: on the row above the menu.
   EXPECT_EQ(run.rowText(size.rows - 1).substr(0, 7), "row 24 ") << run.dump();
   EXPECT_EQ(run.rowText(size.rows - 1 - 4).substr(0, 7), "row 20 ") << run.dump();

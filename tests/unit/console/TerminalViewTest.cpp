@@ -34,7 +34,7 @@ TEST(TerminalView, AWholeTerminalShowsTheScreenItself) {
 }
 
 // The window follows the focus down and up by as little as it can, row 25 stays on the
-// last row, and sideways it jumps by half its width.
+// last row from its first column, and sideways the rows above jump by half the width.
 TEST(TerminalView, TheWindowFollowsTheFocusAndRow25StaysOnTheLastRow) {
   struct Step {
     Position focus;
@@ -53,11 +53,13 @@ TEST(TerminalView, TheWindowFollowsTheFocusAndRow25StaysOnTheLastRow) {
     EXPECT_EQ(view.top(), step.top) << step.focus.row << "," << step.focus.column;
     EXPECT_EQ(view.left(), step.left) << step.focus.row << "," << step.focus.column;
     const ScreenCells& shown = view.compose(screen);
-    EXPECT_EQ(shown.at(20, 1).glyph, view.left() == 1 ? 'Y' : '1');
+    EXPECT_EQ(shown.at(20, 1).glyph, 'Y');
+    EXPECT_EQ(shown.at(20, 60).glyph, '0');
     EXPECT_EQ(shown.at(1, 1).glyph, view.left() == 1 ? 'A' + view.top() - 1 : '1');
     EXPECT_EQ(shown.at(1, 60).glyph, '0' + (view.left() + 59) % 10);
   }
-  EXPECT_EQ(view.onTerminal({25, 75}), (Position{20, 55}));  // left is 21 here
+  EXPECT_EQ(view.onTerminal({25, 55}), (Position{20, 55}));  // left is 21 above row 25
+  EXPECT_EQ(view.onTerminal({25, 75}), (Position{20, 60}));
   EXPECT_EQ(view.onTerminal({12, 30}), (Position{10, 10}));
 }
 
