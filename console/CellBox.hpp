@@ -18,12 +18,13 @@ struct CellBox {
   std::optional<Position> keepInSight{};
 
   int rows() const { return columns > 0 ? static_cast<int>(cells.size()) / columns : 0; }
-  // Whether the box lies on the screen whole.
-  bool fitsScreen() const {
+  // Whether the box lies whole on a frame of `frame` rows and columns.
+  bool fitsFrame(Position frame) const {
     return columns > 0 && cells.size() % static_cast<std::size_t>(columns) == 0 &&
-           topLeft.row >= 1 && topLeft.column >= 1 && topLeft.row + rows() - 1 <= kScreenRows &&
-           topLeft.column + columns - 1 <= kScreenColumns;
+           topLeft.row >= 1 && topLeft.column >= 1 && topLeft.row + rows() - 1 <= frame.row &&
+           topLeft.column + columns - 1 <= frame.column;
   }
+  bool fitsScreen() const { return fitsFrame({kScreenRows, kScreenColumns}); }
 };
 
 }  // namespace meriskad

@@ -337,8 +337,8 @@ void Console::carryOutPendingStop() {
 }
 
 void Console::showCanvasRows(int top, int firstColumn) {
-  if (top < 1 || top + kScreenRows - 2 > canvas_.rows() || firstColumn < 1 ||
-      firstColumn + kScreenColumns - 1 > canvas_.columns())
+  if (top < 1 || top > canvas_.rows() || firstColumn < 1 ||
+      firstColumn + std::min(canvasWindowColumns(), canvas_.columns()) - 1 > canvas_.columns())
     throw ConsoleFailure{"canvas rows out of range"};
   composer_.showCanvasRows(top, firstColumn);
   present();
@@ -366,7 +366,12 @@ void Console::showScreen() {
 }
 
 void Console::showBox(CellBox box) {
-  if (!box.fitsScreen()) throw ConsoleFailure{"box off the screen"};
+  // A box that is a screen of its own goes over the screen; any other over the largest frame
+  // the terminal is shown, the screen or the window over the canvas.
+  const Position largest{std::max(canvasWindowRows() + 1, kScreenRows),
+                         std::max(canvasWindowColumns(), kScreenColumns)};
+  if (!box.fitsFrame(box.keepInSight ? Position{kScreenRows, kScreenColumns} : largest))
+    throw ConsoleFailure{"box off the screen"};
   composer_.showBox(std::move(box));
   present();
 }
@@ -378,6 +383,10 @@ void Console::hideBox() {
 
 int Console::canvasWindowColumns() const {
   return view_.frameColumns(canvas_.columns());
+}
+
+int Console::canvasWindowRows() const {
+  return view_.frameRows();
 }
 
 bool Console::showsScreenWide() const {
@@ -392,8 +401,8 @@ Position Console::focus() const {
 }
 
 const ScreenCells& Console::terminalFrame() {
-  const ScreenCells& shown =
-      composer_.compose(cells_, canvas_, canvasWindowColumns(), showsScreenWide());
+  const ScreenCells& shown = composer_.compose(cells_, canvas_, canvasWindowColumns(),
+                                               showsScreenWide(), canvasWindowRows());
   // Sideways the window follows the line editor, not the art: art rows run the whole
   // width, so a window that followed them would be redrawn twice a row.
   view_.follow(focus(), text_.cursorVisible() || !streamOpen_ || composer_.keepInSight());
@@ -525,7 +534,7 @@ void Console::finish(bool waitForTones, Leave leave) {
     renderer_.render(frame, view_.onTerminal(text_.cursor()), false, output_);
     output_ += leave == Leave::atCursor
                    ? renderer_.leaveSequence(view_.onTerminal(text_.cursor()))
-                   : renderer_.leaveBelowSequence(lastRowInUse(frame, view_.rows()));
+                   : renderer_.leaveBelowSequence(lastRowInUse(frame, frame.rows()));
   }
   // Only now: the last frame is the one the terminal shows, wide art's beside the screen too.
   closeAllStreams();

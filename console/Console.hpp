@@ -79,19 +79,22 @@ class Console {
   void setStreamModes(DeviceModes modes) { device_.setModes(modes); }
   [[nodiscard]] bool streamOpen() const { return streamOpen_; }
 
-  // What the terminal shows of the screen. showCanvasRows puts canvas rows top to top + 23 on
-  // rows 1 to 24, over the screen, which stays as it is underneath; row 25 is the screen's.
-  // Of art wider than the screen it shows canvasWindowColumns() columns from `firstColumn`:
-  // as many as the terminal has, so a frame may be wider than the screen.
+  // What the terminal shows of the screen. showCanvasRows puts canvasWindowRows() canvas
+  // rows from `top` on over the screen, which stays as it is underneath, and under them the
+  // screen's row 25: 24 rows on a terminal of 25, as many as the terminal has above its
+  // last row on any other. It shows canvasWindowColumns() columns from `firstColumn`: as
+  // many as the terminal has, so a frame may be wider or narrower than the screen.
   // An overlay line covers part of a row the same way, so the art under it is intact when it
   // goes. showScreen shows the screen alone again.
   void showCanvasRows(int top, int firstColumn = 1);
-  // How many of the canvas's columns showCanvasRows shows on this terminal: at least 80,
-  // at most all of them.
+  // How many of the canvas's columns showCanvasRows shows on this terminal: the terminal's
+  // width, at most all of them; and how many of its rows.
   [[nodiscard]] int canvasWindowColumns() const;
+  [[nodiscard]] int canvasWindowRows() const;
   void showOverlayLine(int row, int column, std::string_view text, int foreground, int background);
   void showScreen();
-  // A box over everything else shown, the canvas rows and the overlay line included;
+  // A box over everything else shown, the canvas rows and the overlay line included, at
+  // its place on what the terminal is shown (the window over the canvas when that shows);
   // hideBox takes it away and leaves the rest shown as it was.
   void showBox(CellBox box);
   void hideBox();

@@ -1,8 +1,8 @@
 #pragma once
 // What the terminal is made to show, composed over the console's screen: a window of
-// canvas rows on rows 1 to 24, an overlay line, a box over everything, and beside the
-// screen the rest of wide art's rows. None of them draws into the screen or the canvas,
-// so each leaves what was under it intact when it goes. Plain data, no I/O.
+// canvas rows as large as the terminal above the screen's row 25, an overlay line, a box
+// over everything, and beside the screen the rest of wide art's rows. None of them draws into the
+// screen or the canvas, so each leaves what was under it intact when it goes. Plain data, no I/O.
 
 #include <optional>
 #include <vector>
@@ -15,7 +15,8 @@ namespace meriskad {
 
 class FrameComposer {
  public:
-  // Canvas rows top to top + 23 on rows 1 to 24, from canvas column `firstColumn`.
+  // Canvas rows from `top` on, from canvas column `firstColumn`, as many as the frame's
+  // window has, and the screen's row 25 under them.
   void showCanvasRows(int top, int firstColumn);
   // Cells over part of row `row` from `column`.
   void showOverlayLine(int row, int column, std::vector<Cell> cells);
@@ -29,14 +30,18 @@ class FrameComposer {
   bool composes(bool wide) const { return canvasTop_ || overlay_ || box_ || wide; }
   // The frame for `screen` and `canvas`, `windowColumns` wide wherever canvas rows or a
   // wide screen show, else the screen's 80; the screen itself when nothing is composed.
+  // Canvas rows show `windowRows` of them over row 25, unless a box that is a screen of
+  // its own (see CellBox::keepInSight) covers them: that is shown over the screen.
   const ScreenCells& compose(const ScreenCells& screen, const Canvas& canvas, int windowColumns,
-                             bool wide);
+                             bool wide, int windowRows = kScreenRows - 1);
   // The frame last composed.
   const ScreenCells& frame() const { return frame_; }
   // Where the box shown keeps a smaller terminal's window, when it says.
   std::optional<Position> keepInSight() const { return box_ ? box_->keepInSight : std::nullopt; }
 
  private:
+  void composeScreen(const ScreenCells& screen, const Canvas& canvas, int columns, bool wide);
+  void composeWindow(const ScreenCells& screen, const Canvas& canvas, int columns, int rows);
   std::optional<int> canvasTop_;
   int canvasFirstColumn_ = 1;
   struct OverlayLine {

@@ -291,13 +291,13 @@ void Renderer::resize(TerminalSize size) {
 // Only the rows that changed since the last frame are looked up again: a replay changes a
 // cell or two a character, and looking up all 2000 would cost more than the rest of the path.
 const ScreenCells& Renderer::nearestVga(const ScreenCells& cells) {
-  if (cells.columns() != lastWanted_.columns()) {
-    lastWanted_ = ScreenCells(cells.columns());
-    nearest_ = ScreenCells(cells.columns());
+  if (cells.columns() != lastWanted_.columns() || cells.rows() != lastWanted_.rows()) {
+    lastWanted_ = ScreenCells(cells.columns(), cells.rows());
+    nearest_ = ScreenCells(cells.columns(), cells.rows());
     nearestFresh_ = false;
   }
   const std::size_t bytes = rowBytes(cells);
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= cells.rows(); ++row) {
     const auto wanted = cells.row(row);
     if (nearestFresh_ && std::memcmp(wanted.data(), lastWanted_.row(row).data(), bytes) == 0)
       continue;
@@ -318,24 +318,25 @@ void Renderer::invalidate() {
   cursorShown_ = TerminalPen::kUnknown;
 }
 
-// A frame of another width than the last: the end menu's window over wide art opening or
-// closing. The columns the terminal showed stay known, and new ones are drawn; a narrower
-// frame repaints, since the art beyond it must go and only a clear takes it away on every
-// terminal.
-void Renderer::fitWidth(int columns) {
-  if (columns < shown_.columns()) {
+// A frame of another size than the last: the end menu's window over wide art or on a
+// terminal of another height opening or closing. The columns the terminal showed stay
+// known, and new ones are drawn; a narrower frame, or one of other rows, repaints, since
+// what lies beyond it must go and only a clear takes it away on every terminal.
+void Renderer::fitFrame(const ScreenCells& next) {
+  const int columns = next.columns();
+  if (columns < shown_.columns() || next.rows() != shown_.rows()) {
     valid_ = false;
     return;
   }
-  ScreenCells wider(columns);
+  ScreenCells wider(columns, shown_.rows());
   wider.fill(kUnknownCell);
-  for (int row = 1; row <= kScreenRows; ++row)
+  for (int row = 1; row <= shown_.rows(); ++row)
     std::memcpy(&wider.at(row, 1), &shown_.at(row, 1), rowBytes(shown_));
   shown_ = std::move(wider);
 }
 
 int Renderer::visibleRows() const {
-  return std::clamp(size_.rows, 0, kScreenRows);
+  return std::clamp(size_.rows, 0, shown_.rows());
 }
 int Renderer::visibleColumns() const {
   return std::clamp(size_.columns, 0, shown_.columns());
@@ -357,7 +358,8 @@ void Renderer::render(const ScreenCells& wanted, Position cursor, bool cursorVis
     out.append(kCsi).append("?25l");
     cursorShown_ = 0;
   }
-  if (valid_ && next.columns() != shown_.columns()) fitWidth(next.columns());
+  if (valid_ && (next.columns() != shown_.columns() || next.rows() != shown_.rows()))
+    fitFrame(next);
   if (valid_) {
     scrollIfShifted(next, out);
     drawChangedRows(next, out);
@@ -372,7 +374,7 @@ void Renderer::repaint(const ScreenCells& next, std::string& out) {
   pen_ = kResetPen;
   cursor_ = kUnknownPosition;
   // The terminal's own blank is nobody's PC colour: every cell counts as changed.
-  shown_ = ScreenCells(next.columns());
+  shown_ = ScreenCells(next.columns(), next.rows());
   shown_.fill(kUnknownCell);
   valid_ = true;
   drawChangedRows(next, out);
@@ -499,7 +501,7 @@ void Renderer::moveCursor(Position target, const ScreenCells& next, std::string&
 }
 
 void Renderer::showCursorAt(Position cursor, const ScreenCells& next, std::string& out) {
-  const int rows = std::min(size_.rows, kScreenRows);
+  const int rows = std::min(size_.rows, next.rows());
   const int columns = std::min(size_.columns, next.columns());
   if (rows >= 1 && columns >= 1)
     moveCursor({std::clamp(cursor.row, 1, rows), std::clamp(cursor.column, 1, columns)}, next, out);

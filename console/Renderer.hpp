@@ -1,5 +1,5 @@
 #pragma once
-// Turns the 80x25 cell model, or a wider frame of 25 rows, into terminal bytes: from what
+// Turns the 80x25 cell model, or a frame of another size, into terminal bytes: from what
 // the terminal shows now to what it should show, sending only what changed. No I/O of its
 // own.
 
@@ -113,7 +113,7 @@ class Renderer {
   static constexpr Position kUnknownPosition{0, 0};
 
   const ScreenCells& nearestVga(const ScreenCells& cells);
-  void fitWidth(int columns);
+  void fitFrame(const ScreenCells& next);
   void repaint(const ScreenCells& next, std::string& out);
   void drawChangedRows(const ScreenCells& next, std::string& out);
   bool eraseIfBlankRow(int row, const ScreenCells& next, std::string& out);

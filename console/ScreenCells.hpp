@@ -1,7 +1,7 @@
 #pragma once
-// A grid of 25 rows of cells, plain data, no I/O: the 80x25 screen that both output paths
-// draw into, or a wider frame for the terminal, when art wider than the screen is shown
-// across a wide terminal.
+// A grid of cells, plain data, no I/O: the 80x25 screen that both output paths draw into,
+// or a frame of another size for the terminal: art wider than the screen shown across a
+// wide terminal, the end menu's window as large as the terminal.
 
 #include <cstdint>
 #include <span>
@@ -31,12 +31,11 @@ struct Cell {
 
 class ScreenCells {
  public:
-  static constexpr int rows = kScreenRows;
+  // 80x25, the screen's, unless another frame is wanted.
+  explicit ScreenCells(int columns = kScreenColumns, int rows = kScreenRows)
+      : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {}
 
-  // 80 columns, the screen's, unless a wider frame is wanted.
-  explicit ScreenCells(int columns = kScreenColumns)
-      : columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {}
-
+  int rows() const { return rows_; }
   int columns() const { return columns_; }
 
   Cell& at(int row, int column) { return cells_[index(row, column)]; }
@@ -66,6 +65,7 @@ class ScreenCells {
   std::size_t index(int row, int column) const {
     return static_cast<std::size_t>((row - 1) * columns_ + (column - 1));
   }
+  int rows_;
   int columns_;
   std::vector<Cell> cells_;
 };

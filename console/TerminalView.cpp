@@ -32,33 +32,34 @@ void TerminalView::follow(Position focus, bool sideways) {
 }
 
 int TerminalView::frameColumns(int wanted) const {
-  return std::clamp(size_.columns, kScreenColumns, std::max(wanted, kScreenColumns));
+  return std::clamp(size_.columns, 1, std::max(wanted, kScreenColumns));
 }
 
-const ScreenCells& TerminalView::compose(const ScreenCells& screen) {
-  if (tooSmall() || rows_ < kScreenRows || size_.columns < screen.columns()) return window(screen);
-  return screen;
+const ScreenCells& TerminalView::compose(const ScreenCells& frame) {
+  return holds(frame) ? frame : window(frame);
 }
 
-const ScreenCells& TerminalView::window(const ScreenCells& screen) {
-  // A wide frame is cut to the terminal, never below 80 columns; the screen's 80 columns
-  // are windowed on a narrower terminal.
-  const int columns = screen.columns() > kScreenColumns
-                          ? std::min(screen.columns(), frameColumns(screen.columns()))
-                          : columns_;
-  if (frame_.columns() != columns) frame_ = ScreenCells(columns);
+const ScreenCells& TerminalView::window(const ScreenCells& frame) {
+  // The screen's 80 columns are windowed as the focus moved the window; any other frame
+  // (wide art, a window made for a terminal that has since changed) is cut at its right.
+  const bool screen = frame.columns() == kScreenColumns && frame.rows() == kScreenRows;
+  const int columns = std::min(frame.columns(), std::max(size_.columns, 1));
+  const int rows = std::min(rows_, frame.rows());
+  if (frame_.columns() != columns || frame_.rows() != rows) frame_ = ScreenCells(columns, rows);
   frame_.fill(Cell{' ', 7, 0, false});
   if (tooSmall()) {
-    const auto shown = std::min(kTooSmallText.size(), static_cast<std::size_t>(columns_));
+    const auto shown = std::min(kTooSmallText.size(), static_cast<std::size_t>(columns));
     for (std::size_t i = 0; i < shown; ++i)
       frame_.at(1, static_cast<int>(i) + 1).glyph = static_cast<std::uint8_t>(kTooSmallText[i]);
     return frame_;
   }
-  const int left = screen.columns() > kScreenColumns ? 1 : left_;
-  for (int row = 1; row <= rows_; ++row) {
-    const int from = rows_ == kScreenRows ? row : row == rows_ ? kScreenRows : top_ + row - 1;
-    // Row 25 from its first column: the key help there is made to fit the terminal.
-    std::copy_n(&screen.at(from, from == kScreenRows ? 1 : left), columns, &frame_.at(row, 1));
+  const int last = frame.rows();
+  const int left = screen ? left_ : 1;
+  const int top = std::clamp(top_, 1, last - rows + 1);
+  for (int row = 1; row <= rows; ++row) {
+    const int from = rows == last ? row : row == rows ? last : top + row - 1;
+    // The last row from its first column: the key help there is made to fit the terminal.
+    std::copy_n(&frame.at(from, from == last ? 1 : left), columns, &frame_.at(row, 1));
   }
   return frame_;
 }

@@ -20,7 +20,7 @@ std::string cursorTo(int row, int column) {
 
 CellGrid gridOf(const ScreenCells& cells) {
   std::vector<std::span<const Cell>> rows;
-  for (int row = 1; row <= ScreenCells::rows; ++row)
+  for (int row = 1; row <= kScreenRows; ++row)
     rows.push_back(cells.row(row));
   return CellGrid(cells.columns(), std::move(rows));
 }
@@ -91,14 +91,14 @@ void PixelRenderer::render(const ScreenCells& next, Position cursor, bool cursor
 
 void PixelRenderer::startAfresh(const ScreenCells& next, std::string& out) {
   const int cellWidth = glyphs_.width() + (style_.spacing == CellSpacing::nineDots ? 1 : 0);
-  console_ = IndexedImage(next.columns() * cellWidth, ScreenCells::rows * glyphs_.height());
+  console_ = IndexedImage(next.columns() * cellWidth, kScreenRows * glyphs_.height());
   // Sixel images can scroll the terminal when they reach its last row: that row stays free.
   // The largest picture the terminal named is a sixel one.
   TerminalPixels room = terminal_;
   if (protocol_ == GraphicsProtocol::kitty) room.largestWidth = room.largestHeight = 0;
   layout_ = layoutFor(console_.width, console_.height, style_.aspect, room,
                       protocol_ == GraphicsProtocol::sixel ? 1 : 0);
-  const CellRect whole{1, next.columns(), 1, ScreenCells::rows};
+  const CellRect whole{1, next.columns(), 1, kScreenRows};
   drawCells(next, whole, cursor_, cursorVisible_);
   shown_ = next;
   stale_.clear();
@@ -128,10 +128,9 @@ void PixelRenderer::startAfresh(const ScreenCells& next, std::string& out) {
 // is a whole number of the picture's rows, as it is at every whole scale.
 bool PixelRenderer::moveShiftedRows(const ScreenCells& next, std::string& out) {
   if (protocol_ != GraphicsProtocol::kitty || layout_.width == 0) return false;
-  const RowShift shift =
-      shiftBetween(shown_, next, ScreenCells::rows, kLongestScroll, kLongestScroll);
+  const RowShift shift = shiftBetween(shown_, next, kScreenRows, kLongestScroll, kLongestScroll);
   if (shift.count == 0) return false;
-  const int cellHeight = console_.height / ScreenCells::rows;
+  const int cellHeight = console_.height / kScreenRows;
   const int moved = std::abs(shift.count) * cellHeight;  // console pixel rows
   if (moved * layout_.height % layout_.consoleHeight != 0) return false;
   const int distance = layout_.firstRowShowing(moved);
@@ -162,7 +161,7 @@ bool PixelRenderer::moveShiftedRows(const ScreenCells& next, std::string& out) {
 // `count`, the rows uncovered left as they were.
 void PixelRenderer::shiftShown(int bottom, int count) {
   const int up = std::max(count, 0), down = std::max(-count, 0);
-  const int cellHeight = console_.height / ScreenCells::rows;
+  const int cellHeight = console_.height / kScreenRows;
   const auto pixelRow = [&](int y) { return console_.pixels.begin() + y * console_.width; };
   const int keptPixels = (bottom - up - down) * cellHeight * console_.width;
   if (up > 0)
@@ -192,7 +191,7 @@ std::vector<PixelRenderer::CellRect> PixelRenderer::changedRects(const ScreenCel
   };
   std::vector<CellRect> rects;
   bool open = false;
-  for (int row = 1; row <= ScreenCells::rows; ++row) {
+  for (int row = 1; row <= kScreenRows; ++row) {
     int first = 0, last = 0;
     const std::span<const Cell> was = shown_.row(row), now = next.row(row);
     for (int column = 1; column <= next.columns(); ++column) {
@@ -249,7 +248,7 @@ void PixelRenderer::drawCells(const ScreenCells& next, const CellRect& rect, Pos
 void PixelRenderer::send(const CellRect& rect, std::string& out) {
   if (layout_.width == 0) return;
   const int cellWidth = console_.width / shown_.columns();
-  const int cellHeight = console_.height / ScreenCells::rows;
+  const int cellHeight = console_.height / kScreenRows;
   const int x0 = layout_.firstColumnShowing((rect.firstColumn - 1) * cellWidth);
   const int x1 = layout_.firstColumnShowing(rect.lastColumn * cellWidth);
   const int y0 = layout_.firstRowShowing((rect.firstRow - 1) * cellHeight);

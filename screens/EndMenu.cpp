@@ -90,10 +90,10 @@ bool scroll(CanvasWindow& window, MenuAction action) {
       window.scrollBy(1);
       return true;
     case MenuAction::pageUp:
-      window.scrollBy(-CanvasWindow::kRows);
+      window.scrollBy(-window.shownRows());
       return true;
     case MenuAction::pageDown:
-      window.scrollBy(CanvasWindow::kRows);
+      window.scrollBy(window.shownRows());
       return true;
     case MenuAction::top:
       window.toTop();
@@ -101,7 +101,7 @@ bool scroll(CanvasWindow& window, MenuAction action) {
     case MenuAction::bottom:
       window.toBottom();
       return true;
-    // Left and Right move art wider than the window by half of it, as `less -S` does.
+    // Left and Right move art wider than the terminal by half of it, as `less -S` does.
     case MenuAction::panLeft:
       window.panBy(-window.panStep());
       return true;
@@ -144,10 +144,12 @@ constexpr std::array<std::string_view, 4> kScrolledKeys = {
     " [A] [L] [Esc] Quit ", " [Esc] Quit "};
 
 // Once a key has moved the window away from where the replay left it: the keys, and the
-// window's position at the right, in the longest forms of both that fit side by side.
+// window's position at the right, in the longest forms of both that fit side by side; where
+// none do, the keys alone, which matter more.
 std::string scrolledMenuLine(const CanvasWindow& window, int room) {
   const auto width = static_cast<std::size_t>(room);
   for (const std::string_view keys : kScrolledKeys) {
+    if (keys == kScrolledKeys.back()) break;
     for (const bool brief : {false, true}) {
       const std::string position = window.positionText(brief) + " ";
       if (keys.size() + position.size() > width) continue;
@@ -156,7 +158,8 @@ std::string scrolledMenuLine(const CanvasWindow& window, int room) {
       return line + position;
     }
   }
-  return fittedKeyHelp({kScrolledKeys.back()}, room);
+  return fittedKeyHelp({kScrolledKeys[0], kScrolledKeys[1], kScrolledKeys[2], kScrolledKeys[3]},
+                       room);
 }
 
 // The menu's own line where the replay left the window, whatever lies below or beside it;
@@ -213,7 +216,8 @@ std::string playlistMenuLine(const PlaylistPlace& place, int room) {
 EndMenu::EndMenu(Console& console, std::vector<InfoField> info, std::optional<PlaylistPlace> place,
                  ShowList showList)
     : console_(console),
-      window_(CanvasWindow::over(console.canvas(), console.canvasWindowColumns())),
+      window_(CanvasWindow::over(console.canvas(), console.canvasWindowColumns(),
+                                 console.canvasWindowRows())),
       info_(std::move(info)),
       place_(place),
       showList_(std::move(showList)) {
@@ -261,13 +265,14 @@ std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
   return leave(console_, *action);
 }
 
-// A terminal of another width shows another number of a wide picture's columns, and
+// A terminal of another size shows another number of the picture's rows and columns, and
 // another form of the menu's line: the window and the line follow it.
 void EndMenu::fitToTerminal() {
-  const int shown = window_.shownColumns();
-  const int left = window_.firstColumn();
-  window_.showColumns(console_.canvasWindowColumns());
-  if (window_.shownColumns() != shown || window_.firstColumn() != left) {
+  const CanvasWindow before = window_;
+  window_.fitTo(console_.canvasWindowColumns(), console_.canvasWindowRows());
+  if (window_.shownColumns() != before.shownColumns() ||
+      window_.shownRows() != before.shownRows() || window_.firstColumn() != before.firstColumn() ||
+      window_.top() != before.top()) {
     show();
     return;
   }

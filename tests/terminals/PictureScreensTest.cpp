@@ -117,7 +117,7 @@ CellSpacing spacingOf(const std::string& piece) {
 ConsolePixels consolePixels(const ExpectedScreen& screen, bool sixel,
                             CellSpacing spacing = CellSpacing::fontWidth) {
   std::vector<std::span<const Cell>> rows;
-  for (int row = 1; row <= ScreenCells::rows; ++row)
+  for (int row = 1; row <= kScreenRows; ++row)
     rows.push_back(screen.cells.row(row));
   const CellPicture picture(CellGrid(screen.cells.columns(), std::move(rows)), glyphs(), spacing);
   ConsolePixels out{picture.width(), picture.height(), {}};

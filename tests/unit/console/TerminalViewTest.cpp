@@ -74,7 +74,9 @@ TEST(TerminalView, AFrameWiderThanTheScreenKeepsItsColumnsOnAShortTerminal) {
   TerminalView view({20, 120});
   EXPECT_EQ(view.frameColumns(160), 120);
   EXPECT_EQ(view.frameColumns(100), 100);
-  EXPECT_EQ(TerminalView({20, 60}).frameColumns(160), kScreenColumns);
+  EXPECT_EQ(TerminalView({20, 60}).frameColumns(160), 60);
+  EXPECT_EQ(TerminalView({20, 60}).frameColumns(80), 60);
+  EXPECT_EQ(TerminalView({50, 160}).frameColumns(80), kScreenColumns);
   view.follow({24, 1});
   const ScreenCells& shown = view.compose(wide);
   ASSERT_EQ(shown.columns(), 120);

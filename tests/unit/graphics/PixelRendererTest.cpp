@@ -39,7 +39,7 @@ void expectShows(const PixelTerminal& terminal, const PixelRenderer& renderer,
                  const ScreenCells& cells, GraphicsProtocol protocol, PixelStyle style,
                  std::optional<Position> cursor = std::nullopt) {
   std::vector<std::span<const Cell>> rows;
-  for (int row = 1; row <= ScreenCells::rows; ++row)
+  for (int row = 1; row <= kScreenRows; ++row)
     rows.push_back(cells.row(row));
   const CellPicture picture(CellGrid(cells.columns(), rows), stripeGlyphs(), style.spacing);
   const PixelLayout& layout = renderer.layout();
@@ -69,7 +69,7 @@ void expectShows(const PixelTerminal& terminal, const PixelRenderer& renderer,
 
 ScreenCells colourful() {
   ScreenCells cells;
-  for (int row = 1; row <= ScreenCells::rows; ++row)
+  for (int row = 1; row <= kScreenRows; ++row)
     for (int column = 1; column <= cells.columns(); ++column)
       cells.at(row, column) = Cell{static_cast<std::uint8_t>((row * 7 + column * 3) % 256),
                                    static_cast<std::uint8_t>((row + column) % 16),
