@@ -37,9 +37,16 @@ ArtFileReader ArtFileReader::overBytes(std::string_view data) {
   return ArtFileReader(BytesTag{}, data);
 }
 
+ArtFileReader ArtFileReader::overSource(ByteReader::Source source) {
+  ArtFileReader reader{UniqueFd()};
+  reader.source_ = std::move(source);
+  return reader;
+}
+
 // window_ may point into buffer_; moving the vector keeps its heap block, so it stays valid.
 ArtFileReader::ArtFileReader(ArtFileReader&& other) noexcept
     : file_(std::move(other.file_)),
+      source_(std::move(other.source_)),
       interrupted_(std::move(other.interrupted_)),
       buffer_(std::move(other.buffer_)),
       window_(std::exchange(other.window_, {})),
@@ -51,7 +58,7 @@ ArtFileReader::ArtFileReader(ArtFileReader&& other) noexcept
 void ArtFileReader::limitTo(std::uint64_t bytes) {
   unread_ = bytes;
   // Bytes in memory are all there already: cut them to the limit at once.
-  if (!file_ && window_.size() > bytes) window_ = window_.substr(0, bytes);
+  if (inMemory() && window_.size() > bytes) window_ = window_.substr(0, bytes);
   if (memory_.size() > bytes) memory_ = memory_.substr(0, bytes);
 }
 
@@ -63,14 +70,14 @@ std::string ArtFileReader::readAllBytes(std::size_t most) {
 }
 
 std::optional<ByteReader> ArtFileReader::byteReader() {
-  if (!file_) return ByteReader(memory_);
+  if (inMemory()) return ByteReader(memory_);
   if (unread_ == std::numeric_limits<std::uint64_t>::max()) return std::nullopt;
   return ByteReader([this](char* into, std::size_t capacity) { return readSome(into, capacity); },
                     static_cast<std::size_t>(unread_));
 }
 
 std::string ArtFileReader::readBytesUpTo(std::size_t most) {
-  if (!file_) return std::string(memory_.substr(0, most));
+  if (inMemory()) return std::string(memory_.substr(0, most));
   std::string bytes;
   for (;;) {
     const std::size_t held = bytes.size();
@@ -115,6 +122,12 @@ void ArtFileReader::fillWindow() {
 std::size_t ArtFileReader::readSome(char* into, std::size_t capacity) {
   capacity = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, unread_));
   if (capacity == 0) return 0;
+  if (source_) {
+    const std::size_t got = source_(into, capacity);
+    unread_ -= got;
+    bytesRead_ += got;
+    return got;
+  }
   for (;;) {
     const ssize_t got = ::read(file_.get(), into, capacity);
     if (got >= 0) {

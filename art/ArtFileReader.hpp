@@ -32,12 +32,15 @@ class ArtFileReader {
   explicit ArtFileReader(UniqueFd file, Interrupted interrupted = {});
   // Reads from bytes the caller keeps alive for the reader's lifetime.
   static ArtFileReader overBytes(std::string_view data);
+  // Reads from `source` a block at a time (a pack's member as it is decompressed); its
+  // failures come out of the reader's calls as they are.
+  static ArtFileReader overSource(ByteReader::Source source);
 
   // Reads no further than the first `bytes` bytes of the source: where a SAUCE record
   // and its comments begin. Called before the first read.
   void limitTo(std::uint64_t bytes);
 
-  // The descriptor read from; -1 over bytes in memory.
+  // The descriptor read from; -1 over bytes in memory or a source.
   int fileDescriptor() const noexcept { return file_.get(); }
   // How many bytes have come from the source so far.
   std::uint64_t bytesRead() const noexcept { return bytesRead_; }
@@ -71,11 +74,13 @@ class ArtFileReader {
   struct BytesTag {};
   ArtFileReader(BytesTag, std::string_view data) noexcept;
 
+  bool inMemory() const { return !file_ && !source_; }
   void fillWindow();
   std::size_t readSome(char* into, std::size_t capacity);
   std::uint64_t withinFileSize(std::uint64_t got) const;
 
   UniqueFd file_;
+  ByteReader::Source source_;
   Interrupted interrupted_;
   std::vector<char> buffer_;
   std::string_view window_;  // the bytes read but not yet handed out

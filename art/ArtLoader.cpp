@@ -266,6 +266,23 @@ ArtDetails loadArtData(RecordTable& table, std::string_view name, std::string_vi
   }
 }
 
+ArtDetails loadArtStream(RecordTable& table, std::string_view name, StreamedArt art,
+                         const LoadRequest& request) {
+  try {
+    ArtDetails details;
+    details.fileName = std::string(name);
+    details.fileSize = art.size;
+    const SauceScan scan = findSauce(art.tail, art.size);
+    details.sauce = scan.record;
+    ArtFileReader reader = ArtFileReader::overSource(std::move(art.source));
+    reader.limitTo(scan.artEnd);
+    return loadFrom(reader, std::move(details), table, request, std::move(art.head),
+                    static_cast<std::size_t>(std::min<std::uint64_t>(art.size, kMostTextBytes)));
+  } catch (const std::bad_alloc&) {
+    throw LoadFailure{kOutOfMemory};
+  }
+}
+
 ArtDetails inspectArtFile(std::string_view name, const ArtFileReader::Interrupted& interrupted) {
   try {
     ArtDetails details;

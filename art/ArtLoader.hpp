@@ -44,6 +44,19 @@ ArtDetails loadArtFile(RecordTable& table, std::string_view name,
 ArtDetails loadArtData(RecordTable& table, std::string_view name, std::string_view data,
                        const LoadRequest& request = {});
 
+// Art whose bytes come a block at a time (a large pack member as it is decompressed), so
+// that they are never held whole: loaded as a file of those bytes would be, its SAUCE record
+// found in its last bytes, which a first pass over it kept.
+struct StreamedArt {
+  std::uint64_t size = 0;
+  std::string head;           // the first bytes, at most kStreamedHeadSize of them
+  std::string tail;           // the last min(size, kSauceTailSize) bytes
+  ByteReader::Source source;  // every byte again from the first
+};
+inline constexpr std::size_t kStreamedHeadSize = 16;
+ArtDetails loadArtStream(RecordTable& table, std::string_view name, StreamedArt art,
+                         const LoadRequest& request = {});
+
 // The details of the named file without loading it: an empty file is fine here. Throws
 // LoadFailure when it cannot be opened or read.
 ArtDetails inspectArtFile(std::string_view name,

@@ -193,17 +193,22 @@ struct Reader {
     }
   }
 
+  // Up to `capacity` more bytes of the current entry's data; 0 at its end.
+  std::size_t readSome(char* into, std::size_t capacity) {
+    const la_ssize_t got = archiveLibrary().archive_read_data(handle.get(), into, capacity);
+    rethrowPending();
+    if (got < 0) throw PackFailure(failureText(handle.get(), "the member is damaged"));
+    if (got > 0 && feed->stopped()) rethrowPending();
+    return static_cast<std::size_t>(got);
+  }
+
   std::string readData(std::size_t maxBytes) {
     std::string data;
     std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kReadBlock);
     while (data.size() < maxBytes) {
-      const std::size_t wanted = std::min(kReadBlock, maxBytes - data.size());
-      const la_ssize_t got = archiveLibrary().archive_read_data(handle.get(), block.get(), wanted);
-      rethrowPending();
-      if (got < 0) throw PackFailure(failureText(handle.get(), "the member is damaged"));
+      const std::size_t got = readSome(block.get(), std::min(kReadBlock, maxBytes - data.size()));
       if (got == 0) break;
-      data.append(block.get(), static_cast<std::size_t>(got));
-      if (feed->stopped()) rethrowPending();
+      data.append(block.get(), got);
     }
     return data;
   }
@@ -345,16 +350,21 @@ struct ArtPack::State {
     }
   }
 
-  std::string readZip(const PackMember& member, std::size_t maxBytes) {
+  // A reader standing at the start of a zip member's data, found from its local header.
+  std::unique_ptr<Reader> openZipMember(const PackMember& member) {
     checkZipMember(opened(), member.localHeader);
-    const std::unique_ptr<Reader> reader = openReader(member.localHeader, opened().size(), true);
+    std::unique_ptr<Reader> reader = openReader(member.localHeader, opened().size(), true);
     archive_entry* entry = nullptr;
     int status = ARCHIVE_OK;
     if (!reader->next(entry, status))
       throw PackFailure(failureText(reader->handle.get(), "the member is gone"));
     if (archiveLibrary().archive_entry_is_encrypted(entry) != 0)
       throw PackFailure("the member is encrypted");
-    return reader->readData(maxBytes);
+    return reader;
+  }
+
+  std::string readZip(const PackMember& member, std::size_t maxBytes) {
+    return openZipMember(member)->readData(maxBytes);
   }
 
   std::string readOther(const PackMember& member, std::size_t maxBytes) {
@@ -431,6 +441,19 @@ std::string ArtPack::read(const PackMember& member, std::size_t maxBytes) const 
     state_->cursor.reset();
     throw;
   }
+}
+
+ArtPack::Blocks ArtPack::readInBlocks(const PackMember& member, std::size_t maxBytes) const {
+  state_->list();
+  if (state_->failure) throw PackFailure(*state_->failure);
+  if (!state_->zip) return {};
+  const Utf8Names names;
+  std::shared_ptr<Reader> reader = state_->openZipMember(member);
+  return [reader = std::move(reader), left = maxBytes](char* into, std::size_t capacity) mutable {
+    const std::size_t got = left == 0 ? 0 : reader->readSome(into, std::min(capacity, left));
+    left -= got;
+    return got;
+  };
 }
 
 }  // namespace meriskad

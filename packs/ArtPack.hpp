@@ -70,6 +70,14 @@ class ArtPack {
   // encrypted, or its method would need more memory than kDecoderMemoryBudget.
   std::string read(const PackMember& member, std::size_t maxBytes) const;
 
+  // Up to `capacity` more of a member's data into `into`, 0 at its end; throws as read().
+  using Blocks = std::function<std::size_t(char* into, std::size_t capacity)>;
+  // The data read() gives, handed out a block at a time as it is decompressed, so a large
+  // member is never held whole; each call reads it again from its start. Only a zip's
+  // members, which are read straight from where they lie, come so: for the other kinds,
+  // which are read front to back, nothing.
+  Blocks readInBlocks(const PackMember& member, std::size_t maxBytes) const;
+
  private:
   struct State;
   explicit ArtPack(std::unique_ptr<State> state);

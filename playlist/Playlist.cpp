@@ -11,6 +11,7 @@
 
 #include "art/CaseInsensitivePath.hpp"
 #include "art/LoadFailure.hpp"
+#include "art/Sauce.hpp"
 #include "playlist/FolderWalk.hpp"
 #include "playlist/StandardInput.hpp"
 
@@ -212,6 +213,33 @@ std::vector<PlaylistEntry> entriesFromWords(std::string_view joined,
   return entries;
 }
 
+namespace {
+
+// A member of this size or more (as its header says) is read twice a block at a time
+// instead of held whole beside what it loads into: once for its first bytes and its last,
+// where its SAUCE record lies, and then into its load.
+constexpr std::int64_t kStreamedMemberBytes = 1 << 20;
+constexpr std::size_t kStreamBlock = 64 * 1024;
+
+std::optional<StreamedArt> streamedMember(const ArtPack& pack, const PackMember& member) {
+  if (member.size < kStreamedMemberBytes) return std::nullopt;
+  const ArtPack::Blocks first = pack.readInBlocks(member, kMaxMemberBytes);
+  if (!first) return std::nullopt;
+  StreamedArt art;
+  const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kStreamBlock);
+  while (const std::size_t got = first(block.get(), kStreamBlock)) {
+    const std::string_view bytes(block.get(), got);
+    art.head += bytes.substr(0, kStreamedHeadSize - art.head.size());
+    art.tail += bytes;
+    if (art.tail.size() > kSauceTailSize) art.tail.erase(0, art.tail.size() - kSauceTailSize);
+    art.size += got;
+  }
+  art.source = pack.readInBlocks(member, kMaxMemberBytes);
+  return art;
+}
+
+}  // namespace
+
 ArtDetails loadEntry(RecordTable& table, const PlaylistEntry& entry,
                      const ArtFileReader::Interrupted& interrupted, const LoadRequest& request) {
   if (entry.bytes) return loadArtData(table, entry.name, *entry.bytes, request);
@@ -219,6 +247,8 @@ ArtDetails loadEntry(RecordTable& table, const PlaylistEntry& entry,
   try {
     const std::shared_ptr<const ArtPack> pack =
         entry.pack ? entry.pack : openPack(entry.path, interrupted);
+    if (std::optional<StreamedArt> streamed = streamedMember(*pack, *entry.member))
+      return loadArtStream(table, entry.name, std::move(*streamed), request);
     const std::string data = pack->read(*entry.member, kMaxMemberBytes);
     return loadArtData(table, entry.name, data, request);
   } catch (const PackFailure& failure) {

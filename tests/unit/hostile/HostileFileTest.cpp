@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <thread>
 
 #include "art/ArtLoader.hpp"
 #include "art/RecordTable.hpp"
+#include "playlist/Playlist.hpp"
 #include "tests/pty/ProcessStats.hpp"
+#include "tests/support/PackBuilder.hpp"
 #include "tests/support/TempFiles.hpp"
 #include "tests/support/TimeBounds.hpp"
 #include "tests/unit/hostile/ChildProcess.hpp"
@@ -23,6 +26,7 @@ namespace meriskad::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::PackKind;
 
 constexpr long kMemoryBudgetKb = 16 * 1024;
 
@@ -135,25 +139,36 @@ TEST(HostileFiles, ALoadHoldsItsTextOnceBesideTheTableItReplaces) {
 #endif
 }
 
+// A BIN of the most bytes a picture file may have: a million cells.
+std::string largestBin(unsigned seed) {
+  std::string bin(kMostImageBytes, '\0');
+  std::mt19937 random(seed);
+  for (char& byte : bin)
+    byte = static_cast<char>(random());
+  return bin;
+}
+
+// Runs `load` in a child, where it must give a picture of the most cells there may be.
+ChildResult loadTheLargestPictureInChild(const std::function<ArtDetails(RecordTable&)>& load) {
+  return runInChild(
+      [&]() -> std::string {
+        RecordTable table;
+        const ArtDetails details = load(table);
+        return details.picture && details.picture->cells.size() == kMaxImageCells ? ""
+                                                                                  : "no picture";
+      },
+      20s);
+}
+
 // A picture file is read into its cells as its bytes come, not held whole beside them:
 // the largest BIN accepted (4 MiB, a million cells kept in two bytes each) grows the
 // process by its cells and its buffers, where the file and the cells together were 8 MiB
 // and more, and the cells alone 4 MB while each took a Cell's four bytes.
 TEST(HostileFiles, APictureIsReadStraightIntoItsCells) {
   TempDirectory dir;
-  std::string bin(kMostImageBytes, '\0');
-  std::mt19937 random(7);
-  for (char& byte : bin)
-    byte = static_cast<char>(random());
-  const std::string path = dir.write("large.bin", bin);
-  const ChildResult result = runInChild(
-      [&]() -> std::string {
-        RecordTable table;
-        const ArtDetails details = loadArtFile(table, path);
-        return details.picture && details.picture->cells.size() == kMaxImageCells ? ""
-                                                                                  : "no picture";
-      },
-      20s);
+  const std::string path = dir.write("large.bin", largestBin(7));
+  const ChildResult result =
+      loadTheLargestPictureInChild([&](RecordTable& table) { return loadArtFile(table, path); });
   ASSERT_TRUE(result.finished);
   EXPECT_EQ(result.report, "");
 #if !defined(__SANITIZE_ADDRESS__)
@@ -162,6 +177,32 @@ TEST(HostileFiles, APictureIsReadStraightIntoItsCells) {
   // build, up to 2.1 MiB seen under load; the file held whole beside the cells would be
   // 4 MiB more, cells of four bytes 1.9 MiB more.
   EXPECT_LT(result.peakGrowthKb, cellsKb + 3072);
+#endif
+}
+
+// A large pack member is read into its load a block at a time as it is decompressed: the
+// largest BIN as a zip's member grows the process by its cells and the reader's buffers, as
+// the file does, where the member held whole beside them was 4 MiB more.
+TEST(HostileFiles, APictureInAZipIsReadStraightIntoItsCells) {
+  TempDirectory dir;
+  const std::string pack = dir.write(
+      "large.zip",
+      buildPack(PackKind::zip, {{"LARGE.BIN", largestBin(8)}, {"SMALL.ANS", "small\r\n"}}));
+  std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
+  ASSERT_EQ(entries.size(), 2u);
+  // The pack listed and a member read before the child starts, as in a playlist: libarchive
+  // and the libraries it brings are then in place, 1.7 MB of them.
+  RecordTable small;
+  loadEntry(small, entries[1]);
+  const ChildResult result = loadTheLargestPictureInChild(
+      [&](RecordTable& table) { return loadEntry(table, entries[0]); });
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.report, "");
+#if !defined(__SANITIZE_ADDRESS__)
+  const long cellsKb = static_cast<long>(kMaxImageCells * 2 / 1024);
+  // libarchive's buffers and the reader's: 2.9 to 3.1 MiB seen in the debug build; the member
+  // held whole beside the cells took 11.1 MiB in all.
+  EXPECT_LT(result.peakGrowthKb, cellsKb + 4096);
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include "art/LoadFailure.hpp"
 #include "tests/support/PackBuilder.hpp"
+#include "tests/support/SauceBuilder.hpp"
 #include "tests/support/TempFiles.hpp"
 
 namespace meriskad {
@@ -329,19 +331,85 @@ TEST(PackPlaylist, AZipBombLoadsWithinTheLimits) {
   }
 }
 
-TEST(PackPlaylist, ADamagedMemberIsALoadFailureThatLeavesTheTable) {
+std::string randomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes)
+    byte = static_cast<char>(random() % 255 + 1);  // never byte 26's neighbour 0, rarely 26
+  return bytes;
+}
+
+// A large member is read a block at a time, twice, instead of held whole: it must load as
+// its file does all the same, its SAUCE record from its last bytes deciding its format, its
+// width and its colours, and its records stopping where the record begins.
+TEST(PackPlaylist, ALargeMemberLoadsAsItsFileDoes) {
+  testing::SauceFields bin;
+  bin.dataType = 5;  // binary text, 2 * fileType columns
+  bin.fileType = 60;
+  bin.flags = 1;  // iCE colours
+  testing::SauceFields text;
+  text.flags = 1;
+  text.comments = {"a comment", "and another"};
+  std::string lines;
+  for (int line = 0; lines.size() < (1u << 20) + 4096; ++line)
+    lines += "\x1b[1;3" + std::to_string(line % 8) + "mline " + std::to_string(line) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"a BIN its record makes 120 columns wide",
+       randomBytes((1 << 20) + 240, 1) + testing::sauceBlock(bin)},
+      {"text with a record after byte 26", lines + "\x1a" + testing::sauceBlock(text)},
+      {"text with a record and no byte 26", lines + testing::sauceBlock(text)},
+      {"a BIN with no record", randomBytes((1 << 20) + 4096, 2)},
+  };
   TempDirectory dir;
-  std::string bytes = buildPack(
-      PackKind::zip, {{"good.ans", "good\r\n"}, {"bad.ans", std::string(5000, 'b') + "\r\n"}});
-  const std::size_t at = bytes.find("bad.ans") + 40;
-  for (std::size_t i = at; i < at + 8; ++i)
-    bytes[i] = static_cast<char>(~bytes[i]);
-  const std::vector<PlaylistEntry> entries = entriesNamed(dir.write("damaged.zip", bytes), false);
-  ASSERT_EQ(entries.size(), 2u);
-  RecordTable table;
-  loadEntry(table, entries[0]);
-  EXPECT_THROW(loadEntry(table, entries[1]), LoadFailure);
-  EXPECT_EQ(table.text(), "good\r\n");
+  for (const Case& c : cases) {
+    const std::string file = dir.write("art.bin", c.bytes);
+    RecordTable fromFile;
+    const ArtDetails alone = loadArtFile(fromFile, file);
+    for (const PackKind kind : {PackKind::zip, PackKind::zip64}) {
+      SCOPED_TRACE(std::string(c.what) + " in a " + testing::describe(kind));
+      const std::string pack = dir.write("pack", buildPack(kind, {{"ART.BIN", c.bytes}}));
+      const std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
+      ASSERT_EQ(entries.size(), 1u);
+      RecordTable fromPack;
+      const ArtDetails packed = loadEntry(fromPack, entries[0]);
+      EXPECT_EQ(packed.format, alone.format);
+      EXPECT_EQ(packed.fileSize, alone.fileSize);
+      ASSERT_EQ(packed.sauce.has_value(), alone.sauce.has_value());
+      if (alone.sauce) {
+        EXPECT_EQ(packed.sauce->comments, alone.sauce->comments);
+      }
+      EXPECT_TRUE(fromPack.text() == fromFile.text());
+      ASSERT_EQ(packed.picture != nullptr, alone.picture != nullptr);
+      if (alone.picture) {
+        EXPECT_EQ(packed.picture->width, alone.picture->width);
+        EXPECT_TRUE(packed.picture->cells == alone.picture->cells);
+      }
+    }
+  }
+}
+
+// Damage early in a member's data, or in the middle of a large one that is read a block at
+// a time.
+TEST(PackPlaylist, ADamagedMemberIsALoadFailureThatLeavesTheTable) {
+  for (const std::size_t size : {std::size_t{5000}, std::size_t{3} << 20}) {
+    SCOPED_TRACE(size);
+    TempDirectory dir;
+    std::string bytes = buildPack(
+        PackKind::zip, {{"good.ans", "good\r\n"}, {"bad.ans", randomBytes(size, 3) + "\r\n"}});
+    const std::size_t at = bytes.find("bad.ans") + 40 + (size > 5000 ? size / 2 : 0);
+    for (std::size_t i = at; i < at + 8; ++i)
+      bytes[i] = static_cast<char>(~bytes[i]);
+    const std::vector<PlaylistEntry> entries = entriesNamed(dir.write("damaged.zip", bytes), false);
+    ASSERT_EQ(entries.size(), 2u);
+    RecordTable table;
+    loadEntry(table, entries[0]);
+    EXPECT_THROW(loadEntry(table, entries[1]), LoadFailure);
+    EXPECT_EQ(table.text(), "good\r\n");
+  }
 }
 
 }  // namespace
