@@ -30,8 +30,9 @@ class ColourTable {
   // 255 at most: the renderer keeps colour 255 to mark a cell it must draw afresh.
   static constexpr std::size_t kMaxColours = 255;
 
-  // The VGA's 16.
-  constexpr ColourTable() : ColourTable(std::span<const Rgb>(kVgaPalette)) {}
+  // The VGA's 16 (a copy of kVgaColourTable, below: worked out when the program is built,
+  // not at each start).
+  constexpr ColourTable();
   // `colours` numbered from 0; past kMaxColours they are left out, and numbers below 16
   // that it does not reach keep their VGA colour.
   constexpr explicit ColourTable(std::span<const Rgb> colours) {
@@ -62,5 +63,9 @@ class ColourTable {
   bool vga_ = true;
   int size_ = static_cast<int>(kVgaPalette.size());
 };
+
+inline constexpr ColourTable kVgaColourTable{std::span<const Rgb>(kVgaPalette)};
+
+constexpr ColourTable::ColourTable() : ColourTable(kVgaColourTable) {}
 
 }  // namespace meriskad
