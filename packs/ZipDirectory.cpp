@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace meriskad {
@@ -40,7 +41,13 @@ std::optional<EndRecord> findEndRecord(const PackSource& source) {
   const std::string tail =
       source.readAt(tailStart, static_cast<std::size_t>(source.size() - tailStart));
   std::optional<std::size_t> found;
-  for (std::size_t at = tail.size() - kEndRecordSize + 1; at-- > 0;) {
+  // Back from the last place a record fits, from one 'P' to the one before: memrchr skips
+  // the bytes between, and every regular file named is asked whether it is a zip.
+  for (std::size_t end = tail.size() - kEndRecordSize + 1; end > 0;) {
+    const void* p = memrchr(tail.data(), 'P', end);
+    if (p == nullptr) break;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(p) - tail.data());
+    end = at;
     if (tail.compare(at, 4, "PK\x05\x06") != 0) continue;
     const bool fits = at + kEndRecordSize + little(tail, at + 20, 2) == tail.size();
     if (!found) found = at;

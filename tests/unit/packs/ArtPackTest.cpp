@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "packs/ZipDirectory.hpp"
 #include "tests/support/PackBuilder.hpp"
 
 namespace meriskad {
@@ -181,6 +182,35 @@ TEST(ArtPack, AZipAfterOtherDataReadsAsItself) {
   const std::vector<PackMember> members = pack.members();
   ASSERT_EQ(members.size(), 3u);
   EXPECT_EQ(pack.read(members[1], 100), "\x1b[1;31mONE\r\n");
+}
+
+// Our own reader finds the end record back from the end past a comment, even one that
+// holds the record's own signature, and past bytes after the zip.
+TEST(ZipDirectory, TheEndRecordIsFoundPastItsCommentOrWhatFollows) {
+  const struct {
+    const char* what;
+    std::string comment;  // the record's comment, its length set to match
+    std::string after;    // bytes after the zip that the record does not count
+  } cases[] = {
+      {"no comment", "", ""},
+      {"a comment", "made by hand", ""},
+      {"a comment with a record's signature", std::string("PK\x05\x06", 4) + "and more", ""},
+      {"a comment of P's", std::string(300, 'P'), ""},
+      {"bytes after the zip", "", "PPP trailing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string zip = buildPack(PackKind::zip, kFiles);
+    const std::size_t end = zip.rfind("PK\x05\x06");
+    zip.resize(end + 22);  // libarchive pads the zip out to a block with zeros
+    zip[end + 20] = static_cast<char>(c.comment.size() & 0xFF);
+    zip[end + 21] = static_cast<char>(c.comment.size() >> 8);
+    const std::string bytes = zip + c.comment + c.after;
+    const std::optional<ZipDirectory> directory = readZipDirectory(PackSource::memory(bytes), 100);
+    ASSERT_TRUE(directory);
+    ASSERT_EQ(directory->entries.size(), kFiles.size());
+    EXPECT_EQ(directory->entries[1].name, kFiles[1].name);
+  }
 }
 
 // Info-ZIP keeps a name's UTF-8 form in an extra field of the directory (0x7075) beside
