@@ -1,13 +1,21 @@
 #include "console/ExtendedColours.hpp"
 
 #include <algorithm>
-#include <iterator>
 
 namespace meriskad {
 namespace {
 
-// How every 38 or 48 with a colour after it begins.
-constexpr std::string_view kStarts[] = {"38;", "48;", "38:", "48:"};
+// Whether `art` has a 38 or a 48 with a colour after it ("38;", "48;", "38:", "48:"): one
+// pass from one '8' to the next, rarer in art than the 3s and 4s of every colour.
+bool mayHoldExtendedColours(std::string_view art) {
+  for (std::size_t at = art.find('8', 1); at != std::string_view::npos && at + 1 < art.size();
+       at = art.find('8', at + 1)) {
+    const char before = art[at - 1];
+    const char after = art[at + 1];
+    if ((before == '3' || before == '4') && (after == ';' || after == ':')) return true;
+  }
+  return false;
+}
 
 constexpr int kIndexed = 5;
 constexpr int kDirect = 2;
@@ -111,10 +119,7 @@ class ColourCollector final : public AnsiHandler {
 
 ArtColours extendedColoursIn(std::string_view art) {
   // Most art has none: a look for the parameters' bytes spares it a parse of the whole.
-  const bool none = std::all_of(
-      std::begin(kStarts), std::end(kStarts),
-      [&](std::string_view start) { return art.find(start) == std::string_view::npos; });
-  if (none) return {};
+  if (!mayHoldExtendedColours(art)) return {};
   AnsiParser parser;
   ColourCollector collector;
   parser.advance(collector, art);

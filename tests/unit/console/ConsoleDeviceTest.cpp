@@ -399,8 +399,12 @@ TEST(ExtendedColours, TheArtsColoursAreNumberedInTheOrderTheyCome) {
       extendedColoursIn("\x1b[38;5;28mA\x1b[48;2;9;9;9;38;5;28mB\x1b[38:2::9:9:9;48;5;3mC");
   EXPECT_TRUE(found.extendedSgrs);
   EXPECT_EQ(found.colours, (std::vector<Rgb>{{0, 135, 0}, {9, 9, 9}}));
-  EXPECT_TRUE(extendedColoursIn("\x1b[38;5;3m").extendedSgrs);
-  EXPECT_FALSE(extendedColoursIn("\x1b[1;31;44mplain").extendedSgrs);
+  // Each way such an SGR begins is found on its own, at either end of the art.
+  for (const char* art :
+       {"\x1b[38;5;3m", "\x1b[48;5;3m", "\x1b[38:5:3m", "\x1b[48:5:3mx", "x\x1b[1;48;5;3m"})
+    EXPECT_TRUE(extendedColoursIn(art).extendedSgrs) << art;
+  for (const char* art : {"\x1b[1;31;44mplain", "\x1b[38m\x1b[48m", "\x1b[3;8H\x1b[4;8;1H38", "8;"})
+    EXPECT_FALSE(extendedColoursIn(art).extendedSgrs) << art;
   std::string many;
   for (int i = 0; i < 300; ++i)
     many += "\x1b[38;2;" + std::to_string(i / 256) + ";" + std::to_string(i % 256) + ";0m";
