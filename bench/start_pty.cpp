@@ -3,6 +3,12 @@
 // from just before its fork to the first byte read on the master side; it is then killed.
 // `cat` of the same art is the yardstick, run in turn with the viewer.
 //
+// The viewer's first bytes are its questions to the terminal (mode 2026 and the device
+// attributes, then whether it shows pictures), and it draws once they are answered or
+// their wait is over. So the viewer is timed once more to its first frame (the clear of
+// the screen it draws in) with the harness answering the device attributes at once, as
+// a terminal without pictures does.
+//
 //   start_pty VIEWER [ART] [RUNS]   (ART: the corpus's largest file; RUNS: 200)
 
 #include <fcntl.h>
@@ -18,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/support/BenchCorpus.hpp"
@@ -29,11 +36,39 @@ using Clock = std::chrono::steady_clock;
 struct Command {
   std::string label;
   std::vector<std::string> words;
+  // Empty: timed to the first byte. Otherwise timed to these bytes, each device
+  // attributes question answered as it comes.
+  std::string until;
   std::vector<double> microseconds;
 };
 
-// Microseconds to the first byte, or a negative number when none came within 5 s.
-double timeToFirstByte(const std::vector<std::string>& words) {
+constexpr std::string_view kAttributesQuestion = "\x1b[c";
+// A VT220 with colours and no sixel, as xterm without pictures answers.
+constexpr std::string_view kAttributesAnswer = "\x1b[?62;22c";
+
+// Reads until `until` has come, answering each device attributes question; whether it came.
+bool readUntil(int master, std::string_view until) {
+  std::string seen;
+  std::size_t answered = 0;
+  for (;;) {
+    pollfd watch{master, POLLIN, 0};
+    if (::poll(&watch, 1, 5000) != 1) return false;
+    char chunk[4096];
+    const ssize_t got = ::read(master, chunk, sizeof chunk);
+    if (got <= 0) return false;
+    seen.append(chunk, static_cast<std::size_t>(got));
+    for (std::size_t at = seen.find(kAttributesQuestion, answered); at != std::string::npos;
+         at = seen.find(kAttributesQuestion, answered)) {
+      answered = at + kAttributesQuestion.size();
+      if (::write(master, kAttributesAnswer.data(), kAttributesAnswer.size()) < 0) return false;
+    }
+    if (seen.find(until) != std::string::npos) return true;
+  }
+}
+
+// Microseconds to the first byte (or to `until`), or a negative number when it did not
+// come within 5 s.
+double timeToFirstByte(const std::vector<std::string>& words, std::string_view until = {}) {
   int master = -1, slave = -1;
   winsize size{25, 80, 0, 0};
   if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return -1;
@@ -55,12 +90,14 @@ double timeToFirstByte(const std::vector<std::string>& words) {
     ::_exit(127);
   }
   ::close(slave);
-  pollfd watch{master, POLLIN, 0};
   double elapsed = -1;
-  if (::poll(&watch, 1, 5000) == 1) {
+  if (until.empty()) {
+    pollfd watch{master, POLLIN, 0};
     char byte;
-    if (::read(master, &byte, 1) == 1)
+    if (::poll(&watch, 1, 5000) == 1 && ::read(master, &byte, 1) == 1)
       elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  } else if (readUntil(master, until)) {
+    elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
   }
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
@@ -93,17 +130,21 @@ int main(int argc, char** argv) {
     art = (std::filesystem::path(MERISKAD_CORPUS_DIR) / corpus.front().name).string();
   }
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
+  // The clear that every first frame of the character renderer begins with.
+  const std::string firstFrame = "\x1b[2J";
   std::vector<Command> commands = {
-      {"cat ART", {"/bin/cat", art}, {}},
-      {"viewer --version", {viewer, "--version"}, {}},
-      {"viewer ART", {viewer, art}, {}},
+      {"cat ART", {"/bin/cat", art}, {}, {}},
+      {"viewer --version", {viewer, "--version"}, {}, {}},
+      {"viewer ART", {viewer, art}, {}, {}},
+      {"  its first frame", {viewer, art}, firstFrame, {}},
+      {"  --no-title's", {viewer, "--no-title", art}, firstFrame, {}},
   };
   // One round of each first, uncounted, so the files and libraries are in the page cache.
   for (Command& command : commands)
-    timeToFirstByte(command.words);
+    timeToFirstByte(command.words, command.until);
   for (int run = 0; run < runs; ++run) {
     for (Command& command : commands) {
-      const double us = timeToFirstByte(command.words);
+      const double us = timeToFirstByte(command.words, command.until);
       if (us >= 0) command.microseconds.push_back(us);
     }
   }
