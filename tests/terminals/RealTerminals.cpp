@@ -566,7 +566,8 @@ const std::vector<TerminalKind>& terminalKinds() {
                        size, 0, whyNot);
        }},
       // VTE, the widget of GNOME's terminal and many more, in lxterminal. It needs no D-Bus
-      // session: with GTK's accessibility bridge off it never asks for one.
+      // session (none, or one that is not there, opens its window as soon); GTK's
+      // accessibility bridge is kept off so that a desktop's bus is not asked either.
       {"lxterminal", "lxterminal",
        [] {
          return firstLine({"sh", "-c",
@@ -586,6 +587,8 @@ const std::vector<TerminalKind>& terminalKinds() {
                                                     "XDG_DATA_HOME=" + h + "/data",
                                                     "GDK_BACKEND=x11",
                                                     "NO_AT_BRIDGE=1"};
+         // --no-remote: a new lxterminal would otherwise hand its window to one already
+         // running on the display. VTE keeps a pixel of padding round the cells.
          return startX(
              {"lxterminal", "--no-remote", "--class=" + cls,
               "--geometry=" + std::to_string(size.columns) + "x" + std::to_string(size.rows), "-e",
