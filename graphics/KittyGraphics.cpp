@@ -13,21 +13,54 @@ namespace {
 // Base64 characters a chunk carries at most.
 constexpr std::size_t kChunk = 4096;
 
+// A zlib stream kept for the thread's next image: setting one up clears tables far larger
+// than a cell's patch.
+class Deflater {
+ public:
+  Deflater(int level, int memoryLevel) {
+    if (deflateInit2(&stream_, level, Z_DEFLATED, 15, memoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw std::runtime_error("zlib could not start");
+  }
+  ~Deflater() { deflateEnd(&stream_); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  std::vector<std::uint8_t> compress(std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> packed(deflateBound(&stream_, static_cast<uLong>(bytes.size())));
+    stream_.next_in = bytes.data();
+    stream_.avail_in = static_cast<uInt>(bytes.size());
+    stream_.next_out = packed.data();
+    stream_.avail_out = static_cast<uInt>(packed.size());
+    const int done = deflate(&stream_, Z_FINISH);
+    packed.resize(packed.size() - stream_.avail_out);
+    deflateReset(&stream_);
+    if (done != Z_STREAM_END) throw std::runtime_error("zlib could not compress an image");
+    return packed;
+  }
+
+ private:
+  z_stream stream_{};
+};
+
+// Patches of a few cells, the most of what a replay sends, take zlib level 6: its lazy
+// matching finds a glyph's repeated rows, 8% fewer bytes on the wire than level 3 over the
+// corpus for a quarter more CPU time (level 9 saves 0.4% more for another sixth). Larger
+// pictures (the whole console, the rows a scroll uncovers) keep level 3, which takes half
+// the time of level 6 on them (bench/picture_wire). A patch's small hash table costs
+// nothing in bytes and is quick to clear.
+constexpr std::size_t kMostPatchPixels = 64 * 16;
+
 std::vector<std::uint8_t> compressedRgb(const IndexedImage& image, const ColourTable& colours) {
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(image.pixels.size() * 3);
+  std::vector<std::uint8_t> rgb(image.pixels.size() * 3);
+  auto out = rgb.begin();
   for (const std::uint8_t pixel : image.pixels) {
     const Rgb colour = colours.rgb(pixel);
-    rgb.insert(rgb.end(), {colour.r, colour.g, colour.b});
+    *out++ = colour.r;
+    *out++ = colour.g;
+    *out++ = colour.b;
   }
-  uLongf size = compressBound(static_cast<uLong>(rgb.size()));
-  std::vector<std::uint8_t> packed(size);
-  // Level 3: over the corpus 40% fewer bytes than level 1 for the same CPU time; level 6
-  // saves a fifth more but takes twice the time (bench/picture_wire).
-  if (compress2(packed.data(), &size, rgb.data(), static_cast<uLong>(rgb.size()), 3) != Z_OK)
-    throw std::runtime_error("zlib could not compress an image");
-  packed.resize(size);
-  return packed;
+  thread_local Deflater patches(6, 2), pictures(3, 8);
+  return (image.pixels.size() <= kMostPatchPixels ? patches : pictures).compress(rgb);
 }
 
 // `keys` and the image's data, cut into chunks; the later chunks say `more` of themselves

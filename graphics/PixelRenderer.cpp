@@ -1,6 +1,8 @@
 #include "graphics/PixelRenderer.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "console/RowShift.hpp"
 #include "export/CellGrid.hpp"
@@ -14,15 +16,11 @@ namespace {
 // more than a line or two, the end menu's page keys move 24.
 constexpr int kLongestScroll = 24;
 
+// Unchanged cells a rectangle may take in rather than be cut in two.
+constexpr int kWorthASecondPicture = 4;
+
 std::string cursorTo(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
-
-CellGrid gridOf(const ScreenCells& cells) {
-  std::vector<std::span<const Cell>> rows;
-  for (int row = 1; row <= kScreenRows; ++row)
-    rows.push_back(cells.row(row));
-  return CellGrid(cells.columns(), std::move(rows));
 }
 
 }  // namespace
@@ -194,13 +192,21 @@ std::vector<PixelRenderer::CellRect> PixelRenderer::changedRects(const ScreenCel
   for (int row = 1; row <= kScreenRows; ++row) {
     int first = 0, last = 0;
     const std::span<const Cell> was = shown_.row(row), now = next.row(row);
-    for (int column = 1; column <= next.columns(); ++column) {
+    // Most rows of a frame are as they were: one compare of the row says so.
+    const bool cursorRowHere =
+        cursorRow(cursor_, cursorVisible_, row) != 0 || cursorRow(cursor, cursorVisible, row) != 0;
+    const bool staleHere =
+        std::any_of(stale_.begin(), stale_.end(), [row](Position at) { return at.row == row; });
+    static_assert(std::has_unique_object_representations_v<Cell>);
+    const bool same = std::memcmp(was.data(), now.data(), was.size_bytes()) == 0;
+    for (int column = 1; !(same && !cursorRowHere && !staleHere) && column <= next.columns();
+         ++column) {
       const auto at = static_cast<std::size_t>(column - 1);
       // The cursor's underline comes and goes with the cell it stands in.
       const bool cursorMoved = (cursorRow(cursor_, cursorVisible_, row) == column) !=
                                (cursorRow(cursor, cursorVisible, row) == column);
-      const bool stale =
-          std::find(stale_.begin(), stale_.end(), Position{row, column}) != stale_.end();
+      const bool stale = staleHere && std::find(stale_.begin(), stale_.end(),
+                                                Position{row, column}) != stale_.end();
       if (!(was[at] == now[at]) || cursorMoved || stale) {
         if (first == 0) first = column;
         last = column;
@@ -210,31 +216,42 @@ std::vector<PixelRenderer::CellRect> PixelRenderer::changedRects(const ScreenCel
       open = false;
       continue;
     }
-    // Changes on neighbouring rows go out as one rectangle.
+    // Changes on neighbouring rows go out as one rectangle, unless it would take in many
+    // cells that did not change (the end of one row and the whole of the next, as a
+    // scroll leaves them): a picture's own few dozen bytes cost less than they would.
+    const auto cells = [](const CellRect& r) {
+      return (r.lastColumn - r.firstColumn + 1) * (r.lastRow - r.firstRow + 1);
+    };
     if (open) {
-      CellRect& rect = rects.back();
-      rect.firstColumn = std::min(rect.firstColumn, first);
-      rect.lastColumn = std::max(rect.lastColumn, last);
-      rect.lastRow = row;
-    } else {
-      rects.push_back(CellRect{first, last, row, row});
-      open = true;
+      const CellRect& rect = rects.back();
+      const CellRect joined{std::min(rect.firstColumn, first), std::max(rect.lastColumn, last),
+                            rect.firstRow, row};
+      if (cells(joined) <= cells(rect) + (last - first + 1) + kWorthASecondPicture) {
+        rects.back() = joined;
+        continue;
+      }
     }
+    rects.push_back(CellRect{first, last, row, row});
+    open = true;
   }
   return rects;
 }
 
 void PixelRenderer::drawCells(const ScreenCells& next, const CellRect& rect, Position cursor,
                               bool cursorVisible) {
-  const CellPicture picture(gridOf(next), glyphs_, style_.spacing);
+  // Only the rectangle's cells are drawn, straight into the console's pixels.
+  const auto first = static_cast<std::size_t>(rect.firstColumn - 1);
+  const int columns = rect.lastColumn - rect.firstColumn + 1;
+  std::vector<std::span<const Cell>> rows;
+  for (int row = rect.firstRow; row <= rect.lastRow; ++row)
+    rows.push_back(next.row(row).subspan(first, static_cast<std::size_t>(columns)));
+  const CellPicture picture(CellGrid(columns, std::move(rows)), glyphs_, style_.spacing);
   const int cellWidth = picture.cellWidth(), cellHeight = picture.cellHeight();
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width()));
-  const int x0 = (rect.firstColumn - 1) * cellWidth, x1 = rect.lastColumn * cellWidth;
-  for (int y = (rect.firstRow - 1) * cellHeight; y < rect.lastRow * cellHeight; ++y) {
-    picture.drawRow(y, row);
-    std::copy(row.begin() + x0, row.begin() + x1,
-              console_.pixels.begin() + y * console_.width + x0);
-  }
+  const int x0 = (rect.firstColumn - 1) * cellWidth, y0 = (rect.firstRow - 1) * cellHeight;
+  for (int y = 0; y < picture.height(); ++y)
+    picture.drawRow(y, std::span(console_.pixels)
+                           .subspan(static_cast<std::size_t>((y0 + y) * console_.width + x0),
+                                    static_cast<std::size_t>(picture.width())));
   if (!cursorVisible || cursor.row < rect.firstRow || cursor.row > rect.lastRow ||
       cursor.column < rect.firstColumn || cursor.column > rect.lastColumn)
     return;
@@ -264,14 +281,29 @@ void PixelRenderer::send(const CellRect& rect, std::string& out) {
 // colour 0 around it.
 IndexedImage PixelRenderer::windowPixels(int x, int y, int width, int height) const {
   IndexedImage pixels(width, height);
+  // Which console column each pixel of a row shows, or -1 for the border.
+  std::vector<int> columns(static_cast<std::size_t>(width), -1);
+  for (int column = 0; column < width; ++column) {
+    const int pictureColumn = x + column - layout_.left;
+    if (pictureColumn >= 0 && pictureColumn < layout_.width)
+      columns[static_cast<std::size_t>(column)] = layout_.sourceColumn(pictureColumn);
+  }
+  int lastSource = -1;
   for (int row = 0; row < height; ++row) {
     const int pictureRow = y + row - layout_.top;
     if (pictureRow < 0 || pictureRow >= layout_.height) continue;
     const int sourceRow = layout_.sourceRow(pictureRow);
+    const auto out = pixels.pixels.begin() + row * width;
+    // An enlarged picture repeats its rows: the row above did this one's work.
+    if (sourceRow == lastSource) {
+      std::copy_n(out - width, width, out);
+      continue;
+    }
+    lastSource = sourceRow;
+    const std::uint8_t* source = console_.pixels.data() + sourceRow * console_.width;
     for (int column = 0; column < width; ++column) {
-      const int pictureColumn = x + column - layout_.left;
-      if (pictureColumn < 0 || pictureColumn >= layout_.width) continue;
-      pixels.at(column, row) = console_.at(layout_.sourceColumn(pictureColumn), sourceRow);
+      const int from = columns[static_cast<std::size_t>(column)];
+      if (from >= 0) out[column] = source[from];
     }
   }
   return pixels;
