@@ -28,7 +28,8 @@ int rowsExplainedByShift(const ScreenCells& next, const ScreenCells& shown, int 
 
 RowShift shiftBetween(const ScreenCells& shown, const ScreenCells& next, int rows, int longestDown,
                       int longestUp) {
-  if (rows < 4 || next.columns() != shown.columns()) return {};
+  if (rows < 4 || next.columns() != shown.columns() || next.rows() < rows || shown.rows() < rows)
+    return {};
   int unchanged = 0;
   for (int row = 1; row <= rows; ++row) {
     unchanged += sameRow(next, row, shown, row) ? 1 : 0;
