@@ -376,6 +376,11 @@ void Console::showBox(CellBox box) {
   present();
 }
 
+Position Console::boxRoom() const {
+  if (!composer_.showsCanvasRows()) return {kScreenRows - 1, kScreenColumns};
+  return {canvasWindowRows(), canvasWindowColumns()};
+}
+
 void Console::hideBox() {
   composer_.hideBox();
   present();

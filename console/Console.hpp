@@ -98,6 +98,9 @@ class Console {
   // hideBox takes it away and leaves the rest shown as it was.
   void showBox(CellBox box);
   void hideBox();
+  // The rows and columns a box may take above the last row of what the terminal is shown:
+  // the screen's 24 by 80, or the window over the canvas while that shows.
+  [[nodiscard]] Position boxRoom() const;
 
   // The canvas's rows above the screen are only for looking around a finished picture: a
   // load drops them first, so that a tall picture and two tables never share the memory.

@@ -28,6 +28,7 @@ class FrameComposer {
   // Whether a frame of its own is shown instead of the screen: something is shown over it,
   // or the screen is shown `wide`, beside the rest of the device's rows.
   bool composes(bool wide) const { return canvasTop_ || overlay_ || box_ || wide; }
+  bool showsCanvasRows() const { return canvasTop_.has_value(); }
   // The frame for `screen` and `canvas`, `windowColumns` wide wherever canvas rows or a
   // wide screen show, else the screen's 80; the screen itself when nothing is composed.
   // Canvas rows show `windowRows` of them over row 25, unless a box that is a screen of

@@ -246,7 +246,7 @@ std::optional<EndMenuChoice> EndMenu::take(const KeyString& key) {
   if (!action || !available(*action, place_)) return std::nullopt;
   if (*action == MenuAction::info) {
     // Over whatever the window shows; the key that closes the box does nothing else.
-    if (!info_.empty()) showInfoBoxUntilKey(console_, info_);
+    if (!info_.empty()) showInfoBoxUntilKey(console_, info_, [this] { fitToTerminal(); });
     return std::nullopt;
   }
   if (*action == MenuAction::list) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,7 @@ constexpr std::uint8_t kValueColour = 15;   // white
 constexpr int kMinimumInside = 36;
 constexpr std::string_view kCaption = " SAUCE ";
 constexpr std::string_view kFooter = " any key closes ";
+constexpr std::string_view kScrollFooter = " \x18\x19 scroll, any other key closes ";
 
 // The code page 437 byte of each character the table holds, sorted for a binary search.
 struct Cp437Byte {
@@ -103,7 +105,9 @@ class BoxPainter {
     }
   }
 
-  void frame(int rows) {
+  // The frame, with the caption and `where` on its top edge and `footer` on its bottom
+  // one, each left out where the box is too narrow for it.
+  void frame(int rows, std::string_view where, std::string_view footer) {
     const std::string across(static_cast<std::size_t>(columns_ - 2), '\xcd');  // ═
     put(0, 0, "\xc9" + across + "\xbb", kFrameColour);                         // ╔ ╗
     put(rows - 1, 0, "\xc8" + across + "\xbc", kFrameColour);                  // ╚ ╝
@@ -111,8 +115,13 @@ class BoxPainter {
       put(row, 0, "\xba", kFrameColour);  // ║
       put(row, columns_ - 1, "\xba", kFrameColour);
     }
-    put(0, 2, kCaption, kNameColour);
-    put(rows - 1, columns_ - 2 - static_cast<int>(kFooter.size()), kFooter, kFrameColour);
+    const int inside = columns_ - 4;
+    if (static_cast<int>(kCaption.size() + where.size()) <= inside) {
+      put(0, 2, kCaption, kNameColour);
+      put(0, columns_ - 2 - static_cast<int>(where.size()), where, kFrameColour);
+    }
+    if (static_cast<int>(footer.size()) <= inside)
+      put(rows - 1, columns_ - 2 - static_cast<int>(footer.size()), footer, kFrameColour);
   }
 
   std::vector<Cell> take() { return std::move(cells_); }
@@ -122,56 +131,133 @@ class BoxPainter {
   std::vector<Cell> cells_;
 };
 
-}  // namespace
+// The lines of the box, and how wide its names and values are.
+struct BoxContent {
+  std::vector<BoxLine> lines;
+  std::size_t nameWidth = 0;
+  std::size_t valueWidth = 0;
+};
 
-CellBox infoBox(const std::vector<InfoField>& fields) {
+BoxContent boxContent(const std::vector<InfoField>& fields) {
   // A full comment block is 255 lines: only those that fit are made into cells.
   const std::size_t mostLines = kInfoBoxMostRows - 2;
-  std::vector<BoxLine> lines = boxLines(fields, mostLines);
-  std::size_t nameWidth = 0, valueWidth = 0;
-  for (const BoxLine& line : lines) {
-    nameWidth = std::max(nameWidth, line.name.size());
-    valueWidth = std::max(valueWidth, line.value.size());
+  BoxContent content{boxLines(fields, mostLines)};
+  for (const BoxLine& line : content.lines) {
+    content.nameWidth = std::max(content.nameWidth, line.name.size());
+    content.valueWidth = std::max(content.valueWidth, line.value.size());
   }
-  // A blank and the frame on each side.
-  const std::size_t mostInside = kInfoBoxMostColumns - 4;
-  const std::size_t inside =
-      std::clamp(nameWidth + 1 + valueWidth, static_cast<std::size_t>(kMinimumInside), mostInside);
-  const std::size_t valueRoom = inside - nameWidth - 1;
-
   if (fields.size() > mostLines) {
     const std::size_t left = fields.size() - (mostLines - 1);
-    lines.resize(mostLines - 1);
+    content.lines.resize(mostLines - 1);
     // Built in steps: GCC 12 misreads a literal joined to a string at -O3.
     std::string more = "(";
     more += std::to_string(left);
     more += " more lines: meriskad --info shows all)";
-    lines.push_back({"", std::move(more)});
+    content.lines.push_back({"", std::move(more)});
   }
+  return content;
+}
 
-  const int rows = static_cast<int>(lines.size()) + 2;
+// How many of `lines` lines the box shows in `room`: all, or as many as its rows hold.
+int shownLines(std::size_t lines, Position room) {
+  return std::clamp(room.row - 2, 1, std::max(static_cast<int>(lines), 1));
+}
+
+}  // namespace
+
+CellBox infoBox(const std::vector<InfoField>& fields, Position room, int firstLine) {
+  const BoxContent content = boxContent(fields);
+  const std::vector<BoxLine>& lines = content.lines;
+  // A blank and the frame on each side.
+  const std::size_t mostInside =
+      static_cast<std::size_t>(std::clamp(room.column, 5, kInfoBoxMostColumns) - 4);
+  const std::size_t inside =
+      std::clamp(content.nameWidth + 1 + content.valueWidth,
+                 std::min(static_cast<std::size_t>(kMinimumInside), mostInside), mostInside);
+  // A name wider than the box leaves its value no room, never less than none.
+  const std::size_t nameWidth = std::min(content.nameWidth, inside - 1);
+  const std::size_t valueRoom = inside - nameWidth - 1;
+
+  const int shown = shownLines(lines.size(), room);
+  const int total = static_cast<int>(lines.size());
+  const int first = std::clamp(firstLine, 0, total - shown);
+  std::string where;
+  if (shown < total) {
+    where = " " + std::to_string(first + 1) + "-" + std::to_string(first + shown) + "/" +
+            std::to_string(total) + " ";
+  }
+  const int rows = shown + 2;
   const int columns = static_cast<int>(inside) + 4;
   BoxPainter painter(rows, columns);
-  painter.frame(rows);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int row = static_cast<int>(i) + 1;
-    painter.put(row, 2, lines[i].name, kNameColour);
-    const bool keepEnd = lines[i].name == "File:";
-    painter.put(row, 2 + static_cast<int>(nameWidth) + 1,
-                fitted(lines[i].value, valueRoom, keepEnd), kValueColour);
+  painter.frame(rows, where, shown < total ? kScrollFooter : kFooter);
+  for (int i = 0; i < shown; ++i) {
+    const BoxLine& line = lines[static_cast<std::size_t>(first + i)];
+    painter.put(i + 1, 2, line.name.substr(0, nameWidth), kNameColour);
+    const bool keepEnd = line.name == "File:";
+    painter.put(i + 1, 2 + static_cast<int>(nameWidth) + 1, fitted(line.value, valueRoom, keepEnd),
+                kValueColour);
   }
-  const Position topLeft{(kInfoBoxMostRows - rows) / 2 + 1, (kScreenColumns - columns) / 2 + 1};
+  const Position topLeft{std::max((room.row - rows) / 2, 0) + 1,
+                         std::max((room.column - columns) / 2, 0) + 1};
   return CellBox{topLeft, columns, painter.take()};
 }
 
-void showInfoBoxUntilKey(Console& console, const std::vector<InfoField>& fields) {
-  console.showBox(infoBox(fields));
-  // The wheel turned over the box, or the terminal resized under it, is no key that takes
-  // it away: it moves nothing.
-  KeyString key;
-  do {
-    key = console.waitForKey();
-  } while (key == keys::kWheelUp || key == keys::kWheelDown || key == keys::kTerminalResized);
+int infoBoxLastFirstLine(const std::vector<InfoField>& fields, Position room) {
+  const std::size_t lines = boxContent(fields).lines.size();
+  return static_cast<int>(lines) - shownLines(lines, room);
+}
+
+namespace {
+
+// Where a key moves the first line of a box that scrolls, of `shown` lines and at most
+// `last`; nothing for a key that closes the box.
+std::optional<int> scrolledTo(const KeyString& key, int first, int shown, int last) {
+  constexpr int kWheelLines = 3;
+  int to = first;
+  if (key == keys::kUpArrow) {
+    to = first - 1;
+  } else if (key == keys::kDownArrow) {
+    to = first + 1;
+  } else if (key == keys::kPageUp) {
+    to = first - shown;
+  } else if (key == keys::kPageDown) {
+    to = first + shown;
+  } else if (key == keys::kHome) {
+    to = 0;
+  } else if (key == keys::kEnd) {
+    to = last;
+  } else if (key == keys::kWheelUp) {
+    to = first - kWheelLines;
+  } else if (key == keys::kWheelDown) {
+    to = first + kWheelLines;
+  } else {
+    return std::nullopt;
+  }
+  return std::clamp(to, 0, last);
+}
+
+}  // namespace
+
+void showInfoBoxUntilKey(Console& console, const std::vector<InfoField>& fields,
+                         const std::function<void()>& fitToTerminal) {
+  int first = 0;
+  for (;;) {
+    const Position room = console.boxRoom();
+    const int last = infoBoxLastFirstLine(fields, room);
+    first = std::min(first, last);
+    console.showBox(infoBox(fields, room, first));
+    const KeyString key = console.waitForKey();
+    if (key == keys::kTerminalResized) {
+      if (fitToTerminal) fitToTerminal();
+      continue;
+    }
+    // The wheel turned over a box that does not scroll is no key that takes it away.
+    if (last == 0 && (key == keys::kWheelUp || key == keys::kWheelDown)) continue;
+    const int shown = infoBox(fields, room, first).rows() - 2;
+    const std::optional<int> to = last > 0 ? scrolledTo(key, first, shown, last) : std::nullopt;
+    if (!to) break;
+    first = *to;
+  }
   console.hideBox();
 }
 
