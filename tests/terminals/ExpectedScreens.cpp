@@ -43,7 +43,8 @@ ExpectedScreen look(const Console& console, TerminalSize size, bool leftBehind =
   // A copy of the view composes the same frame the console last sent, without moving it.
   TerminalView view = console.view();
   ExpectedScreen screen{view.compose(console.shownScreen()), 0, 0, console.colours(), {}};
-  screen.rows = std::min(size.rows, kScreenRows);
+  // The screen's 25 rows, or the end menu's window as tall as the terminal.
+  screen.rows = std::min(size.rows, screen.cells.rows());
   screen.columns = std::min(size.columns, screen.cells.columns());
   // The run gives the terminal back with its cursor shown where the text cursor stands.
   if (leftBehind || console.textScreen().cursorVisible())

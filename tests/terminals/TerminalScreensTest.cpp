@@ -166,6 +166,14 @@ TEST_P(RealTerminalScreens, ShowWhatTheProgramMeans) {
   }
   const ExpectedRun expected = expectedRun(run);
   ASSERT_EQ(expected.failure, "");
+  if (check.flow == Check::Flow::finalScreen) {
+    // The end menu, which Escape leaves, names that key whole on the terminal's last row
+    // whatever its size: the terminal is held to that screen below.
+    ASSERT_FALSE(expected.stops.empty());
+    const ExpectedScreen& menu = expected.stops.back().screen;
+    EXPECT_NE(menu.cells.rowText(menu.rows).find("[Esc] Quit"), std::string::npos)
+        << menu.cells.rowText(menu.rows);
+  }
 
   TempDirectory scratch;
   // These checks are of the characters: a terminal that shows pictures is not asked to.
@@ -249,6 +257,8 @@ std::vector<Check> everyRunChecks() {
       {"xterm", sample(), "palette", {25, 80}, Check::Flow::menus},
       {"kitty", sample(), "truecolor", {25, 80}, Check::Flow::title},
       {"xterm", sample(), "16", {20, 60}},
+      {"xterm", sample(), "16", {20, 60}, Check::Flow::menus},
+      {"xterm", sample(), "truecolor", {50, 160}},
       {"xterm", std::string(kWidePiece), "truecolor", {25, 160}},
   };
 }
@@ -267,6 +277,8 @@ std::vector<Check> fullMatrix() {
         checks.push_back({std::string(kind.name), sample(), colours, {25, 80}, flow});
   for (const TerminalKind& kind : terminalKinds()) {
     checks.push_back({std::string(kind.name), sample(), "16", {20, 60}});
+    checks.push_back({std::string(kind.name), sample(), "16", {20, 60}, Check::Flow::menus});
+    checks.push_back({std::string(kind.name), sample(), "truecolor", {50, 160}});
     checks.push_back({std::string(kind.name), std::string(kWidePiece), "truecolor", {25, 160}});
   }
   return checks;
