@@ -9,7 +9,9 @@
 // the screen it draws in) with the harness answering the device attributes at once, as
 // a terminal without pictures does.
 //
-//   start_pty VIEWER [ART] [RUNS]   (ART: the corpus's largest file; RUNS: 200)
+//   start_pty VIEWER [ART] [RUNS] [OTHER...]   (ART: the corpus's largest file; RUNS: 200)
+//
+// OTHER viewers (an earlier build, say) are timed the same way in the same rounds.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -116,10 +118,9 @@ double percentile(std::vector<double> values, double p) {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s VIEWER [ART] [RUNS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s VIEWER [ART] [RUNS] [OTHER...]\n", argv[0]);
     return 2;
   }
-  const std::string viewer = std::filesystem::absolute(argv[1]).string();
   std::string art = argc > 2 ? argv[2] : "";
   if (art.empty()) {
     const auto corpus = meriskad::bench::largestAndTypical(meriskad::bench::loadCorpus());
@@ -130,15 +131,20 @@ int main(int argc, char** argv) {
     art = (std::filesystem::path(MERISKAD_CORPUS_DIR) / corpus.front().name).string();
   }
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
+  std::vector<std::string> viewers{std::filesystem::absolute(argv[1]).string()};
+  for (int at = 4; at < argc; ++at)
+    viewers.push_back(std::filesystem::absolute(argv[at]).string());
   // The clear that every first frame of the character renderer begins with.
   const std::string firstFrame = "\x1b[2J";
-  std::vector<Command> commands = {
-      {"cat ART", {"/bin/cat", art}, {}, {}},
-      {"viewer --version", {viewer, "--version"}, {}, {}},
-      {"viewer ART", {viewer, art}, {}, {}},
-      {"  its first frame", {viewer, art}, firstFrame, {}},
-      {"  --no-title's", {viewer, "--no-title", art}, firstFrame, {}},
-  };
+  std::vector<Command> commands = {{"cat ART", {"/bin/cat", art}, {}, {}}};
+  for (std::size_t which = 0; which < viewers.size(); ++which) {
+    const std::string& viewer = viewers[which];
+    const std::string name = viewers.size() == 1 ? "viewer" : "viewer " + std::to_string(which + 1);
+    commands.push_back({name + " --version", {viewer, "--version"}, {}, {}});
+    commands.push_back({name + " ART", {viewer, art}, {}, {}});
+    commands.push_back({"  its first frame", {viewer, art}, firstFrame, {}});
+    commands.push_back({"  --no-title's", {viewer, "--no-title", art}, firstFrame, {}});
+  }
   // One round of each first, uncounted, so the files and libraries are in the page cache.
   for (Command& command : commands)
     timeToFirstByte(command.words, command.until);
@@ -150,6 +156,9 @@ int main(int argc, char** argv) {
   }
   std::printf("exec to the first byte on a pty, %d runs each in turn; ART = %s\n", runs,
               std::filesystem::path(art).filename().c_str());
+  if (viewers.size() > 1)
+    for (std::size_t which = 0; which < viewers.size(); ++which)
+      std::printf("viewer %zu = %s\n", which + 1, viewers[which].c_str());
   std::printf("%-20s %10s %10s %10s %9s\n", "command", "median us", "p10 us", "p90 us", "x cat");
   const double cat = percentile(commands.front().microseconds, 0.5);
   for (const Command& command : commands) {
