@@ -13,6 +13,7 @@
 //                                   records of 255 and of 250 bytes, and the pictures)
 
 #include <fcntl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@
 #include "art/RecordTable.hpp"
 #include "bench/support/BenchCorpus.hpp"
 #include "formats/TextImage.hpp"
+#include "tests/pty/ProcessStats.hpp"
 #include "tests/pty/PtyRunner.hpp"
 #include "tests/support/PackBuilder.hpp"
 
@@ -73,7 +75,10 @@ Peaks peaksOf(const std::string& viewer, const std::string& file) {
   return peaks;
 }
 
-// The peak resident set of `viewer ARGUMENTS...` run to its end with no terminal, in kB.
+// The peak resident set of `viewer ARGUMENTS...` run to its end with no terminal, in kB:
+// its VmHWM read as it exits, stopped there under ptrace. (A forked child's ru_maxrss
+// counts the copy of this process it was before its exec, which is larger than a small
+// export.)
 long exportPeakKb(const std::string& viewer, const std::vector<std::string>& arguments) {
   std::vector<std::string> words{viewer};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -87,13 +92,27 @@ long exportPeakKb(const std::string& viewer, const std::vector<std::string>& arg
     ::dup2(null, 0);
     ::dup2(null, 1);
     ::dup2(null, 2);
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
+  long peak = -1;
+  bool started = false;
   int status = 0;
-  rusage usage{};
-  if (::wait4(child, &status, 0, &usage) != child) return -1;
-  return usage.ru_maxrss;
+  // Stopped at its exec first, then at its exit; any other stop hands its signal on.
+  while (::waitpid(child, &status, 0) == child && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+    int handOn = 0;
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      peak = meriskad::testing::procField(child, "status", "VmHWM").value_or(-1);
+    } else if (!started && WSTOPSIG(status) == SIGTRAP) {
+      started = true;
+      ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT);
+    } else {
+      handOn = WSTOPSIG(status);
+    }
+    ::ptrace(PTRACE_CONT, child, nullptr, handOn);
+  }
+  return peak;
 }
 
 std::string randomBytes(std::size_t size, unsigned seed) {

@@ -14,6 +14,7 @@
 #include "packs/DecoderMemory.hpp"
 #include "packs/PackSource.hpp"
 #include "packs/ZipDirectory.hpp"
+#include "packs/ZipMemberReader.hpp"
 
 namespace meriskad {
 
@@ -194,25 +195,27 @@ struct Reader {
   }
 
   // Up to `capacity` more bytes of the current entry's data; 0 at its end.
-  std::size_t readSome(char* into, std::size_t capacity) {
+  std::size_t read(char* into, std::size_t capacity) {
     const la_ssize_t got = archiveLibrary().archive_read_data(handle.get(), into, capacity);
     rethrowPending();
     if (got < 0) throw PackFailure(failureText(handle.get(), "the member is damaged"));
     if (got > 0 && feed->stopped()) rethrowPending();
     return static_cast<std::size_t>(got);
   }
-
-  std::string readData(std::size_t maxBytes) {
-    std::string data;
-    std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kReadBlock);
-    while (data.size() < maxBytes) {
-      const std::size_t got = readSome(block.get(), std::min(kReadBlock, maxBytes - data.size()));
-      if (got == 0) break;
-      data.append(block.get(), got);
-    }
-    return data;
-  }
 };
+
+// Everything a reader of a member's data gives, at most `maxBytes` of it.
+template <typename MemberData>
+std::string readWhole(MemberData& reader, std::size_t maxBytes) {
+  std::string data;
+  std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kReadBlock);
+  while (data.size() < maxBytes) {
+    const std::size_t got = reader.read(block.get(), std::min(kReadBlock, maxBytes - data.size()));
+    if (got == 0) break;
+    data.append(block.get(), got);
+  }
+  return data;
+}
 
 void supportPackKinds(archive* handle) {
   archiveLibrary().archive_read_support_filter_gzip(handle);
@@ -363,8 +366,24 @@ struct ArtPack::State {
     return reader;
   }
 
+  // The directory's entry of a zip's member: nothing for a member it does not hold.
+  const ZipEntry* zipEntry(const PackMember& member) const {
+    return member.index < zip->entries.size() ? &zip->entries[member.index] : nullptr;
+  }
+
+  // A stored or deflated member's reader, which needs no libarchive; nothing for others.
+  std::unique_ptr<ZipMemberReader> ownZipReader(const PackMember& member) {
+    const ZipEntry* entry = zipEntry(member);
+    if (entry == nullptr || entry->localHeader != member.localHeader) return nullptr;
+    if (entry->encrypted) throw PackFailure("the member is encrypted");
+    if (!readsItself(*entry)) return nullptr;
+    return std::make_unique<ZipMemberReader>(opened(), *entry, interrupted);
+  }
+
   std::string readZip(const PackMember& member, std::size_t maxBytes) {
-    return openZipMember(member)->readData(maxBytes);
+    if (const std::unique_ptr<ZipMemberReader> own = ownZipReader(member))
+      return readWhole(*own, maxBytes);
+    return readWhole(*openZipMember(member), maxBytes);
   }
 
   std::string readOther(const PackMember& member, std::size_t maxBytes) {
@@ -393,7 +412,7 @@ struct ArtPack::State {
       const la_int64_t header = archiveLibrary().archive_read_header_position(handle);
       checkZipMember(opened(), static_cast<std::uint64_t>(std::max<la_int64_t>(header, 0)));
     }
-    std::string data = cursor->readData(maxBytes);
+    std::string data = readWhole(*cursor, maxBytes);
     if (!cursor->kept) cursor.reset();
     return data;
   }
@@ -447,13 +466,17 @@ ArtPack::Blocks ArtPack::readInBlocks(const PackMember& member, std::size_t maxB
   state_->list();
   if (state_->failure) throw PackFailure(*state_->failure);
   if (!state_->zip) return {};
-  const Utf8Names names;
-  std::shared_ptr<Reader> reader = state_->openZipMember(member);
-  return [reader = std::move(reader), left = maxBytes](char* into, std::size_t capacity) mutable {
-    const std::size_t got = left == 0 ? 0 : reader->readSome(into, std::min(capacity, left));
-    left -= got;
-    return got;
+  const auto upTo = [maxBytes](auto reader) -> Blocks {
+    return [reader = std::move(reader), left = maxBytes](char* into, std::size_t capacity) mutable {
+      const std::size_t got = left == 0 ? 0 : reader->read(into, std::min(capacity, left));
+      left -= got;
+      return got;
+    };
   };
+  if (std::shared_ptr<ZipMemberReader> own = state_->ownZipReader(member))
+    return upTo(std::move(own));
+  const Utf8Names names;
+  return upTo(std::shared_ptr<Reader>(state_->openZipMember(member)));
 }
 
 }  // namespace meriskad

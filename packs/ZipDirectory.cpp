@@ -155,6 +155,9 @@ std::optional<ZipDirectory> readZipDirectory(const PackSource& source, std::size
       }
       field += 4 + length;
     }
+    entry.encrypted = (flags & 0x1) != 0;
+    entry.crc = static_cast<std::uint32_t>(little(directory, at + 16, 4));
+    entry.compressedSize = compressed;
     entry.regularFile = isRegularFile(entry.name, madeBy, little(directory, at + 38, 4));
     entry.localHeader = offset + shift;
     if (entry.localHeader >= directoryStart) return std::nullopt;

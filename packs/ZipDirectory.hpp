@@ -17,8 +17,11 @@ struct ZipEntry {
   bool utf8Name = false;    // flagged as UTF-8 (bit 11, or an Info-ZIP Unicode path field)
   bool regularFile = true;  // not a folder nor a link
   std::uint16_t method = 0;
-  std::uint64_t size = 0;         // uncompressed
-  std::uint64_t localHeader = 0;  // from the source's start, any data before the zip counted
+  bool encrypted = false;
+  std::uint32_t crc = 0;             // of the uncompressed data
+  std::uint64_t compressedSize = 0;  // of the data as stored
+  std::uint64_t size = 0;            // uncompressed
+  std::uint64_t localHeader = 0;     // from the source's start, any data before the zip counted
 };
 
 struct ZipDirectory {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/PackBuilder.hpp"
@@ -56,7 +57,9 @@ class BrokenLibraries {
   testing::TempDirectory dir_;
 };
 
-TEST(PackLibraryE2E, ArtNeedsNoLibarchiveAndAPackSaysWhatIsMissing) {
+// A zip's stored and deflated members are read through zlib, as nearly every artpack's
+// are; the other kinds need libarchive.
+TEST(PackLibraryE2E, ArtAndZipsNeedNoLibarchiveAndAnotherPackSaysWhatIsMissing) {
   MERISKAD_REQUIRE_VIEWER();
   const BrokenLibraries broken;
   const std::string art = broken.dir().write("plain.ans", "plain art\r\n");
@@ -66,18 +69,18 @@ TEST(PackLibraryE2E, ArtNeedsNoLibarchiveAndAPackSaysWhatIsMissing) {
   const std::string zip =
       broken.dir().write("pack.zip", testing::buildPack(testing::PackKind::zip, files));
 
-  const Finished plain = broken.run("--dump --plain '" + art + "'");
-  EXPECT_EQ(plain.status, 0) << plain.output;
-  EXPECT_NE(plain.output.find("plain art"), std::string::npos) << plain.output;
-
-  for (const std::string& pack : {tar, zip}) {
-    const Finished packed = broken.run("--dump --plain '" + pack + "'");
-    EXPECT_EQ(packed.status, 1) << pack << ": " << packed.output;
-    EXPECT_NE(packed.output.find("packs are read with libarchive (" MERISKAD_LIBARCHIVE_SONAME
-                                 "), which is not installed"),
-              std::string::npos)
-        << pack << ": " << packed.output;
+  for (const auto& [name, shown] : {std::pair{art, "plain art"}, std::pair{zip, "packed art"}}) {
+    const Finished read = broken.run("--dump --plain '" + name + "'");
+    EXPECT_EQ(read.status, 0) << name << ": " << read.output;
+    EXPECT_NE(read.output.find(shown), std::string::npos) << name << ": " << read.output;
   }
+
+  const Finished packed = broken.run("--dump --plain '" + tar + "'");
+  EXPECT_EQ(packed.status, 1) << packed.output;
+  EXPECT_NE(packed.output.find("packs are read with libarchive (" MERISKAD_LIBARCHIVE_SONAME
+                               "), which is not installed"),
+            std::string::npos)
+      << packed.output;
 }
 
 TEST(ExportLibraryE2E, APngOrAGifSaysWhichLibraryIsMissingAndWritesNothing) {

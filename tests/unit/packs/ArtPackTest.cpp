@@ -436,5 +436,125 @@ TEST_P(DecoderMemory, MoreThanTheBudgetIsRefusedBeforeDecoding) {
 INSTANTIATE_TEST_SUITE_P(, DecoderMemory, ::testing::ValuesIn(memoryCases()),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A zip of one member "ART.ANS" made here, stored (method 0) or deflated (8), with the
+// directory's CRC, sizes and flags as `entry` leaves them.
+struct HandZip {
+  std::uint16_t method = 8;
+  std::uint16_t flags = 0;
+  std::uint32_t crcChange = 0;    // xor'ed into the right CRC
+  std::int64_t sizeChange = 0;    // added to the right uncompressed size
+  std::int64_t storedChange = 0;  // added to the right compressed size
+};
+
+std::string handZip(const std::string& data, const HandZip& zip) {
+  std::string stored = data;
+  if (zip.method == 8) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    stored.assign(deflateBound(&stream, data.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(stored.data());
+    stream.avail_out = static_cast<uInt>(stored.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    stored.resize(stream.total_out);
+    deflateEnd(&stream);
+  }
+  const auto crc = static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+  const auto put = [](std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  const std::string name = "ART.ANS";
+  const auto common = [&](std::string& out) {
+    put(out, 20, 2);  // version needed
+    put(out, zip.flags, 2);
+    put(out, zip.method, 2);
+    put(out, 0, 4);  // time and date
+    put(out, crc ^ zip.crcChange, 4);
+    put(out,
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(stored.size()) + zip.storedChange), 4);
+    put(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(data.size()) + zip.sizeChange),
+        4);
+    put(out, name.size(), 2);
+    put(out, 0, 2);  // no extra field
+  };
+  std::string out = "PK\x03\x04";
+  common(out);
+  out += name + stored;
+  const std::size_t directory = out.size();
+  out += "PK\x01\x02";
+  put(out, 20, 2);  // made by
+  common(out);
+  put(out, 0, 2);  // comment length
+  put(out, 0, 2);  // disk
+  put(out, 0, 2);  // internal attributes
+  put(out, 0, 4);  // external attributes
+  put(out, 0, 4);  // the local header's offset
+  out += name;
+  const std::size_t directorySize = out.size() - directory;
+  out += "PK\x05\x06";
+  put(out, 0, 4);
+  put(out, 1, 2);
+  put(out, 1, 2);
+  put(out, directorySize, 4);
+  put(out, directory, 4);
+  put(out, 0, 2);
+  return out;
+}
+
+std::string readInBlocksOf(const ArtPack& pack, const PackMember& member, std::size_t block) {
+  const ArtPack::Blocks blocks = pack.readInBlocks(member, 1 << 20);
+  std::string data(block, '\0'), whole;
+  while (const std::size_t got = blocks(data.data(), block))
+    whole.append(data, 0, got);
+  return whole;
+}
+
+// A zip's stored and deflated members are read by our own reader: whole or a block at a
+// time, each exactly, and a member that does not come to its CRC or sizes is damaged.
+TEST(ArtPack, AZipsStoredAndDeflatedMembersReadExactlyOrFail) {
+  std::string art;
+  for (int line = 0; line < 3000; ++line)
+    art += "\x1b[1;3" + std::to_string(line % 8) + "mline " + std::to_string(line) + "\r\n";
+  for (const std::uint16_t method : {std::uint16_t{0}, std::uint16_t{8}}) {
+    SCOPED_TRACE(method);
+    const std::string bytes = handZip(art, {.method = method});
+    const ArtPack pack = ArtPack::inMemory(bytes);
+    const PackMember member = pack.members().at(0);
+    EXPECT_TRUE(pack.read(member, 1 << 20) == art);
+    EXPECT_TRUE(pack.read(member, 1000) == art.substr(0, 1000));
+    for (const std::size_t block : {std::size_t{1}, std::size_t{4093}, std::size_t{1} << 20})
+      EXPECT_TRUE(readInBlocksOf(pack, member, block) == art) << block;
+
+    struct Damage {
+      const char* what;
+      HandZip zip;
+      const char* said;
+    };
+    for (const Damage& d :
+         {Damage{"a wrong CRC", {.method = method, .crcChange = 1}, "CRC"},
+          Damage{"a size too large", {.method = method, .sizeChange = 1}, "size"},
+          Damage{"a size too small", {.method = method, .sizeChange = -1}, "size"},
+          Damage{
+              "data past the pack", {.method = method, .storedChange = 4000}, "runs past the pack"},
+          Damage{"data cut short",
+                 {.method = method, .storedChange = -100},
+                 method == 0 ? "size" : "ends too soon"},
+          Damage{"encrypted", {.method = method, .flags = 1}, "encrypted"}}) {
+      SCOPED_TRACE(d.what);
+      const std::string damaged = handZip(art, d.zip);
+      const ArtPack spoilt = ArtPack::inMemory(damaged);
+      try {
+        (void)spoilt.read(spoilt.members().at(0), 1 << 20);
+        ADD_FAILURE() << "read whole";
+      } catch (const PackFailure& failure) {
+        EXPECT_NE(std::string(failure.what()).find(d.said), std::string::npos) << failure.what();
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace meriskad
