@@ -77,14 +77,69 @@ void PixelRenderer::render(const ScreenCells& next, Position cursor, bool cursor
   }
   moveShiftedRows(next, out);
   const std::vector<CellRect> rects = changedRects(next, cursor, cursorVisible);
+  const Position oldCursor = cursorVisible_ ? cursor_ : Position{0, 0};
   cursor_ = cursor;
   cursorVisible_ = cursorVisible;
-  stale_.clear();
   for (const CellRect& rect : rects) {
     drawCells(next, rect, cursor, cursorVisible);
-    send(rect, out);
+    if (!copyFromElsewhere(next, rect, rects, oldCursor, out)) send(rect, out);
   }
+  stale_.clear();
   shown_ = next;
+}
+
+// kitty: cells of one row that the picture already shows elsewhere, the same glyphs in the
+// same colours (art repeats its blocks and blanks), are copied from there inside it
+// instead of sent again: a fifth fewer bytes over the corpus, and less to compress. Only at a whole
+// scale, where a cell's pixels are the same wherever it stands, and only from cells this frame
+// leaves alone, which show their cells exactly.
+bool PixelRenderer::copyFromElsewhere(const ScreenCells& next, const CellRect& rect,
+                                      const std::vector<CellRect>& changed, Position oldCursor,
+                                      std::string& out) const {
+  const int length = rect.lastColumn - rect.firstColumn + 1;
+  if (protocol_ != GraphicsProtocol::kitty || layout_.width == 0 || rect.firstRow != rect.lastRow ||
+      layout_.width % layout_.consoleWidth != 0 || layout_.height % layout_.consoleHeight != 0)
+    return false;
+  const auto inside = [](const CellRect& r, Position at) {
+    return at.row >= r.firstRow && at.row <= r.lastRow && at.column >= r.firstColumn &&
+           at.column <= r.lastColumn;
+  };
+  const auto marked = [&](Position at) {
+    return (cursorVisible_ && at == cursor_) || at == oldCursor ||
+           std::find(stale_.begin(), stale_.end(), at) != stale_.end() ||
+           std::any_of(changed.begin(), changed.end(),
+                       [&](const CellRect& r) { return inside(r, at); });
+  };
+  if (cursorVisible_ && inside(rect, cursor_)) return false;
+  const std::span<const Cell> wanted = next.row(rect.firstRow)
+                                           .subspan(static_cast<std::size_t>(rect.firstColumn - 1),
+                                                    static_cast<std::size_t>(length));
+  for (int row = 1; row <= kScreenRows; ++row) {
+    const std::span<const Cell> cells = next.row(row);
+    for (int column = 1; column + length - 1 <= next.columns(); ++column) {
+      if (!std::equal(wanted.begin(), wanted.end(),
+                      cells.begin() + static_cast<std::ptrdiff_t>(column - 1)))
+        continue;
+      bool clean = true;
+      for (int k = 0; k < length && clean; ++k)
+        clean =
+            !marked({row, column + k}) && shown_.at(row, column + k) == next.at(row, column + k);
+      if (!clean) continue;
+      const int scaleX = layout_.width / layout_.consoleWidth;
+      const int scaleY = layout_.height / layout_.consoleHeight;
+      const int cellWidth = console_.width / next.columns() * scaleX;
+      const int cellHeight = console_.height / kScreenRows * scaleY;
+      out += kittyCopyPixels({.imageId = imageId_,
+                              .fromX = (column - 1) * cellWidth,
+                              .fromY = (row - 1) * cellHeight,
+                              .toX = (rect.firstColumn - 1) * cellWidth,
+                              .toY = (rect.firstRow - 1) * cellHeight,
+                              .width = length * cellWidth,
+                              .height = cellHeight});
+      return true;
+    }
+  }
+  return false;
 }
 
 void PixelRenderer::startAfresh(const ScreenCells& next, std::string& out) {
@@ -216,9 +271,10 @@ std::vector<PixelRenderer::CellRect> PixelRenderer::changedRects(const ScreenCel
       open = false;
       continue;
     }
-    // Changes on neighbouring rows go out as one rectangle, unless it would take in many
-    // cells that did not change (the end of one row and the whole of the next, as a
-    // scroll leaves them): a picture's own few dozen bytes cost less than they would.
+    // Changes on neighbouring rows go out as one rectangle. In kitty not when it would
+    // take in many cells that did not change (the end of one row and the whole of the
+    // next, as a scroll leaves them): an edit's own few dozen bytes cost less than they
+    // would. A sixel picture's colour registers cost more: 24% more bytes if cut.
     const auto cells = [](const CellRect& r) {
       return (r.lastColumn - r.firstColumn + 1) * (r.lastRow - r.firstRow + 1);
     };
@@ -226,7 +282,8 @@ std::vector<PixelRenderer::CellRect> PixelRenderer::changedRects(const ScreenCel
       const CellRect& rect = rects.back();
       const CellRect joined{std::min(rect.firstColumn, first), std::max(rect.lastColumn, last),
                             rect.firstRow, row};
-      if (cells(joined) <= cells(rect) + (last - first + 1) + kWorthASecondPicture) {
+      if (protocol_ == GraphicsProtocol::sixel ||
+          cells(joined) <= cells(rect) + (last - first + 1) + kWorthASecondPicture) {
         rects.back() = joined;
         continue;
       }

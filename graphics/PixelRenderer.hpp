@@ -68,6 +68,9 @@ class PixelRenderer : public FramePictures {
                                      bool cursorVisible) const;
   void drawCells(const ScreenCells& next, const CellRect& rect, Position cursor,
                  bool cursorVisible);
+  bool copyFromElsewhere(const ScreenCells& next, const CellRect& rect,
+                         const std::vector<CellRect>& changed, Position oldCursor,
+                         std::string& out) const;
   void send(const CellRect& rect, std::string& out);
   void sendKitty(int x, int y, int width, int height, std::string& out);
   void sendSixel(int x, int y, int width, int height, std::string& out);

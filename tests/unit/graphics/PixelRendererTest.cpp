@@ -209,6 +209,39 @@ TEST(PixelRenderer, KittyMovesAScrolledPictureInsideItselfAndSendsOnlyTheNewRow)
   EXPECT_EQ(screen.kittyFrames(), 2u);
 }
 
+// Cells the picture already shows elsewhere are copied inside it, at a whole scale, from
+// cells that show exactly what they hold; otherwise their pixels are sent.
+TEST(PixelRenderer, KittyCopiesCellsItAlreadyShowsFromCellsThatShowThemExactly) {
+  struct CopyCase {
+    const char* name;
+    TerminalPixels terminal;
+    bool cursorOnTheTwin;  // the only other cell like the new one has the cursor's underline
+    bool copied;
+  };
+  for (const CopyCase& c : {CopyCase{"once", {80, 25, 10, 20}, false, true},
+                            CopyCase{"twice", {170, 52, 8, 16}, false, true},
+                            CopyCase{"under the cursor", {80, 25, 10, 20}, true, false},
+                            CopyCase{"not a whole scale", {60, 20, 7, 14}, false, false}}) {
+    SCOPED_TRACE(c.name);
+    PixelRenderer renderer(GraphicsProtocol::kitty, stripeGlyphs(), {}, c.terminal);
+    PixelTerminal screen(c.terminal);
+    ScreenCells cells = colourful();  // no two cells alike in a row of a run of three
+    const Position cursor = c.cursorOnTheTwin ? Position{5, 20} : Position{25, 80};
+    std::string out;
+    renderer.render(cells, cursor, true, out);
+    screen.feed(out);
+    // Three cells of row 12 become what row 5 shows at columns 20-22.
+    for (int k = 0; k < 3; ++k)
+      cells.at(12, 40 + k) = cells.at(5, 20 + k);
+    out.clear();
+    renderer.render(cells, cursor, true, out);
+    screen.feed(out);
+    EXPECT_EQ(out.find("a=f,") == std::string::npos, c.copied) << out.substr(0, 80);
+    EXPECT_EQ(out.find("a=c,") != std::string::npos, c.copied);
+    expectShows(screen, renderer, cells, GraphicsProtocol::kitty, {}, cursor);
+  }
+}
+
 TEST(PixelRenderer, TheCursorsUnderlineScrollsAwayWithItsRow) {
   // The load prompt: the cursor on row 24 and newLine scrolling rows 1-24 under it.
   const TerminalPixels terminal{80, 25, 8, 16};
