@@ -7,7 +7,7 @@
 // The largest pictures are measured too, in the viewer as above and through --dump and
 // --png (the peak resident set of the finished process): a 4 MiB BIN, the largest a
 // picture file may be; an XBin of the most cells a picture holds; that BIN as a zip's
-// member; and a 5 MB BIN, which is refused.
+// member; the most ANSI text a member may be; and a 5 MB BIN, which is refused.
 //
 //   peak_memory VIEWER [FILE...]   (no files: the largest corpus file, files of 10000
 //                                   records of 255 and of 250 bytes, and the pictures)
@@ -31,6 +31,7 @@
 #include "art/RecordTable.hpp"
 #include "bench/support/BenchCorpus.hpp"
 #include "formats/TextImage.hpp"
+#include "playlist/Playlist.hpp"
 #include "tests/pty/ProcessStats.hpp"
 #include "tests/pty/PtyRunner.hpp"
 #include "tests/support/PackBuilder.hpp"
@@ -183,12 +184,21 @@ int main(int argc, char** argv) {
     const std::string bin = randomBytes(meriskad::kMostImageBytes, 1);
     writeFile(pictures / "BIG.BIN", bin);
     writeFile(pictures / "CELLS.XB", xbinOf(100, static_cast<int>(meriskad::kMaxImageCells / 100)));
+    // The most a member may be, of ANSI text: its table fills at 2.55 MB and the rest is
+    // never read.
+    std::string text;
+    while (text.size() < meriskad::kMaxMemberBytes)
+      text += "\x1b[1;3" + std::to_string(text.size() % 7 + 1) + "m" + std::string(240, '\xdb') +
+              "\r\n";
+    text.resize(meriskad::kMaxMemberBytes);
     writeFile(pictures / "PACK.ZIP",
-              meriskad::testing::buildPack(meriskad::testing::PackKind::zip, {{"BIG.BIN", bin}}));
+              meriskad::testing::buildPack(meriskad::testing::PackKind::zip,
+                                           {{"BIG.BIN", bin}, {"TEXT.ANS", text}}));
     writeFile(pictures / "REFUSED.BIN", randomBytes(5'000'000, 2));
     largest = {{"4 MiB BIN", (pictures / "BIG.BIN").string()},
                {"XBin of 1000000 cells (2 MB)", (pictures / "CELLS.XB").string()},
                {"4 MiB BIN as a zip member", (pictures / "PACK.ZIP" / "BIG.BIN").string()},
+               {"8 MiB ANSI as a zip member", (pictures / "PACK.ZIP" / "TEXT.ANS").string()},
                {"5 MB BIN (refused)", (pictures / "REFUSED.BIN").string(), true}};
   }
   std::printf("%-50s %10s %14s %14s\n", "file", "bytes", "loaded HWM kB", "reload HWM kB");

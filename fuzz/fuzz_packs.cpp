@@ -1,7 +1,9 @@
 // The pack reader on any bytes, as a pack in memory: it says the same thing whichever way
 // it is asked (isPack, the listing), the listing stays bounded and in the archive's order,
-// and a member never yields more than was asked for, damaged or not.
+// and a member never yields more than was asked for, damaged or not, nor other bytes read a
+// block at a time than read whole.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,23 @@ void packsOneInput(std::string_view data) {
   constexpr std::size_t kAsked = 64 * 1024;
   // The first few members, and the last: skipping to it crosses every member before it.
   for (std::size_t i = 0; i < members.size(); i = i < 3 ? i + 1 : members.size() - 1) {
+    std::optional<std::string> whole;
     try {
-      check(pack.read(members[i], kAsked).size() <= kAsked, "more read than asked for");
+      whole = pack.read(members[i], kAsked);
+      check(whole->size() <= kAsked, "more read than asked for");
     } catch (const PackFailure&) {
       // A damaged member is a failure of that member alone.
+    }
+    // Read a block at a time, a member gives the same bytes, or fails as it does.
+    try {
+      if (const ArtPack::Blocks blocks = pack.readInBlocks(members[i], kAsked)) {
+        std::string pieces(1000, '\0'), read;
+        while (const std::size_t got = blocks(pieces.data(), pieces.size()))
+          read.append(pieces, 0, got);
+        check(whole && read == *whole, "a member read in blocks is not the member read whole");
+      }
+    } catch (const PackFailure&) {
+      check(!whole, "a member read whole fails read in blocks");
     }
     if (i == members.size() - 1) break;
   }
