@@ -141,6 +141,20 @@ class Console {
   // While on, the waits for a key also end when the terminal changes size, with
   // keys::kTerminalResized, so that what is shown can be fitted to it again.
   void setResizeKeys(bool on);
+  // The resize keys on while one lives, and as they were before once it goes.
+  class ResizeKeysOn {
+   public:
+    explicit ResizeKeysOn(Console& console) : console_(console), were_(console.resizeKeys_) {
+      console_.setResizeKeys(true);
+    }
+    ~ResizeKeysOn() { console_.setResizeKeys(were_); }
+    ResizeKeysOn(const ResizeKeysOn&) = delete;
+    ResizeKeysOn& operator=(const ResizeKeysOn&) = delete;
+
+   private:
+    Console& console_;
+    bool were_;
+  };
   // For a wait whose keys move a window over the picture: the wheel and the resize keys
   // on while one lives, and as they were before once it goes (a list over the end menu).
   class WindowKeysOn {

@@ -47,6 +47,8 @@ KeyAction actOnKey(Console& console, KeyString key, PaceValue& pace, bool withLi
   } else if (asksForKeyHelp(key)) {
     // Written like the redraw after an erase: the art goes on drawing over it.
     showStatusBar(console);
+  } else if (key == keys::kTerminalResized) {
+    refitStatusBar(console);
   }
   return KeyAction::pace;
 }
@@ -57,6 +59,12 @@ KeyAction pauseReplay(Console& console) {
   console.showOverlayLine(25, 2, pausedLine(keyHelpRoom(console)), 1, 3);
   for (;;) {
     const KeyString key = console.waitForKey();
+    if (key == keys::kTerminalResized) {
+      console.showScreen();
+      refitStatusBar(console);
+      console.showOverlayLine(25, 2, pausedLine(keyHelpRoom(console)), 1, 3);
+      continue;
+    }
     if (key != " " && key != keys::kEnter && key != keys::kEscape) continue;
     console.showScreen();
     if (key == keys::kEscape) {
@@ -107,6 +115,8 @@ void finishAtOnce(Console& console, ReplayWalk& walk) {
 
 PassOutcome replayArt(Console& console, ReplayWalk walk, PaceValue& pace, DeviceModes modes,
                       const ReplayExtras& extras) {
+  // A resize comes in among the keys, for the key help to be fitted to the new width.
+  const Console::ResizeKeysOn resizeKeys(console);
   PacingClock clock;
   ConsoleStreamTarget stream{console};
   for (;;) {

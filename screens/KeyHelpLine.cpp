@@ -11,8 +11,12 @@ int keyHelpRoom(int terminalColumns) {
 }
 
 std::string fittedKeyHelp(std::initializer_list<std::string_view> forms, int room) {
+  return fittedKeyHelp(std::span(forms.begin(), forms.size()), room);
+}
+
+std::string fittedKeyHelp(std::span<const std::string_view> forms, int room) {
   const auto width = static_cast<std::size_t>(room);
-  std::string_view chosen = forms.size() > 0 ? *(forms.end() - 1) : std::string_view();
+  std::string_view chosen = forms.empty() ? std::string_view() : forms.back();
   for (const std::string_view form : forms) {
     if (form.size() <= width) {
       chosen = form;

@@ -4,6 +4,7 @@
 // shorter form of the same keys, so that "[Esc] Quit" is never cut off.
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@ inline constexpr int kKeyHelpColumns = 77;
 
 // The first of `forms`, from the longest, that fits in `room`, with blanks to `room`;
 // the last, the shortest, when none does.
+[[nodiscard]] std::string fittedKeyHelp(std::span<const std::string_view> forms, int room);
 [[nodiscard]] std::string fittedKeyHelp(std::initializer_list<std::string_view> forms, int room);
 
 }  // namespace meriskad

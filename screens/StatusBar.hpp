@@ -29,6 +29,9 @@ static_assert(kStatusBarText.size() == 77 && kPausedText.size() == 77);
 void drawKeyHelp(Console& console, std::string_view text);
 
 void showStatusBar(Console& console);
+// After a resize: the status bar in the form that fits the terminal now, where row 25 still
+// shows it whole; art drawn over it is left as it is.
+void refitStatusBar(Console& console);
 // `?` and F1: the keys' help on row 25 whenever it is wanted, art that never erases the
 // screen (and so never brings the status bar back) included.
 [[nodiscard]] bool asksForKeyHelp(const KeyString& key);

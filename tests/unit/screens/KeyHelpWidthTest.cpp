@@ -135,3 +135,63 @@ TEST(KeyHelpWidth, ASmallTerminalShowsEachLineWholeOnItsLastRow) {
 
 }  // namespace
 }  // namespace meriskad
+
+namespace meriskad {
+namespace {
+
+// A resize in the middle of a replay: the status bar is drawn again in the form that fits
+// the new width where row 25 still shows it, and never over art drawn there since; the
+// paused line the same way.
+TEST(KeyHelpWidth, AResizeDuringTheReplayRefitsTheKeyHelpButNotArtOverIt) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* what;
+    std::string artOnRow25;  // drawn after the status bar, before the resize
+    bool pause;
+    std::string row25;  // columns 2 to 59 after it
+  };
+  const int narrow = keyHelpRoom(60);
+  const Case cases[] = {
+      {"the bar", "", false, statusBarLine(narrow)},
+      {"art over the bar", "\x1b[25;2Hart over it", false,
+       "art over it" +
+           std::string(kStatusBarText.substr(11, static_cast<std::size_t>(narrow) - 11))},
+      {"paused", "", true, pausedLine(narrow)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimulatedPlatform platform;
+    Console console(platform);
+    console.clearScreen();
+    // The erase brings the bar back at the next character; then the art goes on, slowly.
+    std::string art = "\x1b[2JX" + c.artOnRow25 + "\x1b[2;1H";
+    for (int n = 1; n <= 20; ++n)
+      art += "line " + std::to_string(n) + "\r\n";
+    const RecordTable table = splitIntoRecords(art);
+    PaceValue pace(PaceValue::kStart);
+    std::string shownWhilePaused;
+    if (c.pause) {
+      // Paused at 200 ms; the terminal narrows while the pause waits, and Space goes on.
+      platform.typeAt(200ms, " ");
+      platform.lookThenTypeWhenIdle(
+          [&] {
+            platform.setTerminalSize({20, 60});
+            platform.signalAt(platform.elapsed(), SimulatedPlatform::Signal::resize);
+          },
+          "");
+      platform.lookThenTypeWhenIdle(
+          [&] { shownWhilePaused = console.shownScreen().rowText(25).substr(1, 58); }, " ");
+    } else {
+      // The console hears of the new size at the signal, with most of the replay to come.
+      platform.setTerminalSize({20, 60});
+      platform.signalAt(300ms, SimulatedPlatform::Signal::resize);
+    }
+    ASSERT_EQ(replayArt(console, table, pace), PassOutcome::completed);
+    const std::string row25 =
+        c.pause ? shownWhilePaused : console.screen().rowText(25).substr(1, 58);
+    EXPECT_EQ(row25, c.row25.substr(0, 58));
+  }
+}
+
+}  // namespace
+}  // namespace meriskad
