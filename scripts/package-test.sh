@@ -69,6 +69,12 @@ readelf -dW "$binary" | grep -q 'BIND_NOW' || fail "$binary is not bound at star
 dynamic_symbols=$(readelf --dyn-syms -W "$binary")
 grep -q __stack_chk_fail <<<"$dynamic_symbols" || fail "$binary has no stack protector"
 grep -qE '__[a-z]+_chk@' <<<"$dynamic_symbols" || fail "$binary has no fortified calls"
+# The C++ runtime is linked in, and libpng, giflib and libarchive are opened when a run first
+# needs them: a start maps none of them.
+needed=$(readelf -dW "$binary" | grep NEEDED)
+for library in libstdc++ libgcc_s libpng libgif libarchive; do
+  ! grep -qF "[$library" <<<"$needed" || fail "$binary is linked to $library: $needed"
+done
 page=$(man -w meriskad 2>/dev/null) || fail "man -w finds no page for meriskad"
 [ "$page" = /usr/share/man/man1/meriskad.1.gz ] || fail "man -w finds $page"
 # Written for the package's prefix, not the one the build was configured with.
