@@ -257,7 +257,6 @@ std::vector<Check> everyRunChecks() {
       {"xterm", sample(), "palette", {25, 80}, Check::Flow::menus},
       {"kitty", sample(), "truecolor", {25, 80}, Check::Flow::title},
       {"xterm", sample(), "16", {20, 60}},
-      {"xterm", sample(), "16", {20, 60}, Check::Flow::menus},
       {"xterm", sample(), "truecolor", {50, 160}},
       {"xterm", std::string(kWidePiece), "truecolor", {25, 160}},
   };

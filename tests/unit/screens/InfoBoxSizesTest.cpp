@@ -130,5 +130,39 @@ TEST(InfoBoxSizes, OnASmallTerminalTheKeysScrollTheBoxAndAnotherClosesIt) {
   EXPECT_EQ(looks.size(), 9u);
 }
 
+// The terminal shrinks while the box is up: the window under it and the menu's line are
+// fitted first, then the box is laid out again over them, scrolling now.
+TEST(InfoBoxSizes, AResizeUnderTheBoxRefitsTheWindowAndTheBox) {
+  SimulatedPlatform platform;
+  Console console(platform);
+  console.clearScreen();
+  console.openConsoleStream();
+  for (int n = 1; n <= 30; ++n)
+    console.streamWrite("row " + std::to_string(n) + "\r\n");
+  std::string lastRow, boxTop;
+  platform.typeWhenIdle("i");
+  platform.lookThenTypeWhenIdle(
+      [&] {
+        platform.setTerminalSize({12, 40});
+        platform.signalAt(platform.elapsed(), SimulatedPlatform::Signal::resize);
+      },
+      "");
+  platform.lookThenTypeWhenIdle(
+      [&] {
+        // What a terminal of 40x12 shows from the repaint that followed the resize on.
+        test::VtermScreen small(12, 40);
+        small.feed(std::string_view(platform.output()).substr(platform.output().rfind("\x1b[2J")));
+        lastRow = small.rowText(12);
+        for (int row = 1; row <= 11; ++row)
+          if (small.rowText(row).find("SAUCE") != std::string::npos) boxTop = small.rowText(row);
+      },
+      "q");
+  platform.typeWhenIdle("a");
+  EXPECT_EQ(showEndMenu(console, manyFields()), EndMenuChoice::again);
+  EXPECT_NE(lastRow.find("[Esc] Quit"), std::string::npos) << lastRow;
+  EXPECT_NE(boxTop.find("1-9/14"), std::string::npos) << boxTop;
+  EXPECT_EQ(console.shownScreen(), console.screen());
+}
+
 }  // namespace
 }  // namespace meriskad
