@@ -42,7 +42,11 @@ void reportTerminal(const Options& options, Platform& platform, std::ostream& ou
       << std::chrono::duration_cast<std::chrono::milliseconds>(profile.escapeDelay).count()
       << " ms\n"
       << "Answered: " << yesNo(found.answers.answered) << "\n"
-      << "Kitty graphics: " << yesNo(found.answers.kitty) << "\n"
+      << "Kitty graphics: " << yesNo(found.answers.kitty);
+  // Frames edited in place, or each change an image of its own.
+  if (found.answers.kitty)
+    out << (found.answers.kittyFrames ? " (edits frames)" : " (whole images)");
+  out << "\n"
       << "Sixel: " << yesNo(found.answers.sixel);
   if (found.answers.sixel && found.answers.colourRegisters > 0)
     out << " (" << found.answers.colourRegisters << " colour registers)";

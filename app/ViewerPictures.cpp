@@ -48,7 +48,7 @@ TerminalFindings findOutTerminal(GraphicsRequest request, Platform& platform) {
 }
 
 ViewerPictures::ViewerPictures(Cp437Glyphs glyphs, GraphicsProtocol protocol, TerminalPixels pixels,
-                               LetterSpacingChoice spacing, bool aspect)
+                               LetterSpacingChoice spacing, bool aspect, bool kittyFrames)
     : glyphs_(std::move(glyphs)),
       spacing_(spacing),
       aspect_(aspect),
@@ -56,7 +56,7 @@ ViewerPictures::ViewerPictures(Cp437Glyphs glyphs, GraphicsProtocol protocol, Te
                 PixelStyle{spacing == LetterSpacingChoice::nine ? CellSpacing::nineDots
                                                                 : CellSpacing::fontWidth,
                            aspect},
-                pixels) {}
+                pixels, kittyFrames) {}
 
 void ViewerPictures::fitTo(const ArtDetails& details) {
   const bool recordedNine =
@@ -81,7 +81,8 @@ std::unique_ptr<ViewerPictures> picturesFor(const Options& options, Platform& pl
     const std::optional<std::filesystem::path> font =
         options.fontFile ? std::optional<std::filesystem::path>(*options.fontFile) : std::nullopt;
     return std::make_unique<ViewerPictures>(loadPictureGlyphs(font), *found.choice.protocol,
-                                            found.pixels, options.letterSpacing, options.dosAspect);
+                                            found.pixels, options.letterSpacing, options.dosAspect,
+                                            found.answers.kittyFrames);
   } catch (const FontFailure& failure) {
     notices << "meriskad: text, not pictures: " << failure.what() << "\r\n" << std::flush;
     return nullptr;

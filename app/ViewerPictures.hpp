@@ -34,8 +34,8 @@ struct TerminalFindings {
 class ViewerPictures {
  public:
   ViewerPictures(Cp437Glyphs glyphs, GraphicsProtocol protocol, TerminalPixels pixels,
-                 LetterSpacingChoice spacing = LetterSpacingChoice::asRecorded,
-                 bool aspect = false);
+                 LetterSpacingChoice spacing = LetterSpacingChoice::asRecorded, bool aspect = false,
+                 bool kittyFrames = true);
   // The renderer draws with the glyphs it holds.
   ViewerPictures(const ViewerPictures&) = delete;
   ViewerPictures& operator=(const ViewerPictures&) = delete;

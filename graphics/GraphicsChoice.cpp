@@ -46,6 +46,7 @@ std::optional<GraphicsRequest> graphicsRequestNamed(std::string_view name) {
 GraphicsAnswers readGraphicsAnswers(std::string_view replies) {
   GraphicsAnswers answers;
   answers.kitty = kittyQueryReplyOk(replies);
+  answers.kittyFrames = kittyFramesReplyOk(replies);
   for (const auto& attributes : repliesOf(replies, "?", 'c')) {
     answers.answered = true;
     for (std::size_t i = 1; i < attributes.size(); ++i)

@@ -113,8 +113,9 @@ std::string kittyAddSpareFrame(unsigned imageId) {
 }
 
 std::string kittyCopyPixels(const KittyCopy& copy) {
-  // kitty reads the source's corner from X and Y, the destination's from x and y.
-  return "\x1b_Ga=c,C=1,q=2,i=" + std::to_string(copy.imageId) +
+  // kitty reads the source's corner from X and Y, the destination's from x and y. It
+  // blends only what has an alpha channel: these frames have none, so no C=1 is needed.
+  return "\x1b_Ga=c,q=2,i=" + std::to_string(copy.imageId) +
          ",r=" + std::to_string(copy.fromFrame) + ",c=" + std::to_string(copy.toFrame) +
          number("X", copy.fromX) + number("Y", copy.fromY) + number("x", copy.toX) +
          number("y", copy.toY) + ",w=" + std::to_string(copy.width) +
@@ -132,6 +133,15 @@ std::string kittyDeleteAll() {
 bool kittyQueryReplyOk(std::string_view reply) {
   const std::size_t at = reply.find("\x1b_Gi=31;");
   return at != std::string_view::npos && reply.substr(at + 8, 2) == "OK";
+}
+
+bool kittyFramesReplyOk(std::string_view reply) {
+  // kitty 0.26 answers "i=32,r=1;ENOENT:...": the keys it echoes may grow.
+  const std::size_t at = reply.find("\x1b_Gi=32");
+  if (at == std::string_view::npos) return false;
+  const std::size_t keysEnd = reply.find(';', at);
+  return keysEnd != std::string_view::npos && reply.find("\x1b\\", at) > keysEnd &&
+         reply.substr(keysEnd + 1).starts_with("ENOENT");
 }
 
 }  // namespace meriskad

@@ -54,4 +54,10 @@ inline constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24
 // Whether `reply` (what the terminal sent back, maybe among other answers) says yes.
 [[nodiscard]] bool kittyQueryReplyOk(std::string_view reply);
 
+// Asks for a frame edit of an image that is not there: a terminal that edits frames (kitty
+// since 0.20) looks the image up and answers ENOENT; one that knows only whole images, or
+// no images, answers something else or nothing. No image is made either way.
+inline constexpr std::string_view kKittyFramesQuery = "\x1b_Gi=32,a=f,r=1,s=1,v=1,f=24;AAAA\x1b\\";
+[[nodiscard]] bool kittyFramesReplyOk(std::string_view reply);
+
 }  // namespace meriskad

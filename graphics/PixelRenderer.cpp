@@ -16,6 +16,12 @@ namespace {
 // more than a line or two, the end menu's page keys move 24.
 constexpr int kLongestScroll = 24;
 
+// Without frames to edit: after this many patches over the kitty picture, one new picture
+// replaces them all, so the terminal never holds more than a bounded number of images.
+// Their ids follow the two that the whole pictures take turns with.
+constexpr unsigned kMostPatches = 64;
+constexpr unsigned kFirstPatchId = 3;
+
 // Unchanged cells a rectangle may take in rather than be cut in two.
 constexpr int kWorthASecondPicture = 4;
 
@@ -26,8 +32,12 @@ std::string cursorTo(int row, int column) {
 }  // namespace
 
 PixelRenderer::PixelRenderer(GraphicsProtocol protocol, const Cp437Glyphs& glyphs, PixelStyle style,
-                             TerminalPixels terminal)
-    : protocol_(protocol), glyphs_(glyphs), style_(style), terminal_(terminal) {}
+                             TerminalPixels terminal, bool kittyFrames)
+    : protocol_(protocol),
+      glyphs_(glyphs),
+      style_(style),
+      terminal_(terminal),
+      kittyFrames_(kittyFrames) {}
 
 void PixelRenderer::resize(TerminalSize size) {
   TerminalPixels terminal = terminal_;
@@ -77,6 +87,13 @@ void PixelRenderer::render(const ScreenCells& next, Position cursor, bool cursor
   }
   moveShiftedRows(next, out);
   const std::vector<CellRect> rects = changedRects(next, cursor, cursorVisible);
+  if (!editsFrames() && protocol_ == GraphicsProtocol::kitty &&
+      patches_ + rects.size() > kMostPatches) {
+    cursor_ = cursor;
+    cursorVisible_ = cursorVisible;
+    startAfresh(next, out);
+    return;
+  }
   const Position oldCursor = cursorVisible_ ? cursor_ : Position{0, 0};
   cursor_ = cursor;
   cursorVisible_ = cursorVisible;
@@ -97,7 +114,7 @@ bool PixelRenderer::copyFromElsewhere(const ScreenCells& next, const CellRect& r
                                       const std::vector<CellRect>& changed, Position oldCursor,
                                       std::string& out) const {
   const int length = rect.lastColumn - rect.firstColumn + 1;
-  if (protocol_ != GraphicsProtocol::kitty || layout_.width == 0 || rect.firstRow != rect.lastRow ||
+  if (!editsFrames() || layout_.width == 0 || rect.firstRow != rect.lastRow ||
       layout_.width % layout_.consoleWidth != 0 || layout_.height % layout_.consoleHeight != 0)
     return false;
   const auto inside = [](const CellRect& r, Position at) {
@@ -174,13 +191,16 @@ void PixelRenderer::startAfresh(const ScreenCells& next, std::string& out) {
                                        .xOffset = layout_.left % terminal_.cellWidth,
                                        .yOffset = layout_.top % terminal_.cellHeight});
   out += kittyDeleteImage(oldId);
+  for (unsigned id = kFirstPatchId; id < kFirstPatchId + patches_; ++id)
+    out += kittyDeleteImage(id);
+  patches_ = 0;
 }
 
 // kitty: rows the frame moved up or down are moved inside the picture the terminal shows,
 // through its spare frame, so only the rows they uncover are drawn. Only where the move
 // is a whole number of the picture's rows, as it is at every whole scale.
 bool PixelRenderer::moveShiftedRows(const ScreenCells& next, std::string& out) {
-  if (protocol_ != GraphicsProtocol::kitty || layout_.width == 0) return false;
+  if (!editsFrames() || layout_.width == 0) return false;
   const RowShift shift = shiftBetween(shown_, next, kScreenRows, kLongestScroll, kLongestScroll);
   if (shift.count == 0) return false;
   const int cellHeight = console_.height / kScreenRows;
@@ -367,8 +387,19 @@ IndexedImage PixelRenderer::windowPixels(int x, int y, int width, int height) co
 }
 
 void PixelRenderer::sendKitty(int x, int y, int width, int height, std::string& out) {
-  out += kittyEditImage(imageId_, x - layout_.left, y - layout_.top,
-                        windowPixels(x, y, width, height), colours_);
+  if (editsFrames()) {
+    out += kittyEditImage(imageId_, x - layout_.left, y - layout_.top,
+                          windowPixels(x, y, width, height), colours_);
+    return;
+  }
+  // Each patch over the ones before it, at its pixel position.
+  const KittyPlacement placement{.imageId = kFirstPatchId + patches_,
+                                 .xOffset = x % terminal_.cellWidth,
+                                 .yOffset = y % terminal_.cellHeight,
+                                 .zIndex = static_cast<int>(patches_ + 1)};
+  ++patches_;
+  out += cursorTo(y / terminal_.cellHeight + 1, x / terminal_.cellWidth + 1);
+  out += kittyShowImage(windowPixels(x, y, width, height), colours_, placement);
 }
 
 void PixelRenderer::sendSixel(int x, int y, int width, int height, std::string& out) {

@@ -29,8 +29,11 @@ struct PixelStyle {
 
 class PixelRenderer : public FramePictures {
  public:
+  // `kittyFrames`: the terminal edits an image's frames, as kitty does; a terminal that
+  // shows only whole images is sent each change as a small image over the picture, and
+  // after 64 of them a new picture.
   PixelRenderer(GraphicsProtocol protocol, const Cp437Glyphs& glyphs, PixelStyle style,
-                TerminalPixels terminal);
+                TerminalPixels terminal, bool kittyFrames = true);
 
   // Everything drawn again at the new size's scale with the next render. A cell's pixels
   // come from the window's where the terminal gives them, else stay as they were.
@@ -75,6 +78,9 @@ class PixelRenderer : public FramePictures {
   void sendKitty(int x, int y, int width, int height, std::string& out);
   void sendSixel(int x, int y, int width, int height, std::string& out);
   [[nodiscard]] IndexedImage windowPixels(int x, int y, int width, int height) const;
+  [[nodiscard]] bool editsFrames() const {
+    return protocol_ == GraphicsProtocol::kitty && kittyFrames_;
+  }
 
   GraphicsProtocol protocol_;
   const Cp437Glyphs& glyphs_;
@@ -90,9 +96,12 @@ class PixelRenderer : public FramePictures {
   // Cells whose pixels are not what shown_ says (where a scroll moved the cursor's
   // underline): drawn again with the next render.
   std::vector<Position> stale_;
-  // kitty: the one picture shown, and whether it has the spare frame a scroll goes through.
+  // kitty: the one picture shown, and whether it has the spare frame a scroll goes through;
+  // without frames, the patches shown over it since it was sent.
+  bool kittyFrames_;
   unsigned imageId_ = 1;
   bool spareFrame_ = false;
+  unsigned patches_ = 0;
 };
 
 }  // namespace meriskad

@@ -256,7 +256,8 @@ void PixelTerminal::copyPixels(const Keys& keys) {
   const auto found = images_.find(static_cast<unsigned>(number(keys, "i")));
   if (found == images_.end()) return fault("kitty copy in an image that is not there");
   Image& image = found->second;
-  if (!keys.count("C") || keys.at("C") != "1") return fault("kitty copy that blends");
+  // Every frame here is RGB, which kitty never blends: with C=1 or without, a copy replaces.
+  if (keys.count("C") && keys.at("C") != "1") return fault("kitty copy mode " + keys.at("C"));
   const int from = number(keys, "r"), to = number(keys, "c");
   const int frames = static_cast<int>(image.frames.size());
   if (from < 1 || to < 1 || from > frames || to > frames)

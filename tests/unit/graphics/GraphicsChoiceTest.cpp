@@ -7,7 +7,8 @@ namespace {
 
 // What three terminals send back to the questions, read from their own answers.
 constexpr std::string_view kKittyReplies =
-    "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[4;500;800t\x1b[?62;c";
+    "\x1b_Gi=31;OK\x1b\\\x1b_Gi=32,r=1;ENOENT:Animation command refers to non-existent image "
+    "with id: 32 and number: 0\x1b\\\x1b[6;20;10t\x1b[4;500;800t\x1b[?62;c";
 constexpr std::string_view kXtermVt340Replies =
     "\x1b[6;17;9t\x1b[4;425;720t\x1b[?1;0;1024S\x1b[?63;1;2;4;6;9;15;16;22;28c";
 constexpr std::string_view kPlainXtermReplies =
@@ -21,6 +22,12 @@ TEST(GraphicsAnswers, AreReadFromWhatTheTerminalSentBack) {
   EXPECT_EQ(kitty.cellWidth, 10);
   EXPECT_EQ(kitty.cellHeight, 20);
   EXPECT_EQ(kitty.windowWidth, 800);
+  EXPECT_TRUE(kitty.kittyFrames);
+  // A terminal that shows whole images only: the frame edit refused otherwise, or not answered.
+  EXPECT_FALSE(
+      readGraphicsAnswers("\x1b_Gi=31;OK\x1b\\\x1b_Gi=32;EINVAL:bad action\x1b\\").kittyFrames);
+  EXPECT_FALSE(readGraphicsAnswers("\x1b_Gi=31;OK\x1b\\\x1b[?62;c").kittyFrames);
+  EXPECT_FALSE(readGraphicsAnswers("\x1b_Gi=32;OK\x1b\\ENOENT").kittyFrames);
   const GraphicsAnswers vt340 = readGraphicsAnswers(kXtermVt340Replies);
   EXPECT_TRUE(vt340.sixel);
   EXPECT_FALSE(vt340.kitty);

@@ -82,7 +82,8 @@ struct Case {
   TerminalPixels terminal;
   PixelStyle style;
   const char* name;
-  int steps = 20;  // characters drawn one at a time
+  int steps = 20;           // characters drawn one at a time
+  bool kittyFrames = true;  // else each change an image of its own, 64 at most
 };
 
 // Rows 1..bottom of `cells` moved up by `count` (down by -count), the rows uncovered
@@ -104,7 +105,7 @@ class PixelRendering : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PixelRendering, TheFirstFrameAndEveryChangeShowTheConsoleExactly) {
   const Case& c = GetParam();
-  PixelRenderer renderer(c.protocol, stripeGlyphs(), c.style, c.terminal);
+  PixelRenderer renderer(c.protocol, stripeGlyphs(), c.style, c.terminal, c.kittyFrames);
   PixelTerminal terminal(c.terminal);
   ScreenCells cells = colourful();
   std::string out = renderer.enterSequence();
@@ -145,9 +146,12 @@ TEST_P(PixelRendering, TheFirstFrameAndEveryChangeShowTheConsoleExactly) {
                  std::to_string(scroll.count));
     expectShows(terminal, renderer, cells, c.protocol, c.style);
   }
-  if (c.protocol == GraphicsProtocol::kitty) {
+  if (c.protocol == GraphicsProtocol::kitty && c.kittyFrames) {
     // One picture, edited in place, and its spare frame.
     EXPECT_EQ(terminal.kittyImages(), 1u);
+  } else if (c.protocol == GraphicsProtocol::kitty) {
+    EXPECT_LE(terminal.kittyImages(), 65u) << "patches are folded into a new picture";
+    EXPECT_EQ(terminal.kittyFrames(), terminal.kittyImages()) << "no frames asked for";
   }
 }
 
@@ -158,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{GraphicsProtocol::kitty, {80, 25, 10, 20}, {}, "kittyOnce", 80},
         // The console's own cells: the picture fills the window from its corner.
         Case{GraphicsProtocol::kitty, {80, 25, 8, 16}, {}, "kittyExact"},
+        // A terminal that shows whole images only: patches, and past 64 a new picture.
+        Case{GraphicsProtocol::kitty, {80, 25, 10, 20}, {}, "kittyWholeImages", 80, false},
         // A large window: twice, centred.
         Case{GraphicsProtocol::kitty, {160, 50, 9, 18}, {}, "kittyTwice"},
         Case{GraphicsProtocol::kitty,
