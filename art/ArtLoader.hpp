@@ -49,11 +49,10 @@ ArtDetails loadArtData(RecordTable& table, std::string_view name, std::string_vi
 // found in its last bytes, which a first pass over it kept.
 struct StreamedArt {
   std::uint64_t size = 0;
-  std::string head;           // the first bytes, at most kStreamedHeadSize of them
+  std::string head;           // the first 16 bytes, which tell its format, or all there are
   std::string tail;           // the last min(size, kSauceTailSize) bytes
   ByteReader::Source source;  // every byte again from the first
 };
-inline constexpr std::size_t kStreamedHeadSize = 16;
 ArtDetails loadArtStream(RecordTable& table, std::string_view name, StreamedArt art,
                          const LoadRequest& request = {});
 

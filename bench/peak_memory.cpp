@@ -7,7 +7,8 @@
 // The largest pictures are measured too, in the viewer as above and through --dump and
 // --png (the peak resident set of the finished process): a 4 MiB BIN, the largest a
 // picture file may be; an XBin of the most cells a picture holds; that BIN as a zip's
-// member; the most ANSI text a member may be; and a 5 MB BIN, which is refused.
+// member; the most ANSI text a member may be; and a 5 MB BIN, which is refused. Last, the
+// viewer's --list of the pack of those two members.
 //
 //   peak_memory VIEWER [FILE...]   (no files: the largest corpus file, files of 10000
 //                                   records of 255 and of 250 bytes, and the pictures)
@@ -35,6 +36,7 @@
 #include "tests/pty/ProcessStats.hpp"
 #include "tests/pty/PtyRunner.hpp"
 #include "tests/support/PackBuilder.hpp"
+#include "tests/support/RandomBytes.hpp"
 
 namespace {
 
@@ -43,6 +45,7 @@ using namespace std::chrono_literals;
 
 using meriskad::testing::PtyOptions;
 using meriskad::testing::PtyRunner;
+using meriskad::testing::randomBytes;
 
 // Reads until `text` has come since the call.
 void readUntil(PtyRunner& child, std::string_view text) {
@@ -74,6 +77,21 @@ Peaks peaksOf(const std::string& viewer, const std::string& file) {
   child.send("\x1b");
   child.waitExit(5s);
   return peaks;
+}
+
+// VmHWM a second after `viewer --list PACK` shows the pack's list, every member's record
+// read from its end for its row.
+long listPeakKb(const std::string& viewer, const std::string& pack) {
+  PtyOptions options;
+  options.program = viewer;
+  options.arguments = {"--no-title", "--list", pack};
+  PtyRunner child(options, nullptr);
+  readUntil(child, "Name");
+  child.pump(1s);
+  const long peak = child.peakResidentKb();
+  child.send("\x1b");
+  child.waitExit(5s);
+  return peak;
 }
 
 // The peak resident set of `viewer ARGUMENTS...` run to its end with no terminal, in kB:
@@ -114,14 +132,6 @@ long exportPeakKb(const std::string& viewer, const std::vector<std::string>& arg
     ::ptrace(PTRACE_CONT, child, nullptr, handOn);
   }
   return peak;
-}
-
-std::string randomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes)
-    byte = static_cast<char>(random());
-  return bytes;
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -221,6 +231,9 @@ int main(int argc, char** argv) {
                   exportPeakKb(viewer, {png, picture.name}));
     }
   }
+  if (!largest.empty())
+    std::printf("\n%-34s %10ld\n", "--list of the pack of both members",
+                listPeakKb(viewer, (pictures / "PACK.ZIP").string()));
   std::filesystem::remove_all(pictures);
   std::filesystem::remove(full);
   std::filesystem::remove(nearFull);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/UniqueFd.hpp"
+#include "playlist/MemberEnds.hpp"
 
 namespace meriskad {
 
@@ -19,6 +20,14 @@ ArtSummary summaryOfBytes(const PlaylistEntry& entry, std::string_view bytes) {
   return summarizeArt(entry.name, bytes.substr(0, kSummaryHeadSize),
                       bytes.substr(bytes.size() - std::min(bytes.size(), kSauceTailSize)),
                       bytes.size());
+}
+
+// A zip's member is read through for its ends without being held whole; the other kinds
+// hand a member out only whole.
+ArtSummary summaryOfMember(const PlaylistEntry& entry, const ArtPack& pack) {
+  if (const std::optional<MemberEnds> ends = readMemberEnds(pack, *entry.member, kMaxMemberBytes))
+    return summarizeArt(entry.name, ends->head, ends->tail, ends->size);
+  return summaryOfBytes(entry, pack.read(*entry.member, kMaxMemberBytes));
 }
 
 // `size` bytes from `offset`, or as many as there are.
@@ -59,8 +68,8 @@ ArtSummary summaryOf(const PlaylistEntry& entry) {
     if (!entry.member) return summaryOfFile(entry);
     // A pack's entries share it, open with its listing: a zip's members are reached by
     // seeking, the other kinds' read in the archive's order in one pass.
-    if (entry.pack) return summaryOfBytes(entry, entry.pack->read(*entry.member, kMaxMemberBytes));
-    return summaryOfBytes(entry, ArtPack::inFile(entry.path).read(*entry.member, kMaxMemberBytes));
+    if (entry.pack) return summaryOfMember(entry, *entry.pack);
+    return summaryOfMember(entry, ArtPack::inFile(entry.path));
   } catch (const PackFailure&) {
   } catch (const std::bad_alloc&) {
   }

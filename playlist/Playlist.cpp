@@ -11,8 +11,8 @@
 
 #include "art/CaseInsensitivePath.hpp"
 #include "art/LoadFailure.hpp"
-#include "art/Sauce.hpp"
 #include "playlist/FolderWalk.hpp"
+#include "playlist/MemberEnds.hpp"
 #include "playlist/StandardInput.hpp"
 
 namespace meriskad {
@@ -219,23 +219,13 @@ namespace {
 // instead of held whole beside what it loads into: once for its first bytes and its last,
 // where its SAUCE record lies, and then into its load.
 constexpr std::int64_t kStreamedMemberBytes = 1 << 20;
-constexpr std::size_t kStreamBlock = 64 * 1024;
 
 std::optional<StreamedArt> streamedMember(const ArtPack& pack, const PackMember& member) {
   if (member.size < kStreamedMemberBytes) return std::nullopt;
-  const ArtPack::Blocks first = pack.readInBlocks(member, kMaxMemberBytes);
-  if (!first) return std::nullopt;
-  StreamedArt art;
-  const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kStreamBlock);
-  while (const std::size_t got = first(block.get(), kStreamBlock)) {
-    const std::string_view bytes(block.get(), got);
-    art.head += bytes.substr(0, kStreamedHeadSize - art.head.size());
-    art.tail += bytes;
-    if (art.tail.size() > kSauceTailSize) art.tail.erase(0, art.tail.size() - kSauceTailSize);
-    art.size += got;
-  }
-  art.source = pack.readInBlocks(member, kMaxMemberBytes);
-  return art;
+  std::optional<MemberEnds> ends = readMemberEnds(pack, member, kMaxMemberBytes);
+  if (!ends) return std::nullopt;
+  return StreamedArt{ends->size, std::move(ends->head), std::move(ends->tail),
+                     pack.readInBlocks(member, kMaxMemberBytes)};
 }
 
 }  // namespace

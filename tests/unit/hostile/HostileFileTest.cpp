@@ -18,6 +18,7 @@
 #include "playlist/Playlist.hpp"
 #include "tests/pty/ProcessStats.hpp"
 #include "tests/support/PackBuilder.hpp"
+#include "tests/support/RandomBytes.hpp"
 #include "tests/support/TempFiles.hpp"
 #include "tests/support/TimeBounds.hpp"
 #include "tests/unit/hostile/ChildProcess.hpp"
@@ -141,11 +142,7 @@ TEST(HostileFiles, ALoadHoldsItsTextOnceBesideTheTableItReplaces) {
 
 // A BIN of the most bytes a picture file may have: a million cells.
 std::string largestBin(unsigned seed) {
-  std::string bin(kMostImageBytes, '\0');
-  std::mt19937 random(seed);
-  for (char& byte : bin)
-    byte = static_cast<char>(random());
-  return bin;
+  return randomBytes(kMostImageBytes, seed);
 }
 
 // Runs `load` in a child, where it must give a picture of the most cells there may be.

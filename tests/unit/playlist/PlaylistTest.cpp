@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
-#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -16,6 +15,7 @@
 
 #include "art/LoadFailure.hpp"
 #include "tests/support/PackBuilder.hpp"
+#include "tests/support/RandomBytes.hpp"
 #include "tests/support/SauceBuilder.hpp"
 #include "tests/support/TempFiles.hpp"
 
@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using testing::buildPack;
 using testing::PackFile;
 using testing::PackKind;
+using testing::randomBytes;
 using testing::TempDirectory;
 
 std::vector<std::string> namesOf(const std::vector<PlaylistEntry>& entries) {
@@ -329,14 +330,6 @@ TEST(PackPlaylist, AZipBombLoadsWithinTheLimits) {
     EXPECT_EQ(table.count(), kMaxRecords) << entry.name;
     EXPECT_LE(table.text().size(), kMaxRecords * kMaxRecordLength) << entry.name;
   }
-}
-
-std::string randomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes)
-    byte = static_cast<char>(random() % 255 + 1);  // never byte 26's neighbour 0, rarely 26
-  return bytes;
 }
 
 // A large member is read a block at a time, twice, instead of held whole: it must load as
