@@ -82,7 +82,12 @@ std::string withChunks(std::string keys, const std::string& data, std::string_vi
 }
 
 std::string number(std::string_view key, int value) {
-  return value == 0 ? std::string() : "," + std::string(key) + "=" + std::to_string(value);
+  if (value == 0) return {};
+  // Appended piece by piece: GCC 12 at -O3 warns of an impossible overflow in the chain
+  // of operator+ this once was.
+  std::string out(",");
+  out.append(key).append("=").append(std::to_string(value));
+  return out;
 }
 
 }  // namespace
