@@ -98,6 +98,31 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.name);
     });
 
+// A kitty-protocol terminal that edits frames has its one picture edited; one that does not
+// answer the edit of a missing image with ENOENT is sent each change as an image of its own.
+TEST(PicturesFlow, KittysAnswerToAFrameEditDecidesHowChangesAreSent) {
+  const auto run = [](std::string_view answers) {
+    ::meriskad::testing::TempDirectory dir;
+    Options options;
+    options.names = {dir.write("art.ans", "\x1b[1;33mart\x1b[0m\r\nmore")};
+    options.showTitle = false;
+    options.fontFile = dir.write("font.psf", ::meriskad::testing::cp437StripeFont());
+    SimulatedPlatform platform;
+    platform.setTerminalSize({25, 80, 800, 500});
+    platform.answerQuestionsWith(std::string(answers));
+    platform.typeWhenIdle("\x1b");
+    EXPECT_EQ(runViewer(options, platform), 0);
+    return platform.output();
+  };
+  const std::string frames =
+      run("\x1b_Gi=31;OK\x1b\\\x1b_Gi=32,r=1;ENOENT:no such image\x1b\\\x1b[6;20;10t\x1b[?62;c");
+  EXPECT_NE(frames.find("\x1b_Ga=f,r=1,"), std::string::npos);
+  EXPECT_EQ(frames.find(",z=1"), std::string::npos) << "no image over the picture";
+  const std::string images = run(kKittyAnswers);
+  EXPECT_EQ(images.find("\x1b_Ga=f,"), std::string::npos);
+  EXPECT_NE(images.find(",z=1"), std::string::npos) << "the first change, over the picture";
+}
+
 // The width of the last whole picture of the console in `out`, the widest kitty image.
 int widestPicture(const std::string& out) {
   int widest = 0;
