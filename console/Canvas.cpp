@@ -10,6 +10,7 @@ Canvas::Canvas() {
 }
 
 void Canvas::scrollUp(Cell blank) {
+  countWrittenRows();
   if (rows() >= maxRows()) {
     // The row leaving the top makes the one coming in: no allocation once the bound is met.
     Row recycled = std::move(rows_.front());
@@ -25,8 +26,23 @@ void Canvas::scrollUp(Cell blank) {
 
 void Canvas::findScreenRows() {
   scrolledOff_ = rows() - kScreenRows;
-  for (int row = 1; row <= kScreenRows; ++row)
-    screen_[static_cast<std::size_t>(row - 1)] = &rows_[index(scrolledOff() + row)];
+  for (std::size_t row = 0; row < screen_.size(); ++row) {
+    screen_[row] = &rows_[index(scrolledOff() + static_cast<int>(row) + 1)];
+    screenCells_[row] = screen_[row]->data();
+  }
+}
+
+void Canvas::countWrittenRows() {
+  lastWritten_ = lastWrittenRow();
+  writtenOnScreen_.fill(false);
+}
+
+int Canvas::lastWrittenRow() const {
+  for (int row = kScreenRows; row > 0; --row) {
+    if (writtenOnScreen_[static_cast<std::size_t>(row - 1)])
+      return std::max(lastWritten_, scrolledOff() + row);
+  }
+  return lastWritten_;
 }
 
 void Canvas::fillScreen(Position from, Position to, Cell blank) {
@@ -34,8 +50,8 @@ void Canvas::fillScreen(Position from, Position to, Cell blank) {
     const int first = r == from.row ? from.column : 1;
     const int last = r == to.row ? to.column : columns_;
     if (first > last) continue;
-    Row& cells = screenRow(r);  // erased counts as written
-    std::fill(cells.begin() + (first - 1), cells.begin() + last, blank);
+    Cell* const cells = screenCells(r);  // erased counts as written
+    std::fill(cells + (first - 1), cells + last, blank);
   }
 }
 
@@ -44,10 +60,12 @@ void Canvas::clear(Cell blank) {
   // A long piece before the erase must not leave its memory behind.
   rows_.shrink_to_fit();
   findScreenRows();
+  writtenOnScreen_.fill(false);
   lastWritten_ = kScreenRows;  // the whole screen erased
 }
 
 void Canvas::dropScrolledOff() {
+  // The screen keeps its rows, and with them their marks.
   lastWritten_ = std::max(lastWritten_ - scrolledOff(), 0);
   rows_.erase(rows_.begin(), rows_.begin() + scrolledOff());
   rows_.shrink_to_fit();

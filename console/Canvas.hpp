@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "console/ScreenCells.hpp"
@@ -26,12 +27,16 @@ class Canvas {
   Canvas();
   // A copy finds its own screen rows.
   Canvas(const Canvas& other)
-      : columns_(other.columns_), rows_(other.rows_), lastWritten_(other.lastWritten_) {
+      : columns_(other.columns_),
+        rows_(other.rows_),
+        writtenOnScreen_(other.writtenOnScreen_),
+        lastWritten_(other.lastWritten_) {
     findScreenRows();
   }
   Canvas& operator=(const Canvas& other) {
     columns_ = other.columns_;
     rows_ = other.rows_;
+    writtenOnScreen_ = other.writtenOnScreen_;
     lastWritten_ = other.lastWritten_;
     findScreenRows();
     return *this;
@@ -47,10 +52,16 @@ class Canvas {
   const Row& row(int canvasRow) const { return rows_[index(canvasRow)]; }
 
   // The device's own screen, rows 1-25, columns() wide; a row handed out to be drawn on
-  // counts as written.
-  Row& screenRow(int screenRow) {
-    lastWritten_ = std::max(lastWritten_, scrolledOff() + screenRow);
-    return *screen_[static_cast<std::size_t>(screenRow - 1)];
+  // counts as written. Its cells are drawn on, never the row itself resized.
+  std::span<Cell> screenRow(int screenRow) {
+    return {screenCells(screenRow), static_cast<std::size_t>(columns_)};
+  }
+  // The first of a screen row's cells, as screenRow hands the row out: the console device
+  // draws each glyph here, for one load and one store.
+  Cell* screenCells(int screenRow) {
+    const auto at = static_cast<std::size_t>(screenRow - 1);
+    writtenOnScreen_[at] = true;
+    return screenCells_[at];
   }
   const Row& screenRow(int screenRow) const {
     return *screen_[static_cast<std::size_t>(screenRow - 1)];
@@ -69,22 +80,30 @@ class Canvas {
 
   // The lowest row drawn on or erased, 0 when none is: a row that only came in below as
   // the screen scrolled is not, though it has the colours of the moment.
-  int lastWrittenRow() const { return lastWritten_; }
+  int lastWrittenRow() const;
 
  private:
   static std::size_t index(int canvasRow) { return static_cast<std::size_t>(canvasRow - 1); }
   Row blankRow(Cell blank) const { return Row(static_cast<std::size_t>(columns_), blank); }
   void findScreenRows();
+  // The screen's rows written since its rows last moved, counted into lastWritten_.
+  void countWrittenRows();
 
   int columns_ = kScreenColumns;
   // A deque, so a row scrolled off costs one row and never moves the others.
   std::deque<Row> rows_;
+  // Which of the screen's rows were written since its rows last moved: a glyph marks its
+  // row with one store, where keeping lastWritten_ up to date took two loads and a compare.
+  std::array<bool, kScreenRows> writtenOnScreen_{};
   // The screen's rows in the deque, looked up once per scroll rather than once per glyph;
   // a deque's elements stay where they are while rows come and go at its ends.
   std::array<Row*, kScreenRows> screen_{};
+  // And the first of their cells, which stay where they are while the row does.
+  std::array<Cell*, kScreenRows> screenCells_{};
   // rows() - kScreenRows, kept with screen_: a deque's size is worked out from its blocks,
   // which every glyph drawn would pay for.
   int scrolledOff_ = 0;
+  // The lowest row written before that: lastWrittenRow() without the marks.
   int lastWritten_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <utility>
 
 #include "console/VgaPalette.hpp"
@@ -395,18 +396,21 @@ void ConsoleDevice::penChanged() {
   const auto paper = [&](std::uint8_t bits) {
     return pen_.backgroundNumber ? pen_.backgroundNumber : static_cast<std::uint8_t>(bits);
   };
-  drawn_ = Cell{' ', ink(pen_.foreground | intensity), paper(pen_.background | backgroundIntensity),
-                blink};
+  Cell drawn{' ', ink(pen_.foreground | intensity), paper(pen_.background | backgroundIntensity),
+             blink};
   if (pen_.reverse) {
     // As the PC swaps the colour bits of the attribute: each intensity stays where it was.
-    drawn_.foreground = pen_.backgroundNumber
-                            ? pen_.backgroundNumber
-                            : static_cast<std::uint8_t>(pen_.background | intensity);
-    drawn_.background = pen_.foregroundNumber
-                            ? pen_.foregroundNumber
-                            : static_cast<std::uint8_t>(pen_.foreground | backgroundIntensity);
+    drawn.foreground = pen_.backgroundNumber
+                           ? pen_.backgroundNumber
+                           : static_cast<std::uint8_t>(pen_.background | intensity);
+    drawn.background = pen_.foregroundNumber
+                           ? pen_.foregroundNumber
+                           : static_cast<std::uint8_t>(pen_.foreground | backgroundIntensity);
   }
-  if (pen_.hidden) drawn_.foreground = drawn_.background;
+  if (pen_.hidden) drawn.foreground = drawn.background;
+  // Stored as one word, as each glyph reads it: a word read over four byte stores waits
+  // for them all, and a glyph often comes right after its colours.
+  drawn_ = std::bit_cast<Cell>(std::bit_cast<std::uint32_t>(drawn));
 }
 
 }  // namespace meriskad

@@ -161,7 +161,7 @@ inline void ConsoleDevice::printGlyph(std::uint8_t glyph) {
   // mostly escape sequences. The cursor is read once and moved before the cells are
   // stored, since a cell's bytes may alias anything and would make it be read again.
   const Position at = cursor_;
-  if (at.column >= columns()) {
+  if (at.column >= columns()) [[unlikely]] {
     printAtLastColumn(glyph);
     return;
   }

@@ -4,7 +4,9 @@
 // erase and scroll is handed over once and lands in both; a column past the screen's 80
 // lands on the canvas only.
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "console/Canvas.hpp"
@@ -14,7 +16,10 @@ namespace meriskad {
 
 class DeviceSurface {
  public:
-  DeviceSurface(ScreenCells& screen, Canvas* canvas) : screen_(screen), canvas_(canvas) {}
+  // `screen` is 80x25 and its cells stay where they are: it is never assigned while a
+  // device draws into it.
+  DeviceSurface(ScreenCells& screen, Canvas* canvas)
+      : screen_(screen), screenCells_(&screen.at(1, 1)), canvas_(canvas) {}
   DeviceSurface(const DeviceSurface&) = delete;
   DeviceSurface& operator=(const DeviceSurface&) = delete;
 
@@ -23,21 +28,28 @@ class DeviceSurface {
   void setColumns(int columns, Cell blank);
 
   void put(Position at, Cell cell) {
-    if (at.column <= kScreenColumns) screen_.at(at) = cell;
+    if (at.column <= kScreenColumns)
+      screenCells_[static_cast<std::size_t>((at.row - 1) * kScreenColumns + at.column - 1)] = cell;
     if (canvas_) canvas_->screenRow(at.row)[static_cast<std::size_t>(at.column - 1)] = cell;
   }
-  // `glyph` in the pen's colours. The pen goes in whole and the glyph over it: a cell built
-  // first is put together a byte at a time.
+  // `glyph` in the pen's colours: the replay's every glyph, in about twenty instructions.
   void putGlyph(Position at, const Cell& pen, std::uint8_t glyph) {
-    if (at.column <= kScreenColumns) {
-      Cell& cell = screen_.at(at);
-      cell = pen;
-      cell.glyph = glyph;
-    }
-    if (canvas_) {
-      Cell& cell = canvas_->screenRow(at.row)[static_cast<std::size_t>(at.column - 1)];
-      cell = pen;
-      cell.glyph = glyph;
+    // Everything is read before the first store, since a cell's bytes may alias anything.
+    // The branches are laid out as measured fastest on art of runs of glyphs and on art
+    // of cursor moves alike.
+    const Cell cell = withGlyph(pen, glyph);
+    const auto column = static_cast<std::size_t>(at.column - 1);
+    Cell* const onScreen =
+        at.column <= kScreenColumns
+            ? screenCells_ + static_cast<std::size_t>((at.row - 1) * kScreenColumns)
+            : nullptr;
+    if (canvas_) [[likely]] {
+      Cell* const onCanvas = canvas_->screenCells(at.row);
+      if (onScreen) [[likely]]
+        onScreen[column] = cell;
+      onCanvas[column] = cell;
+    } else if (onScreen) {
+      onScreen[column] = cell;
     }
   }
   // `glyphs` in the pen's colours from `at` on, all on its row.
@@ -50,7 +62,17 @@ class DeviceSurface {
   void clear(Cell blank);
 
  private:
+  // The pen with `glyph` over it, put together in a register: a Cell put together a field
+  // at a time is read and stored a byte at a time.
+  static Cell withGlyph(Cell pen, std::uint8_t glyph) {
+    static_assert(sizeof(Cell) == sizeof(std::uint32_t) && offsetof(Cell, glyph) == 0);
+    constexpr unsigned kShift = std::endian::native == std::endian::little ? 0 : 24;
+    const auto word = std::bit_cast<std::uint32_t>(pen) & ~(0xFFu << kShift);
+    return std::bit_cast<Cell>(word | static_cast<std::uint32_t>(glyph) << kShift);
+  }
+
   ScreenCells& screen_;
+  Cell* screenCells_;  // screen_'s first cell, row after row of 80
   Canvas* canvas_;
   int columns_ = kScreenColumns;
 };

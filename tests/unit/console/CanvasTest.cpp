@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "console/Console.hpp"
@@ -14,7 +15,7 @@
 namespace meriskad {
 namespace {
 
-std::string textOf(const Canvas::Row& row) {
+std::string textOf(std::span<const Cell> row) {
   std::string text;
   for (const Cell& cell : row)
     text.push_back(static_cast<char>(cell.glyph));
@@ -80,6 +81,27 @@ TEST_F(CanvasTest, DroppingWhatScrolledOffKeepsTheScreenAndDrawingGoesOn) {
     EXPECT_TRUE(
         std::equal(cells.row(row).begin(), cells.row(row).end(), canvas.screenRow(row).begin()))
         << row;
+}
+
+// The lowest row written follows the rows as they scroll, as they are dropped from
+// outside the device and as they leave at the bound; rows that only scrolled in below do
+// not count, and a copy keeps it.
+TEST_F(CanvasTest, TheLowestRowWrittenFollowsTheRowsWhoeverMovesThem) {
+  device.write(numberedLines(1, 40) + "\r\n\r\n\r\n");
+  ASSERT_EQ(canvas.rows(), 43);
+  EXPECT_EQ(canvas.lastWrittenRow(), 40);
+  canvas.dropScrolledOff();
+  EXPECT_EQ(canvas.lastWrittenRow(), 22);
+  device.write("\x1b[24;1Hx");  // drawn on after the drop: the row the glyph went to
+  EXPECT_EQ(canvas.lastWrittenRow(), 24);
+  EXPECT_EQ(textOf(canvas.screenRow(24)), "x");
+  device.write("\x1b[25;1H\r\n");
+  EXPECT_EQ(canvas.lastWrittenRow(), 24);
+  EXPECT_EQ(Canvas(canvas).lastWrittenRow(), 24);
+  // At the bound every row that scrolls in pushes the oldest out: the written row moves up.
+  device.write(numberedLines(1, Canvas::kMaxRows + 30) + "\r\n\r\n\r\n\r\n\r\n");
+  ASSERT_EQ(canvas.rows(), Canvas::kMaxRows);
+  EXPECT_EQ(canvas.lastWrittenRow(), Canvas::kMaxRows - 5);
 }
 
 TEST_F(CanvasTest, PastItsBoundTheOldestRowsGoFirst) {

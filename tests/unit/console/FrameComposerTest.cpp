@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 
 namespace meriskad {
 namespace {
@@ -21,7 +22,7 @@ Canvas letteredCanvas(int columns, int above) {
   canvas.reset(columns, Cell{});
   for (int row = 1; row <= above + kScreenRows; ++row) {
     if (row > kScreenRows) canvas.scrollUp(Cell{});
-    Canvas::Row& drawn = canvas.screenRow(std::min(row, kScreenRows));
+    const std::span<Cell> drawn = canvas.screenRow(std::min(row, kScreenRows));
     for (int column = 1; column <= columns; ++column)
       drawn[static_cast<std::size_t>(column - 1)] =
           glyph(column > kScreenColumns ? '>' : static_cast<char>('a' + (row - 1) % 26));
