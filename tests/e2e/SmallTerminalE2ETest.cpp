@@ -61,9 +61,13 @@ TEST_P(SmallTerminalTest, RowTwentyFiveIsOnTheLastRowAndTheWindowFollowsTheArt) 
   // Back at 80x25 the terminal shows the screen as it is.
   run.pty().resize(25, 80);
   run.screen().resize(25, 80);
-  ASSERT_TRUE(run.waitFor([&] { return run.showsAt(25, 2, kEndMenuText); }, 5s)) << run.dump();
-  for (int row = 1; row <= 24; ++row)
-    EXPECT_TRUE(run.showsAt(row, 1, "row " + std::to_string(row) + " ")) << run.dump();
+  // The menu's line may come a frame before the window's rows: wait for the whole screen.
+  const auto showsEveryRow = [&] {
+    for (int row = 1; row <= 24; ++row)
+      if (!run.showsAt(row, 1, "row " + std::to_string(row) + " ")) return false;
+    return run.showsAt(25, 2, kEndMenuText);
+  };
+  EXPECT_TRUE(run.waitFor(showsEveryRow, 5s)) << run.dump();
   run.send("\x1b");
   ASSERT_TRUE(run.waitFor([&] { return run.showsAt(1, 1, "Any comments"); }, 5s)) << run.dump();
   expectTerminalGivenBack(run, run.waitExit(5s));
