@@ -386,6 +386,26 @@ struct ArtPack::State {
     return readWhole(*openZipMember(member), maxBytes);
   }
 
+  // Reads the headers on to the member's; PackFailure when it is gone or encrypted, or its
+  // method would need more memory than the budget.
+  void moveTo(Reader& reader, const PackMember& member) {
+    archive_entry* entry = nullptr;
+    while (!reader.at || *reader.at < member.index) {
+      int status = ARCHIVE_OK;
+      if (!reader.next(entry, status)) throw PackFailure("the member is gone");
+    }
+    if (entry == nullptr || *reader.at != member.index) throw PackFailure("the member is gone");
+    if (archiveLibrary().archive_entry_is_encrypted(entry) != 0)
+      throw PackFailure("the member is encrypted");
+    // A zip read from its local headers, its directory being damaged.
+    archive* handle = reader.handle.get();
+    if ((archiveLibrary().archive_format(handle) & ARCHIVE_FORMAT_BASE_MASK) ==
+        ARCHIVE_FORMAT_ZIP) {
+      const la_int64_t header = archiveLibrary().archive_read_header_position(handle);
+      checkZipMember(opened(), static_cast<std::uint64_t>(std::max<la_int64_t>(header, 0)));
+    }
+  }
+
   std::string readOther(const PackMember& member, std::size_t maxBytes) {
     if (!cursor || !cursor->at || *cursor->at >= member.index) {
       cursor.reset();
@@ -395,26 +415,17 @@ struct ArtPack::State {
         ++keptReaders;
       }
     }
-    archive_entry* entry = nullptr;
-    while (!cursor->at || *cursor->at < member.index) {
-      int status = ARCHIVE_OK;
-      if (!cursor->next(entry, status)) {
-        cursor.reset();
-        throw PackFailure("the member is gone");
-      }
-    }
-    if (archiveLibrary().archive_entry_is_encrypted(entry) != 0)
-      throw PackFailure("the member is encrypted");
-    // A zip read from its local headers, its directory being damaged.
-    archive* handle = cursor->handle.get();
-    if ((archiveLibrary().archive_format(handle) & ARCHIVE_FORMAT_BASE_MASK) ==
-        ARCHIVE_FORMAT_ZIP) {
-      const la_int64_t header = archiveLibrary().archive_read_header_position(handle);
-      checkZipMember(opened(), static_cast<std::uint64_t>(std::max<la_int64_t>(header, 0)));
-    }
+    moveTo(*cursor, member);
     std::string data = readWhole(*cursor, maxBytes);
     if (!cursor->kept) cursor.reset();
     return data;
+  }
+
+  // A reader of its own standing at the member's data, from the archive's start.
+  std::unique_ptr<Reader> readerAt(const PackMember& member) {
+    std::unique_ptr<Reader> reader = openReader(0, opened().size(), false);
+    moveTo(*reader, member);
+    return reader;
   }
 };
 
@@ -462,10 +473,14 @@ std::string ArtPack::read(const PackMember& member, std::size_t maxBytes) const 
   }
 }
 
+bool ArtPack::seeksToMembers() const {
+  state_->list();
+  return !state_->failure && state_->zip.has_value();
+}
+
 ArtPack::Blocks ArtPack::readInBlocks(const PackMember& member, std::size_t maxBytes) const {
   state_->list();
   if (state_->failure) throw PackFailure(*state_->failure);
-  if (!state_->zip) return {};
   const auto upTo = [maxBytes](auto reader) -> Blocks {
     return [reader = std::move(reader), left = maxBytes](char* into, std::size_t capacity) mutable {
       const std::size_t got = left == 0 ? 0 : reader->read(into, std::min(capacity, left));
@@ -473,9 +488,10 @@ ArtPack::Blocks ArtPack::readInBlocks(const PackMember& member, std::size_t maxB
       return got;
     };
   };
+  const Utf8Names names;
+  if (!state_->zip) return upTo(std::shared_ptr<Reader>(state_->readerAt(member)));
   if (std::shared_ptr<ZipMemberReader> own = state_->ownZipReader(member))
     return upTo(std::move(own));
-  const Utf8Names names;
   return upTo(std::shared_ptr<Reader>(state_->openZipMember(member)));
 }
 

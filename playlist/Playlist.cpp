@@ -215,16 +215,11 @@ std::vector<PlaylistEntry> entriesFromWords(std::string_view joined,
 
 namespace {
 
-// A member of this size or more (as its header says) is read twice a block at a time
-// instead of held whole beside what it loads into: once for its first bytes and its last,
-// where its SAUCE record lies, and then into its load.
-constexpr std::int64_t kStreamedMemberBytes = 1 << 20;
-
+// A large member's load, once it has been read through for its ends; nothing for a small one.
 std::optional<StreamedArt> streamedMember(const ArtPack& pack, const PackMember& member) {
   if (member.size < kStreamedMemberBytes) return std::nullopt;
-  std::optional<MemberEnds> ends = readMemberEnds(pack, member, kMaxMemberBytes);
-  if (!ends) return std::nullopt;
-  return StreamedArt{ends->size, std::move(ends->head), std::move(ends->tail),
+  MemberEnds ends = readMemberEnds(pack, member, kMaxMemberBytes);
+  return StreamedArt{ends.size, std::move(ends.head), std::move(ends.tail),
                      pack.readInBlocks(member, kMaxMemberBytes)};
 }
 

@@ -362,7 +362,7 @@ TEST(PackPlaylist, ALargeMemberLoadsAsItsFileDoes) {
     const std::string file = dir.write("art.bin", c.bytes);
     RecordTable fromFile;
     const ArtDetails alone = loadArtFile(fromFile, file);
-    for (const PackKind kind : {PackKind::zip, PackKind::zip64}) {
+    for (const PackKind kind : {PackKind::zip, PackKind::zip64, PackKind::tarGz}) {
       SCOPED_TRACE(std::string(c.what) + " in a " + testing::describe(kind));
       const std::string pack = dir.write("pack", buildPack(kind, {{"ART.BIN", c.bytes}}));
       const std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
