@@ -93,7 +93,8 @@ class Canvas {
   // A deque, so a row scrolled off costs one row and never moves the others.
   std::deque<Row> rows_;
   // Which of the screen's rows were written since its rows last moved: a glyph marks its
-  // row with one store, where keeping lastWritten_ up to date took two loads and a compare.
+  // row with one store, where keeping lastWritten_ up to date had each glyph load, compare
+  // and store what the glyph before it stored.
   std::array<bool, kScreenRows> writtenOnScreen_{};
   // The screen's rows in the deque, looked up once per scroll rather than once per glyph;
   // a deque's elements stay where they are while rows come and go at its ends.

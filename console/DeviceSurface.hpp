@@ -32,7 +32,7 @@ class DeviceSurface {
       screenCells_[static_cast<std::size_t>((at.row - 1) * kScreenColumns + at.column - 1)] = cell;
     if (canvas_) canvas_->screenRow(at.row)[static_cast<std::size_t>(at.column - 1)] = cell;
   }
-  // `glyph` in the pen's colours: the replay's every glyph, in about twenty instructions.
+  // `glyph` in the pen's colours: the replay's every glyph.
   void putGlyph(Position at, const Cell& pen, std::uint8_t glyph) {
     // Everything is read before the first store, since a cell's bytes may alias anything.
     // The branches are laid out as measured fastest on art of runs of glyphs and on art
