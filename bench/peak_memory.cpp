@@ -7,7 +7,8 @@
 // The largest pictures are measured too, in the viewer as above and through --dump and
 // --png (the peak resident set of the finished process): a 4 MiB BIN, the largest a
 // picture file may be; an XBin of the most cells a picture holds; that BIN as a zip's
-// member; the most ANSI text a member may be; and a 5 MB BIN, which is refused. Last, the
+// member and a tar.gz's; the most ANSI text a member may be; and a 5 MB BIN, which is
+// refused. Last, the
 // viewer's --list of the pack of those two members.
 //
 //   peak_memory VIEWER [FILE...]   (no files: the largest corpus file, files of 10000
@@ -204,11 +205,14 @@ int main(int argc, char** argv) {
     writeFile(pictures / "PACK.ZIP",
               meriskad::testing::buildPack(meriskad::testing::PackKind::zip,
                                            {{"BIG.BIN", bin}, {"TEXT.ANS", text}}));
+    writeFile(pictures / "PACK.TGZ",
+              meriskad::testing::buildPack(meriskad::testing::PackKind::tarGz, {{"BIG.BIN", bin}}));
     writeFile(pictures / "REFUSED.BIN", randomBytes(5'000'000, 2));
     largest = {{"4 MiB BIN", (pictures / "BIG.BIN").string()},
                {"XBin of 1000000 cells (2 MB)", (pictures / "CELLS.XB").string()},
                {"4 MiB BIN as a zip member", (pictures / "PACK.ZIP" / "BIG.BIN").string()},
                {"8 MiB ANSI as a zip member", (pictures / "PACK.ZIP" / "TEXT.ANS").string()},
+               {"4 MiB BIN as a tar.gz member", (pictures / "PACK.TGZ" / "BIG.BIN").string()},
                {"5 MB BIN (refused)", (pictures / "REFUSED.BIN").string(), true}};
   }
   std::printf("%-50s %10s %14s %14s\n", "file", "bytes", "loaded HWM kB", "reload HWM kB");
