@@ -84,7 +84,15 @@ Result onVirtualClock(const RecordTable& table, Mode mode, int steps, TerminalPi
   platform.setTerminalSize(
       {cells.rows, cells.columns, cells.columns * cells.cellWidth, cells.rows * cells.cellHeight});
   std::size_t written = 0;
-  platform.onWrite([&](std::string_view bytes) { written += bytes.size(); });
+  // MERISKAD_BENCH_KITTY_WIRE=FILE: kitty's bytes written there, for a byte-for-byte check of
+  // a change that should only make it quicker.
+  static FILE* const wire = std::getenv("MERISKAD_BENCH_KITTY_WIRE")
+                                ? std::fopen(std::getenv("MERISKAD_BENCH_KITTY_WIRE"), "wb")
+                                : nullptr;
+  platform.onWrite([&](std::string_view bytes) {
+    written += bytes.size();
+    if (wire && mode == Mode::kitty) std::fwrite(bytes.data(), 1, bytes.size(), wire);
+  });
   return replay(platform, written, table, mode, steps, cells);
 }
 
@@ -124,13 +132,15 @@ int main(int argc, char** argv) {
     tables.push_back(splitIntoRecords(art));
     characters += art.size();
   }
-  // MERISKAD_BENCH_QUICK: the first setting only, for trying a change.
+  // MERISKAD_BENCH_QUICK: the first setting only, for trying a change; MERISKAD_BENCH_NO_SIXEL:
+  // characters and kitty only.
   const std::size_t settingCount = std::getenv("MERISKAD_BENCH_QUICK") ? 1 : settings.size();
   for (std::size_t s = 0; s < settingCount; ++s) {
     const Setting& setting = settings[s];
     Result text;
     for (const Mode mode : {Mode::text, Mode::kitty, Mode::sixel}) {
       Result all;
+      if (mode == Mode::sixel && std::getenv("MERISKAD_BENCH_NO_SIXEL")) continue;
       for (const RecordTable& table : tables) {
         if (table.count() == 0) continue;
         const Result r = onVirtualClock(table, mode, setting.steps, setting.cells);

@@ -3,6 +3,9 @@
 #include <zlib.h>
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/Base64.hpp"
@@ -25,9 +28,10 @@ class Deflater {
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
-  std::vector<std::uint8_t> compress(std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> compress(std::string_view bytes) {
     std::vector<std::uint8_t> packed(deflateBound(&stream_, static_cast<uLong>(bytes.size())));
-    stream_.next_in = bytes.data();
+    // zlib only reads its input, though its interface predates const.
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     stream_.avail_in = static_cast<uInt>(bytes.size());
     stream_.next_out = packed.data();
     stream_.avail_out = static_cast<uInt>(packed.size());
@@ -50,17 +54,48 @@ class Deflater {
 // nothing in bytes and is quick to clear.
 constexpr std::size_t kMostPatchPixels = 64 * 16;
 
-std::vector<std::uint8_t> compressedRgb(const IndexedImage& image, const ColourTable& colours) {
-  std::vector<std::uint8_t> rgb(image.pixels.size() * 3);
+// The RGB bytes of patches sent lately, with their base64: four in ten of a replay's
+// patches are ones it sent before (a glyph typed again in the same colours where no copy
+// of it is shown), and zlib, reset before each, packs the same bytes the same way. Cleared
+// when its keys pass a megabyte.
+class RecentPatches {
+ public:
+  const std::string* find(const std::string& rgb) const {
+    const auto found = packed_.find(rgb);
+    return found == packed_.end() ? nullptr : &found->second;
+  }
+  void keep(std::string rgb, std::string packed) {
+    if (keyBytes_ + rgb.size() > kMostKeyBytes) {
+      packed_.clear();
+      keyBytes_ = 0;
+    }
+    keyBytes_ += rgb.size();
+    packed_.emplace(std::move(rgb), std::move(packed));
+  }
+
+ private:
+  static constexpr std::size_t kMostKeyBytes = 1 << 20;
+  std::unordered_map<std::string, std::string> packed_;
+  std::size_t keyBytes_ = 0;
+};
+
+// The image's pixels as 24-bit colour, compressed and in base64.
+std::string packedRgb(const IndexedImage& image, const ColourTable& colours) {
+  std::string rgb(image.pixels.size() * 3, '\0');
   auto out = rgb.begin();
   for (const std::uint8_t pixel : image.pixels) {
     const Rgb colour = colours.rgb(pixel);
-    *out++ = colour.r;
-    *out++ = colour.g;
-    *out++ = colour.b;
+    *out++ = static_cast<char>(colour.r);
+    *out++ = static_cast<char>(colour.g);
+    *out++ = static_cast<char>(colour.b);
   }
   thread_local Deflater patches(6, 2), pictures(3, 8);
-  return (image.pixels.size() <= kMostPatchPixels ? patches : pictures).compress(rgb);
+  if (image.pixels.size() > kMostPatchPixels) return base64(pictures.compress(rgb));
+  thread_local RecentPatches recent;
+  if (const std::string* known = recent.find(rgb)) return *known;
+  std::string packed = base64(patches.compress(rgb));
+  recent.keep(std::move(rgb), packed);
+  return packed;
 }
 
 // `keys` and the image's data, cut into chunks; the later chunks say `more` of themselves
@@ -99,7 +134,7 @@ std::string kittyShowImage(const IndexedImage& image, const ColourTable& colours
                      ",i=" + std::to_string(placement.imageId);
   keys += number("X", placement.xOffset) + number("Y", placement.yOffset) +
           number("z", placement.zIndex);
-  return withChunks(std::move(keys), base64(compressedRgb(image, colours)), "");
+  return withChunks(std::move(keys), packedRgb(image, colours), "");
 }
 
 std::string kittyEditImage(unsigned imageId, int x, int y, const IndexedImage& pixels,
@@ -109,7 +144,7 @@ std::string kittyEditImage(unsigned imageId, int x, int y, const IndexedImage& p
   keys += number("x", x) + number("y", y);
   // kitty 0.26 decides whether a frame is new from each chunk's own r=: without it, the
   // last chunk of an edit makes a frame that is never shown.
-  return withChunks(std::move(keys), base64(compressedRgb(pixels, colours)), "a=f,r=1,");
+  return withChunks(std::move(keys), packedRgb(pixels, colours), "a=f,r=1,");
 }
 
 std::string kittyAddSpareFrame(unsigned imageId) {

@@ -1,6 +1,8 @@
 #include "graphics/PixelRenderer.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -27,6 +29,36 @@ constexpr int kWorthASecondPicture = 4;
 
 std::string cursorTo(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+bool sameCells(const ScreenCells& a, const ScreenCells& b) {
+  static_assert(std::has_unique_object_representations_v<Cell>);
+  return a.rows() == b.rows() && a.columns() == b.columns() &&
+         std::memcmp(a.row(1).data(), b.row(1).data(),
+                     sizeof(Cell) * static_cast<std::size_t>(a.rows() * a.columns())) == 0;
+}
+
+// Where the first of `cells[from..end)` that is `cell` stands, or `end`. The cells are
+// compared as words eight at a time, which the compiler does at once: the copy search looks
+// through the whole screen for each run it sends, and most cells are not the one looked for.
+std::size_t cellAt(std::span<const Cell> cells, std::size_t from, std::size_t end,
+                   std::uint32_t cell) {
+  constexpr std::size_t kBlock = 8;
+  std::size_t at = from;
+  while (at < end) {
+    if (at + kBlock <= end) {
+      bool any = false;
+      for (std::size_t k = 0; k < kBlock; ++k)
+        any |= std::bit_cast<std::uint32_t>(cells[at + k]) == cell;
+      if (!any) {
+        at += kBlock;
+        continue;
+      }
+    }
+    for (const std::size_t stop = std::min(at + kBlock, end); at < stop; ++at)
+      if (std::bit_cast<std::uint32_t>(cells[at]) == cell) return at;
+  }
+  return end;
 }
 
 }  // namespace
@@ -85,6 +117,13 @@ void PixelRenderer::render(const ScreenCells& next, Position cursor, bool cursor
     startAfresh(next, out);
     return;
   }
+  // More than half of a replay's frames change nothing the picture shows (the tones' and
+  // the pace's own frames): one compare of the whole screen says so.
+  if (stale_.empty() && cursorVisible == cursorVisible_ && (!cursorVisible || cursor == cursor_) &&
+      sameCells(shown_, next)) {
+    cursor_ = cursor;
+    return;
+  }
   moveShiftedRows(next, out);
   const std::vector<CellRect> rects = changedRects(next, cursor, cursorVisible);
   if (!editsFrames() && protocol_ == GraphicsProtocol::kitty &&
@@ -131,12 +170,14 @@ bool PixelRenderer::copyFromElsewhere(const ScreenCells& next, const CellRect& r
   const std::span<const Cell> wanted = next.row(rect.firstRow)
                                            .subspan(static_cast<std::size_t>(rect.firstColumn - 1),
                                                     static_cast<std::size_t>(length));
+  const auto first = std::bit_cast<std::uint32_t>(wanted.front());
   for (int row = 1; row <= kScreenRows; ++row) {
     const std::span<const Cell> cells = next.row(row);
-    for (int column = 1; column + length - 1 <= next.columns(); ++column) {
-      if (!std::equal(wanted.begin(), wanted.end(),
-                      cells.begin() + static_cast<std::ptrdiff_t>(column - 1)))
-        continue;
+    const auto end = static_cast<std::size_t>(next.columns() - length + 1);
+    for (std::size_t at = cellAt(cells, 0, end, first); at < end;
+         at = cellAt(cells, at + 1, end, first)) {
+      const int column = static_cast<int>(at) + 1;
+      if (!std::equal(wanted.begin() + 1, wanted.end(), cells.begin() + column)) continue;
       bool clean = true;
       for (int k = 0; k < length && clean; ++k)
         clean =

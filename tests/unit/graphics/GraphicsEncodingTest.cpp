@@ -200,6 +200,31 @@ TEST(KittyGraphics, SendsTheImageAsCompressedRgbInChunksOfAtMost4096) {
   }
 }
 
+// Patches a replay sends again are packed once and their bytes kept: the same pixels in
+// other colours are other bytes.
+TEST(KittyGraphics, APatchSentAgainOrInOtherColoursShowsItsOwnPixels) {
+  IndexedImage patch(8, 16);
+  for (std::size_t i = 0; i < patch.pixels.size(); ++i)
+    patch.pixels[i] = static_cast<std::uint8_t>(i % 3);
+  const ColourTable vga;
+  const std::vector<Rgb> own = {{10, 20, 30}, {200, 100, 50}, {1, 2, 3}};
+  const ColourTable art(own);
+  for (const ColourTable* colours : {&vga, &art, &vga, &art}) {
+    const DecodedKitty sent = splitKitty(kittyEditImage(1, 8, 16, patch, *colours));
+    EXPECT_EQ(sent.firstKeys, "a=f,r=1,f=24,o=z,q=2,i=1,s=8,v=16,x=8,y=16");
+    const std::vector<std::uint8_t> packed = testing::unbase64(sent.data);
+    std::vector<std::uint8_t> rgb(8 * 16 * 3);
+    uLongf size = static_cast<uLongf>(rgb.size());
+    ASSERT_EQ(uncompress(rgb.data(), &size, packed.data(), static_cast<uLong>(packed.size())),
+              Z_OK);
+    ASSERT_EQ(size, rgb.size());
+    for (std::size_t i = 0; i < patch.pixels.size(); ++i) {
+      const Rgb want = colours->rgb(patch.pixels[i]);
+      ASSERT_EQ((Rgb{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]}), want) << i;
+    }
+  }
+}
+
 TEST(KittyGraphics, ASmallImageIsOneEscape) {
   const DecodedKitty sent = splitKitty(kittyShowImage(IndexedImage(8, 16), ColourTable{}, {}));
   EXPECT_EQ(sent.moreFlags, std::vector<std::string>{""});

@@ -248,6 +248,48 @@ TEST(PixelRenderer, KittyCopiesCellsItAlreadyShowsFromCellsThatShowThemExactly) 
   }
 }
 
+// The search for cells to copy looks through each row a block of cells at a time: a run
+// is found wherever it starts, at a block's first or last cell or in a row's short tail.
+TEST(PixelRenderer, KittyFindsTheCellsToCopyWhereverTheyStandInTheirRow) {
+  const TerminalPixels terminal{80, 25, 10, 20};
+  for (const Position twin : {Position{1, 1}, Position{1, 8}, Position{1, 9}, Position{7, 72},
+                              Position{7, 73}, Position{25, 78}}) {
+    SCOPED_TRACE("row " + std::to_string(twin.row) + ", column " + std::to_string(twin.column));
+    PixelRenderer renderer(GraphicsProtocol::kitty, stripeGlyphs(), {}, terminal);
+    PixelTerminal screen(terminal);
+    ScreenCells cells = colourful();  // no two cells alike in a row of a run of three
+    std::string out;
+    renderer.render(cells, {1, 1}, false, out);
+    screen.feed(out);
+    for (int k = 0; k < 3; ++k)
+      cells.at(12, 40 + k) = cells.at(twin.row, twin.column + k);
+    out.clear();
+    renderer.render(cells, {1, 1}, false, out);
+    screen.feed(out);
+    EXPECT_EQ(out.find("a=f,"), std::string::npos) << out.substr(0, 80);
+    EXPECT_NE(out.find("a=c,"), std::string::npos);
+    expectShows(screen, renderer, cells, GraphicsProtocol::kitty, {});
+  }
+}
+
+// A frame that changes no cell still shows the cursor's underline going and coming back.
+TEST(PixelRenderer, TheCursorHiddenAndShownAgainOverUnchangedCells) {
+  const TerminalPixels terminal{80, 25, 8, 16};
+  PixelRenderer renderer(GraphicsProtocol::kitty, stripeGlyphs(), {}, terminal);
+  PixelTerminal screen(terminal);
+  const ScreenCells cells = colourful();
+  std::string out;
+  for (const bool visible : {true, false, true}) {
+    SCOPED_TRACE(visible ? "shown" : "hidden");
+    out.clear();
+    renderer.render(cells, {24, 11}, visible, out);
+    screen.feed(out);
+    EXPECT_FALSE(out.empty());
+    expectShows(screen, renderer, cells, GraphicsProtocol::kitty, {},
+                visible ? std::optional<Position>({24, 11}) : std::nullopt);
+  }
+}
+
 TEST(PixelRenderer, TheCursorsUnderlineScrollsAwayWithItsRow) {
   // The load prompt: the cursor on row 24 and newLine scrolling rows 1-24 under it.
   const TerminalPixels terminal{80, 25, 8, 16};
