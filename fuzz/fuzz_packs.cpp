@@ -1,7 +1,7 @@
 // The pack reader on any bytes, as a pack in memory: it says the same thing whichever way
 // it is asked (isPack, the listing), the listing stays bounded and in the archive's order,
-// and a member never yields more than was asked for, damaged or not, nor, in a zip, other
-// bytes read a block at a time than read whole.
+// and a member never yields more than was asked for, damaged or not, nor other bytes read a
+// block at a time than read whole.
 
 #include <optional>
 #include <string>
@@ -36,21 +36,17 @@ void packsOneInput(std::string_view data) {
     } catch (const PackFailure&) {
       // A damaged member is a failure of that member alone.
     }
-    // Read a block at a time, a member gives no more than was asked for either; in a zip
-    // read through its directory, the same bytes as read whole, or the same failure. (A pack
-    // read front to back may, where it is damaged, read a member otherwise after the members
-    // before it were read than after they were passed over.)
-    const bool sameEveryWay = pack.seeksToMembers();
+    // Read a block at a time (a zip's, through its directory), a member gives the same bytes
+    // as read whole, or the same failure.
     try {
-      const ArtPack::Blocks blocks = pack.readInBlocks(members[i], kAsked);
-      std::string pieces(1000, '\0'), read;
-      while (const std::size_t got = blocks(pieces.data(), pieces.size()))
-        read.append(pieces, 0, got);
-      check(read.size() <= kAsked, "more read in blocks than asked for");
-      check(!sameEveryWay || (whole && read == *whole),
-            "a member read in blocks is not the member read whole");
+      if (const ArtPack::Blocks blocks = pack.readInBlocks(members[i], kAsked)) {
+        std::string pieces(1000, '\0'), read;
+        while (const std::size_t got = blocks(pieces.data(), pieces.size()))
+          read.append(pieces, 0, got);
+        check(whole && read == *whole, "a member read in blocks is not the member read whole");
+      }
     } catch (const PackFailure&) {
-      check(!sameEveryWay || !whole, "a member read whole fails read in blocks");
+      check(!whole, "a member read whole fails read in blocks");
     }
     if (i == members.size() - 1) break;
   }

@@ -420,13 +420,6 @@ struct ArtPack::State {
     if (!cursor->kept) cursor.reset();
     return data;
   }
-
-  // A reader of its own standing at the member's data, from the archive's start.
-  std::unique_ptr<Reader> readerAt(const PackMember& member) {
-    std::unique_ptr<Reader> reader = openReader(0, opened().size(), false);
-    moveTo(*reader, member);
-    return reader;
-  }
 };
 
 ArtPack::ArtPack(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -473,11 +466,6 @@ std::string ArtPack::read(const PackMember& member, std::size_t maxBytes) const 
   }
 }
 
-bool ArtPack::seeksToMembers() const {
-  state_->list();
-  return !state_->failure && state_->zip.has_value();
-}
-
 ArtPack::Blocks ArtPack::readInBlocks(const PackMember& member, std::size_t maxBytes) const {
   state_->list();
   if (state_->failure) throw PackFailure(*state_->failure);
@@ -488,8 +476,8 @@ ArtPack::Blocks ArtPack::readInBlocks(const PackMember& member, std::size_t maxB
       return got;
     };
   };
+  if (!state_->zip) return {};
   const Utf8Names names;
-  if (!state_->zip) return upTo(std::shared_ptr<Reader>(state_->readerAt(member)));
   if (std::shared_ptr<ZipMemberReader> own = state_->ownZipReader(member))
     return upTo(std::move(own));
   return upTo(std::shared_ptr<Reader>(state_->openZipMember(member)));

@@ -73,13 +73,11 @@ class ArtPack {
   // Up to `capacity` more of a member's data into `into`, 0 at its end; throws as read().
   using Blocks = std::function<std::size_t(char* into, std::size_t capacity)>;
   // The data read() gives, handed out a block at a time as it is decompressed, so a large
-  // member is never held whole; each call reads it again from its start: straight from
-  // where it lies in a zip, from the archive's start in the other kinds (which read() reads
-  // front to back in one pass for members taken in order).
+  // member is never held whole; each call reads it again from its start. Only a zip's
+  // members, which are read straight from where they lie, come so: for the other kinds,
+  // nothing, since each call would decompress the archive again up to the member, where
+  // read() takes members in order in one pass.
   Blocks readInBlocks(const PackMember& member, std::size_t maxBytes) const;
-  // Whether a member is read straight from where it lies (a zip through its directory), so
-  // reading it costs nothing of the members before it.
-  bool seeksToMembers() const;
 
  private:
   struct State;

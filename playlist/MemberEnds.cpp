@@ -8,8 +8,10 @@
 
 namespace meriskad {
 
-MemberEnds readMemberEnds(const ArtPack& pack, const PackMember& member, std::size_t maxBytes) {
+std::optional<MemberEnds> readMemberEnds(const ArtPack& pack, const PackMember& member,
+                                         std::size_t maxBytes) {
   const ArtPack::Blocks blocks = pack.readInBlocks(member, maxBytes);
+  if (!blocks) return std::nullopt;
   constexpr std::size_t kBlock = 64 * 1024;
   MemberEnds ends;
   const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kBlock);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "packs/ArtPack.hpp"
@@ -18,10 +19,10 @@ struct MemberEnds {
   std::string tail;  // the last kSauceTailSize bytes, or all there are
 };
 
-// The ends of at most the first `maxBytes` of the member (ArtPack::readInBlocks, so in a
-// pack that does not seek to its members, read from the archive's start). Throws
-// PackFailure as a read does.
-[[nodiscard]] MemberEnds readMemberEnds(const ArtPack& pack, const PackMember& member,
-                                        std::size_t maxBytes);
+// The ends of at most the first `maxBytes` of the member; nothing where the pack hands its
+// members out only whole (ArtPack::readInBlocks). Throws PackFailure as a read does.
+[[nodiscard]] std::optional<MemberEnds> readMemberEnds(const ArtPack& pack,
+                                                       const PackMember& member,
+                                                       std::size_t maxBytes);
 
 }  // namespace meriskad

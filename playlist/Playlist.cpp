@@ -218,8 +218,9 @@ namespace {
 // A large member's load, once it has been read through for its ends; nothing for a small one.
 std::optional<StreamedArt> streamedMember(const ArtPack& pack, const PackMember& member) {
   if (member.size < kStreamedMemberBytes) return std::nullopt;
-  MemberEnds ends = readMemberEnds(pack, member, kMaxMemberBytes);
-  return StreamedArt{ends.size, std::move(ends.head), std::move(ends.tail),
+  std::optional<MemberEnds> ends = readMemberEnds(pack, member, kMaxMemberBytes);
+  if (!ends) return std::nullopt;
+  return StreamedArt{ends->size, std::move(ends->head), std::move(ends->tail),
                      pack.readInBlocks(member, kMaxMemberBytes)};
 }
 

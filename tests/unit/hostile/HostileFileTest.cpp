@@ -178,36 +178,32 @@ TEST(HostileFiles, APictureIsReadStraightIntoItsCells) {
 #endif
 }
 
-// A large pack member is read into its load a block at a time as it is decompressed: the
-// largest BIN as a zip's or a tar.gz's member grows the process by its cells and the
-// readers' buffers, as the file does, where the member held whole beside them was 4 MiB more.
-TEST(HostileFiles, APictureInAPackIsReadStraightIntoItsCells) {
-  for (const PackKind kind : {PackKind::zip, PackKind::tarGz}) {
-    SCOPED_TRACE(testing::describe(kind));
-    TempDirectory dir;
-    const std::string pack = dir.write(
-        "large", buildPack(kind, {{"SMALL.ANS", "small\r\n"}, {"LARGE.BIN", largestBin(8)}}));
-    std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
-    ASSERT_EQ(entries.size(), 2u);
-    // The pack listed and a member read before the child starts, as in a playlist:
-    // libarchive and the libraries it brings are then in place, 1.7 MB of them.
-    RecordTable small;
-    loadEntry(small, entries[0]);
-    // The pack's bytes, made and freed here, would otherwise stay resident for the child to
-    // fill unseen.
-    ::malloc_trim(0);
-    const ChildResult result = loadTheLargestPictureInChild(
-        [&](RecordTable& table) { return loadEntry(table, entries[1]); });
-    ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.report, "");
+// A large zip member is read into its load a block at a time as it is decompressed: the
+// largest BIN as a zip's member grows the process by its cells and the reader's buffers, as
+// the file does, where the member held whole beside them was 4 MiB more.
+TEST(HostileFiles, APictureInAZipIsReadStraightIntoItsCells) {
+  TempDirectory dir;
+  const std::string pack = dir.write(
+      "large.zip",
+      buildPack(PackKind::zip, {{"SMALL.ANS", "small\r\n"}, {"LARGE.BIN", largestBin(8)}}));
+  std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
+  ASSERT_EQ(entries.size(), 2u);
+  // The pack listed and a member read before the child starts, as in a playlist.
+  RecordTable small;
+  loadEntry(small, entries[0]);
+  // The pack's bytes, made and freed here, would otherwise stay resident for the child to
+  // fill unseen.
+  ::malloc_trim(0);
+  const ChildResult result = loadTheLargestPictureInChild(
+      [&](RecordTable& table) { return loadEntry(table, entries[1]); });
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.report, "");
 #if !defined(__SANITIZE_ADDRESS__)
-    const long cellsKb = static_cast<long>(kMaxImageCells * 2 / 1024);
-    // The readers' buffers and the allocator's share: 2.7 to 2.9 MiB seen in the debug build
-    // for the zip, 3.5 to 3.6 MiB for the tar.gz (libarchive's buffers); the member held
-    // whole beside the cells took 10.9 MiB in all.
-    EXPECT_LT(result.peakGrowthKb, cellsKb + 5120);
+  const long cellsKb = static_cast<long>(kMaxImageCells * 2 / 1024);
+  // The reader's buffers and the allocator's share: 2.7 to 2.9 MiB seen in the debug build;
+  // the member held whole beside the cells took 10.9 MiB in all.
+  EXPECT_LT(result.peakGrowthKb, cellsKb + 4096);
 #endif
-  }
 }
 
 // A picture file larger than any picture is refused from its size: not a byte of it is read.
