@@ -65,7 +65,7 @@ std::string piece(int i) {
 std::vector<PackFile> pieces() {
   std::vector<PackFile> files;
   for (int i = 0; i < kPieces; ++i)
-    files.push_back({"P" + std::to_string(i) + ".ANS", piece(i)});
+    files.push_back({std::string("P").append(std::to_string(i)).append(".ANS"), piece(i)});
   return files;
 }
 
@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
   const std::string tarGz = (dir / "big.tar.gz").string();
   std::ofstream(tarGz, std::ios::binary) << meriskad::testing::buildPack(PackKind::tarGz, files);
   for (int i = 0; i < kPieces; ++i) {
-    const fs::path folder =
-        dir / "tree" / ("f" + std::to_string(i / 100)) / ("g" + std::to_string(i % 7));
+    const fs::path folder = dir / "tree" / std::string("f").append(std::to_string(i / 100)) /
+                            std::string("g").append(std::to_string(i % 7));
     fs::create_directories(folder);
     std::ofstream(folder / files[static_cast<std::size_t>(i)].name, std::ios::binary)
         << files[static_cast<std::size_t>(i)].bytes;

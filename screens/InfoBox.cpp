@@ -183,8 +183,11 @@ CellBox infoBox(const std::vector<InfoField>& fields, Position room, int firstLi
   const int first = std::clamp(firstLine, 0, total - shown);
   std::string where;
   if (shown < total) {
-    where = " " + std::to_string(first + 1) + "-" + std::to_string(first + shown) + "/" +
-            std::to_string(total) + " ";
+    // Appended, not added up from a literal: GCC 12 at -O3 warns of an impossible overflow
+    // in that chain of operator+.
+    where.append(" ").append(std::to_string(first + 1)).append("-");
+    where.append(std::to_string(first + shown)).append("/").append(std::to_string(total));
+    where.append(" ");
   }
   const int rows = shown + 2;
   const int columns = static_cast<int>(inside) + 4;
