@@ -132,10 +132,19 @@ int main(int argc, char** argv) {
     tables.push_back(splitIntoRecords(art));
     characters += art.size();
   }
-  // MERISKAD_BENCH_QUICK: the first setting only, for trying a change; MERISKAD_BENCH_NO_SIXEL:
-  // characters and kitty only.
-  const std::size_t settingCount = std::getenv("MERISKAD_BENCH_QUICK") ? 1 : settings.size();
-  for (std::size_t s = 0; s < settingCount; ++s) {
+  // MERISKAD_BENCH_QUICK: one setting only, for trying a change: the first, or the one it
+  // numbers from 1 (2: 2000 cps at 10x20 cells); MERISKAD_BENCH_NO_SIXEL: characters and kitty
+  // only.
+  const char* const quick = std::getenv("MERISKAD_BENCH_QUICK");
+  std::size_t firstSetting = 0, settingCount = settings.size();
+  if (quick) {
+    const int chosen = std::atoi(quick);
+    firstSetting = chosen >= 1 && chosen <= static_cast<int>(settings.size())
+                       ? static_cast<std::size_t>(chosen - 1)
+                       : 0;
+    settingCount = firstSetting + 1;
+  }
+  for (std::size_t s = firstSetting; s < settingCount; ++s) {
     const Setting& setting = settings[s];
     Result text;
     for (const Mode mode : {Mode::text, Mode::kitty, Mode::sixel}) {

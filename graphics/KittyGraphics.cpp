@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -79,16 +82,34 @@ class RecentPatches {
   std::size_t keyBytes_ = 0;
 };
 
+// Colours as the words whose first three bytes in memory are their red, green and blue.
+std::array<std::uint32_t, 256> wordsFor(const ColourTable& colours) {
+  std::array<std::uint32_t, 256> words{};
+  for (std::size_t number = 0; number < words.size(); ++number) {
+    const Rgb colour = colours.rgb(static_cast<int>(number));
+    const std::array<std::uint8_t, 4> bytes{colour.r, colour.g, colour.b, 0};
+    std::memcpy(&words[number], bytes.data(), 4);
+  }
+  return words;
+}
+
 // The image's pixels as 24-bit colour, compressed and in base64.
 std::string packedRgb(const IndexedImage& image, const ColourTable& colours) {
-  std::string rgb(image.pixels.size() * 3, '\0');
-  auto out = rgb.begin();
-  for (const std::uint8_t pixel : image.pixels) {
-    const Rgb colour = colours.rgb(pixel);
-    *out++ = static_cast<char>(colour.r);
-    *out++ = static_cast<char>(colour.g);
-    *out++ = static_cast<char>(colour.b);
+  // Each colour's three bytes as a word, kept while the colours stay: a pixel is one store
+  // of four bytes, the fourth overwritten by the next pixel's.
+  thread_local ColourTable wordsOf;
+  thread_local std::array<std::uint32_t, 256> words = wordsFor(wordsOf);
+  if (!(colours == wordsOf)) {
+    wordsOf = colours;
+    words = wordsFor(colours);
   }
+  std::string rgb(image.pixels.size() * 3 + 1, '\0');
+  char* out = rgb.data();
+  for (const std::uint8_t pixel : image.pixels) {
+    std::memcpy(out, &words[pixel], 4);
+    out += 3;
+  }
+  rgb.pop_back();
   thread_local Deflater patches(6, 2), pictures(3, 8);
   if (image.pixels.size() > kMostPatchPixels) return base64(pictures.compress(rgb));
   thread_local RecentPatches recent;

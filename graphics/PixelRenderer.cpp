@@ -406,6 +406,11 @@ IndexedImage PixelRenderer::windowPixels(int x, int y, int width, int height) co
     if (pictureColumn >= 0 && pictureColumn < layout_.width)
       columns[static_cast<std::size_t>(column)] = layout_.sourceColumn(pictureColumn);
   }
+  // At the console's own width the columns are the console's, one for one: rows are copied.
+  const bool straight =
+      width > 0 && columns.front() >= 0 && columns.back() == columns.front() + width - 1 &&
+      std::adjacent_find(columns.begin(), columns.end(), [](int a, int b) { return b != a + 1; }) ==
+          columns.end();
   int lastSource = -1;
   for (int row = 0; row < height; ++row) {
     const int pictureRow = y + row - layout_.top;
@@ -419,6 +424,10 @@ IndexedImage PixelRenderer::windowPixels(int x, int y, int width, int height) co
     }
     lastSource = sourceRow;
     const std::uint8_t* source = console_.pixels.data() + sourceRow * console_.width;
+    if (straight) {
+      std::copy_n(source + columns.front(), width, out);
+      continue;
+    }
     for (int column = 0; column < width; ++column) {
       const int from = columns[static_cast<std::size_t>(column)];
       if (from >= 0) out[column] = source[from];

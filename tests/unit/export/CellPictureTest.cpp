@@ -7,10 +7,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/ColourTable.hpp"
+#include "export/PictureFont.hpp"
 #include "export/PngWriter.hpp"
 #include "tests/support/FontFixtures.hpp"
 #include "tests/support/PngImage.hpp"
@@ -87,6 +90,29 @@ TEST(CellPicture, NineDotCellsExtendOnlyLineAndBlockGlyphs) {
   EXPECT_EQ(ninth(2), 0);
   EXPECT_EQ(row(picture, 0)[3 * 9 + 8], 0);  // 'A' has ink in its last column, yet no ninth
   EXPECT_EQ(row(picture, 0)[0 * 9 + 8], 0);  // the top row of ─ is empty, so is its ninth
+}
+
+// The VGA font's every glyph, in colours of an art's own palette as well as the VGA's: each
+// pixel is ink where the font's glyph has it, paper elsewhere.
+TEST(CellPicture, EveryGlyphOfTheVgaFontPixelForPixel) {
+  const Cp437Glyphs glyphs = loadPictureGlyphs(std::nullopt);
+  ASSERT_EQ(glyphs.width(), 8);
+  for (const auto& [ink, paper] :
+       {std::pair<std::uint8_t, std::uint8_t>{15, 0}, {1, 14}, {255, 200}, {0, 255}}) {
+    std::vector<Cell> cells;
+    for (int glyph = 0; glyph < 256; ++glyph)
+      cells.push_back({static_cast<std::uint8_t>(glyph), ink, paper, false});
+    const CellPicture picture(CellGrid(256, cells), glyphs, CellSpacing::fontWidth);
+    int wrong = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      const Pixels pixels = row(picture, y);
+      for (int x = 0; x < picture.width(); ++x) {
+        const bool inked = glyphs.ink(static_cast<std::uint8_t>(x / 8), x % 8, y);
+        wrong += pixels[static_cast<std::size_t>(x)] == (inked ? ink : paper) ? 0 : 1;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << int{ink} << " on " << int{paper};
+  }
 }
 
 // Every glyph in every colour pair once, through libpng and back.
