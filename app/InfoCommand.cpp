@@ -31,7 +31,7 @@ ArtDetails detailsOf(const PlaylistEntry& entry, const Options& options, PackRea
     RecordTable table;
     return loadEntry(table, entry, {}, LoadRequest{options.format, options.width});
   } catch (const LoadFailure&) {
-    if (entry.member || entry.bytes) throw;
+    if (entry.member || entry.standardInput) throw;
   }
   return inspectArtFile(entry.path);
 }

@@ -49,8 +49,8 @@ std::string readAt(int fd, std::uint64_t offset, std::size_t size) {
 }
 
 // Opening without blocking, so that a named pipe in a folder cannot hold the list up.
-ArtSummary summaryOfFile(const PlaylistEntry& entry) {
-  const UniqueFd file(::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+ArtSummary summaryOfFile(const PlaylistEntry& entry, const std::string& path) {
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat status {};
   if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
   const auto size = static_cast<std::uint64_t>(status.st_size);
@@ -64,8 +64,9 @@ ArtSummary summaryOfFile(const PlaylistEntry& entry) {
 
 ArtSummary summaryOf(const PlaylistEntry& entry) {
   try {
-    if (entry.bytes) return summaryOfBytes(entry, *entry.bytes);
-    if (!entry.member) return summaryOfFile(entry);
+    if (const StreamCopy* copy = entry.standardInput.get())
+      return copy->file ? summaryOfFile(entry, copy->path()) : summaryOfBytes(entry, copy->bytes);
+    if (!entry.member) return summaryOfFile(entry, entry.path);
     // A pack's entries share it, open with its listing: a zip's members are reached by
     // seeking, the other kinds' read in the archive's order in one pass.
     if (entry.pack) return summaryOfMember(entry, *entry.pack);

@@ -224,11 +224,22 @@ std::optional<StreamedArt> streamedMember(const ArtPack& pack, const PackMember&
                      pack.readInBlocks(member, kMaxMemberBytes)};
 }
 
+// Standard input's copy, loaded as a file is but named as the entry is ("-").
+ArtDetails loadStandardInput(RecordTable& table, const PlaylistEntry& entry,
+                             const ArtFileReader::Interrupted& interrupted,
+                             const LoadRequest& request) {
+  const StreamCopy& copy = *entry.standardInput;
+  if (!copy.file) return loadArtData(table, entry.name, copy.bytes, request);
+  ArtDetails details = loadArtFile(table, copy.path(), interrupted, request);
+  details.fileName = entry.name;
+  return details;
+}
+
 }  // namespace
 
 ArtDetails loadEntry(RecordTable& table, const PlaylistEntry& entry,
                      const ArtFileReader::Interrupted& interrupted, const LoadRequest& request) {
-  if (entry.bytes) return loadArtData(table, entry.name, *entry.bytes, request);
+  if (entry.standardInput) return loadStandardInput(table, entry, interrupted, request);
   if (!entry.member) return loadArtFile(table, entry.path, interrupted, request);
   try {
     const std::shared_ptr<const ArtPack> pack =

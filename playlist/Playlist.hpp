@@ -14,6 +14,7 @@
 #include "art/ArtLoader.hpp"
 #include "art/RecordTable.hpp"
 #include "packs/ArtPack.hpp"
+#include "playlist/StandardInput.hpp"
 
 namespace meriskad {
 
@@ -30,7 +31,7 @@ struct PlaylistEntry {
   std::optional<PackMember> member;  // set for a pack's member
   std::string name;                  // what row 25 shows: raw bytes, drawn as code page 437
   // Art read whole ahead of its load: standard input, which can be read only once.
-  std::shared_ptr<const std::string> bytes{};
+  std::shared_ptr<const StreamCopy> standardInput{};
   // The pack, kept open with its listing by every entry of it.
   std::shared_ptr<const ArtPack> pack = nullptr;
 };
