@@ -98,8 +98,9 @@ long listPeakKb(const std::string& viewer, const std::string& pack) {
 // The peak resident set of `viewer ARGUMENTS...` run to its end with no terminal, in kB:
 // its VmHWM read as it exits, stopped there under ptrace. (A forked child's ru_maxrss
 // counts the copy of this process it was before its exec, which is larger than a small
-// export.)
-long exportPeakKb(const std::string& viewer, const std::vector<std::string>& arguments) {
+// export.) Standard input is `input`.
+long exportPeakKb(const std::string& viewer, const std::vector<std::string>& arguments,
+                  const std::string& input = "/dev/null") {
   std::vector<std::string> words{viewer};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -109,7 +110,7 @@ long exportPeakKb(const std::string& viewer, const std::vector<std::string>& arg
   const pid_t child = ::fork();
   if (child == 0) {
     const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
+    ::dup2(::open(input.c_str(), O_RDONLY), 0);
     ::dup2(null, 1);
     ::dup2(null, 2);
     ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
       text += "\x1b[1;3" + std::to_string(text.size() % 7 + 1) + "m" + std::string(240, '\xdb') +
               "\r\n";
     text.resize(meriskad::kMaxMemberBytes);
+    writeFile(pictures / "TEXT.ANS", text);
     writeFile(pictures / "PACK.ZIP",
               meriskad::testing::buildPack(meriskad::testing::PackKind::zip,
                                            {{"BIG.BIN", bin}, {"TEXT.ANS", text}}));
@@ -234,6 +236,11 @@ int main(int argc, char** argv) {
                   exportPeakKb(viewer, {"--dump", picture.name}),
                   exportPeakKb(viewer, {png, picture.name}));
     }
+  }
+  if (!largest.empty()) {
+    // Standard input is read to its end before the load, a file there as a pipe.
+    std::printf("%-34s %10s %10ld\n", "8 MiB ANSI on standard input", "",
+                exportPeakKb(viewer, {"--dump", "-"}, (pictures / "TEXT.ANS").string()));
   }
   if (!largest.empty())
     std::printf("\n%-34s %10ld\n", "--list of the pack of both members",
