@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/ReadAt.hpp"
 #include "packs/PackFailure.hpp"
 
 namespace meriskad {
@@ -36,16 +37,11 @@ std::size_t PackSource::readAt(std::uint64_t offset, char* into, std::size_t len
     std::memcpy(into, bytes_.data() + offset, length);
     return length;
   }
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t got =
-        ::pread(file_.get(), into + done, length - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw PackFailure(std::string("cannot read the pack: ") + std::strerror(errno));
-    if (got == 0) break;  // the file shrank
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
+  // Fewer bytes than asked where the file shrank.
+  const ReadAtResult got = readWholeAt(file_.get(), offset, into, length);
+  if (got.error != 0)
+    throw PackFailure(std::string("cannot read the pack: ") + std::strerror(got.error));
+  return got.bytes;
 }
 
 std::string PackSource::readAt(std::uint64_t offset, std::size_t length) const {

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "console/ReadAt.hpp"
 #include "console/UniqueFd.hpp"
 #include "playlist/MemberEnds.hpp"
 
@@ -33,18 +34,7 @@ ArtSummary summaryOfMember(const PlaylistEntry& entry, const ArtPack& pack) {
 // `size` bytes from `offset`, or as many as there are.
 std::string readAt(int fd, std::uint64_t offset, std::size_t size) {
   std::string bytes(size, '\0');
-  std::size_t held = 0;
-  while (held < size) {
-    const ssize_t got =
-        ::pread(fd, bytes.data() + held, size - held, static_cast<off_t>(offset + held));
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    held += static_cast<std::size_t>(got);
-  }
-  bytes.resize(held);
+  bytes.resize(readWholeAt(fd, offset, bytes.data(), size).bytes);
   return bytes;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "art/LoadFailure.hpp"
+#include "console/ReadAt.hpp"
 #include "playlist/Playlist.hpp"
 
 namespace meriskad {
@@ -43,13 +44,7 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 // The first `size` bytes the file holds, or nothing when they cannot all be read back.
 std::optional<std::string> readBack(int fd, std::size_t size) {
   std::string bytes(size, '\0');
-  std::size_t held = 0;
-  while (held < size) {
-    const ssize_t got = ::pread(fd, bytes.data() + held, size - held, static_cast<off_t>(held));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return std::nullopt;
-    held += static_cast<std::size_t>(got);
-  }
+  if (readWholeAt(fd, 0, bytes.data(), size).bytes < size) return std::nullopt;
   return bytes;
 }
 
