@@ -9,27 +9,39 @@ Canvas::Canvas() {
   lastWritten_ = 0;
 }
 
+Canvas::Row Canvas::row(int canvasRow) const {
+  Row cells(static_cast<std::size_t>(columns_));
+  copyRow(canvasRow, 1, cells);
+  return cells;
+}
+
+void Canvas::copyRow(int canvasRow, int firstColumn, std::span<Cell> into) const {
+  const auto first = static_cast<std::size_t>(firstColumn - 1);
+  if (canvasRow > scrolledOff()) {
+    const Row& cells = screenRow(canvasRow - scrolledOff());
+    std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(first), into.size(), into.begin());
+    return;
+  }
+  above_.copy(static_cast<std::size_t>(canvasRow - 1), first, into);
+}
+
 void Canvas::scrollUp(Cell blank) {
   countWrittenRows();
   if (rows() >= maxRows()) {
-    // The row leaving the top makes the one coming in: no allocation once the bound is met.
-    Row recycled = std::move(rows_.front());
-    rows_.pop_front();
+    above_.popFront();
     lastWritten_ = std::max(lastWritten_ - 1, 0);
-    std::fill(recycled.begin(), recycled.end(), blank);
-    rows_.push_back(std::move(recycled));
-  } else {
-    rows_.push_back(blankRow(blank));
   }
+  above_.push(screen_.front());
+  // The row leaving the top makes the one coming in: no allocation.
+  std::rotate(screen_.begin(), screen_.begin() + 1, screen_.end());
+  std::fill(screen_.back().begin(), screen_.back().end(), blank);
   findScreenRows();
 }
 
 void Canvas::findScreenRows() {
-  scrolledOff_ = rows() - kScreenRows;
-  for (std::size_t row = 0; row < screen_.size(); ++row) {
-    screen_[row] = &rows_[index(scrolledOff() + static_cast<int>(row) + 1)];
-    screenCells_[row] = screen_[row]->data();
-  }
+  scrolledOff_ = static_cast<int>(above_.size());
+  for (std::size_t row = 0; row < screen_.size(); ++row)
+    screenCells_[row] = screen_[row].data();
 }
 
 void Canvas::countWrittenRows() {
@@ -56,9 +68,10 @@ void Canvas::fillScreen(Position from, Position to, Cell blank) {
 }
 
 void Canvas::clear(Cell blank) {
-  rows_.assign(static_cast<std::size_t>(kScreenRows), blankRow(blank));
   // A long piece before the erase must not leave its memory behind.
-  rows_.shrink_to_fit();
+  above_.clear();
+  for (Row& row : screen_)
+    row.assign(static_cast<std::size_t>(columns_), blank);
   findScreenRows();
   writtenOnScreen_.fill(false);
   lastWritten_ = kScreenRows;  // the whole screen erased
@@ -67,8 +80,7 @@ void Canvas::clear(Cell blank) {
 void Canvas::dropScrolledOff() {
   // The screen keeps its rows, and with them their marks.
   lastWritten_ = std::max(lastWritten_ - scrolledOff(), 0);
-  rows_.erase(rows_.begin(), rows_.begin() + scrolledOff());
-  rows_.shrink_to_fit();
+  above_.clear();
   findScreenRows();
 }
 

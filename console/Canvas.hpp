@@ -8,18 +8,19 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <deque>
 #include <span>
 #include <vector>
 
 #include "console/ScreenCells.hpp"
+#include "console/ScrolledRows.hpp"
 
 namespace meriskad {
 
 class Canvas {
  public:
-  // Rows kept in all at 80 columns, the screen's included (about 3 MB); wider art keeps as
-  // many cells, so fewer rows. Past the bound the oldest rows go first.
+  // Rows kept in all at 80 columns, the screen's included (1.6 MB in two bytes a cell, twice
+  // that where the colours do not fit two); wider art keeps as many cells, so fewer rows.
+  // Past the bound the oldest rows go first.
   static constexpr int kMaxRows = 10000;
   static constexpr int kMaxColumns = 255;
   using Row = std::vector<Cell>;
@@ -28,14 +29,16 @@ class Canvas {
   // A copy finds its own screen rows.
   Canvas(const Canvas& other)
       : columns_(other.columns_),
-        rows_(other.rows_),
         writtenOnScreen_(other.writtenOnScreen_),
-        lastWritten_(other.lastWritten_) {
+        lastWritten_(other.lastWritten_),
+        above_(other.above_),
+        screen_(other.screen_) {
     findScreenRows();
   }
   Canvas& operator=(const Canvas& other) {
     columns_ = other.columns_;
-    rows_ = other.rows_;
+    above_ = other.above_;
+    screen_ = other.screen_;
     writtenOnScreen_ = other.writtenOnScreen_;
     lastWritten_ = other.lastWritten_;
     findScreenRows();
@@ -47,9 +50,12 @@ class Canvas {
   int maxRows() const { return kMaxRows * kScreenColumns / columns_; }
 
   // Canvas rows count from 1 at the oldest row kept; the screen's row 1 is scrolledOff() + 1.
-  int rows() const { return static_cast<int>(rows_.size()); }
+  int rows() const { return scrolledOff_ + kScreenRows; }
   int scrolledOff() const { return scrolledOff_; }
-  const Row& row(int canvasRow) const { return rows_[index(canvasRow)]; }
+  // A copy of the row's cells: the rows above the screen are not kept as Cells.
+  Row row(int canvasRow) const;
+  // The row's cells from `firstColumn` on, as many as `into` holds.
+  void copyRow(int canvasRow, int firstColumn, std::span<Cell> into) const;
 
   // The device's own screen, rows 1-25, columns() wide; a row handed out to be drawn on
   // counts as written. Its cells are drawn on, never the row itself resized.
@@ -64,7 +70,7 @@ class Canvas {
     return screenCells_[at];
   }
   const Row& screenRow(int screenRow) const {
-    return *screen_[static_cast<std::size_t>(screenRow - 1)];
+    return screen_[static_cast<std::size_t>(screenRow - 1)];
   }
 
   // The screen's row 1 joins the rows above it, and a blank row 25 comes in below.
@@ -83,29 +89,27 @@ class Canvas {
   int lastWrittenRow() const;
 
  private:
-  static std::size_t index(int canvasRow) { return static_cast<std::size_t>(canvasRow - 1); }
-  Row blankRow(Cell blank) const { return Row(static_cast<std::size_t>(columns_), blank); }
   void findScreenRows();
   // The screen's rows written since its rows last moved, counted into lastWritten_.
   void countWrittenRows();
 
   int columns_ = kScreenColumns;
-  // A deque, so a row scrolled off costs one row and never moves the others.
-  std::deque<Row> rows_;
   // Which of the screen's rows were written since its rows last moved: a glyph marks its
   // row with one store, where keeping lastWritten_ up to date had each glyph load, compare
   // and store what the glyph before it stored.
   std::array<bool, kScreenRows> writtenOnScreen_{};
-  // The screen's rows in the deque, looked up once per scroll rather than once per glyph;
-  // a deque's elements stay where they are while rows come and go at its ends.
-  std::array<Row*, kScreenRows> screen_{};
-  // And the first of their cells, which stay where they are while the row does.
+  // The first of the screen rows' cells, looked up once per scroll rather than once per
+  // glyph: a row's cells stay where they are while the rows move.
   std::array<Cell*, kScreenRows> screenCells_{};
-  // rows() - kScreenRows, kept with screen_: a deque's size is worked out from its blocks,
-  // which every glyph drawn would pay for.
+  // above_.size(), kept as the screen's rows move: a deque's size is worked out from its
+  // blocks.
   int scrolledOff_ = 0;
   // The lowest row written before that: lastWrittenRow() without the marks.
   int lastWritten_ = 0;
+  // The rows above the screen, oldest first, and the screen's own rows, top first, which
+  // the device draws on as Cells. After what a glyph drawn looks at, which stays together.
+  ScrolledRows above_;
+  std::array<Row, kScreenRows> screen_;
 };
 
 }  // namespace meriskad

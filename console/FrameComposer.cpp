@@ -93,8 +93,7 @@ void FrameComposer::composeWindow(const ScreenCells& screen, const Canvas& canva
     std::fill_n(to, columns, Cell{});
     const int canvasRow = *canvasTop_ + row - 1;
     if (canvasRow > canvas.rows()) continue;
-    const auto from = canvas.row(canvasRow).begin() + (left - 1);
-    std::copy_n(from, shown, to);
+    canvas.copyRow(canvasRow, left, {to, static_cast<std::size_t>(shown)});
   }
   Cell* const last = &frame_.at(rows + 1, 1);
   std::fill_n(last, columns, Cell{});

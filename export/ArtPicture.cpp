@@ -56,10 +56,12 @@ int ArtPicture::firstRow() const {
 CellGrid ArtPicture::rows(int recordHeight) const& {
   const int first = firstRow();
   const int last = std::max(lastRow(), std::min(first + recordHeight - 1, canvas_.rows()));
-  std::vector<std::span<const Cell>> rows;
-  for (int row = first; row <= last; ++row)
-    rows.emplace_back(canvas_.row(row));
-  return CellGrid(canvas_.columns(), std::move(rows));
+  // Drawn a row at a time from the canvas, which keeps the rows above its screen in its own
+  // form.
+  return CellGrid(canvas_.columns(), last - first + 1,
+                  [this, first](int number, std::span<Cell> into) {
+                    canvas_.copyRow(first + number - 1, 1, into);
+                  });
 }
 
 }  // namespace meriskad

@@ -51,7 +51,8 @@ ReplayAnimation::ReplayAnimation(std::FILE* file, AnimatedRows rows, const Cp437
       shownCells_(static_cast<std::size_t>(rows.count) * static_cast<std::size_t>(rows.columns)),
       shownPixels_(static_cast<std::size_t>(encoder_.width()) *
                    static_cast<std::size_t>(encoder_.height())),
-      blankRow_(static_cast<std::size_t>(rows.columns)) {
+      blankRow_(static_cast<std::size_t>(rows.columns)),
+      rowCells_(static_cast<std::size_t>(rows.columns)) {
   assert(timing.speed > 0);
 }
 
@@ -63,12 +64,12 @@ BlinkPhase ReplayAnimation::phaseAt(Nanoseconds t) const {
   return (t / timing_.blinkHalfPeriod) % 2 == 0 ? BlinkPhase::glyphShown : BlinkPhase::glyphHidden;
 }
 
-std::span<const Cell> ReplayAnimation::cellsOf(const Canvas& canvas, int row) const {
+std::span<const Cell> ReplayAnimation::cellsOf(const Canvas& canvas, int row) {
   const int canvasRow = rows_.first + row - 1;
-  if (canvasRow < 1 || canvasRow > canvas.rows()) return blankRow_;
-  const Canvas::Row& cells = canvas.row(canvasRow);
-  if (static_cast<int>(cells.size()) < rows_.columns) return blankRow_;
-  return std::span<const Cell>(cells).first(static_cast<std::size_t>(rows_.columns));
+  if (canvasRow < 1 || canvasRow > canvas.rows() || canvas.columns() < rows_.columns)
+    return blankRow_;
+  canvas.copyRow(canvasRow, 1, rowCells_);
+  return rowCells_;
 }
 
 std::optional<ReplayAnimation::Region> ReplayAnimation::takeChangedCells(const Canvas& canvas,
@@ -98,14 +99,16 @@ std::optional<ReplayAnimation::Region> ReplayAnimation::takeChangedCells(const C
   return region;
 }
 
-std::optional<ReplayAnimation::Frame> ReplayAnimation::changedPixels(const Canvas& canvas,
-                                                                     Region region,
+std::optional<ReplayAnimation::Frame> ReplayAnimation::changedPixels(Region region,
                                                                      BlinkPhase phase) {
   std::vector<std::span<const Cell>> cells;
   const auto firstColumn = static_cast<std::size_t>(region.firstColumn - 1);
   const auto columns = static_cast<std::size_t>(region.lastColumn - region.firstColumn + 1);
+  // The cells taken last hold the canvas's now.
+  const std::span<const Cell> taken = shownCells_;
   for (int row = region.firstRow; row <= region.lastRow; ++row)
-    cells.push_back(cellsOf(canvas, row).subspan(firstColumn, columns));
+    cells.push_back(
+        taken.subspan(static_cast<std::size_t>(row - 1) * rowCells_.size() + firstColumn, columns));
   const CellPicture picture(CellGrid(static_cast<int>(columns), std::move(cells)), glyphs_,
                             style_.spacing, phase);
   const PictureScale& scale = style_.scale;
@@ -165,7 +168,7 @@ bool ReplayAnimation::drawChanges(const Canvas& canvas, Nanoseconds t, BlinkPhas
   lowestScreenTop_ = canvas.scrolledOff();
   mostRows_ = canvas.rows();
   if (!region) return false;
-  std::optional<Frame> frame = changedPixels(canvas, *region, phase);
+  std::optional<Frame> frame = changedPixels(*region, phase);
   if (!frame) return false;
   frame->start = t;
   emit(std::move(*frame));

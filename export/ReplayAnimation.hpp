@@ -73,13 +73,15 @@ class ReplayAnimation {
 
   Nanoseconds onAnimationClock(Nanoseconds at) const;
   BlinkPhase phaseAt(Nanoseconds t) const;
-  std::span<const Cell> cellsOf(const Canvas& canvas, int row) const;
+  // The animation's row `row` of the canvas's cells, valid until the next call.
+  std::span<const Cell> cellsOf(const Canvas& canvas, int row);
   // The region of cells that differ from the frames so far, which from then on hold the
   // canvas's; all blinking cells too when the blink turns.
   std::optional<Region> takeChangedCells(const Canvas& canvas, bool blinkTurns);
   // Draws the changes as the next frame, starting at `t`. False when nothing looks different.
   bool drawChanges(const Canvas& canvas, Nanoseconds t, BlinkPhase phase);
-  std::optional<Frame> changedPixels(const Canvas& canvas, Region region, BlinkPhase phase);
+  // Of the cells the region's rows hold after takeChangedCells.
+  std::optional<Frame> changedPixels(Region region, BlinkPhase phase);
   void emit(Frame frame);
   void writePending(Nanoseconds end);
   bool anyBlinking() const;
@@ -94,6 +96,7 @@ class ReplayAnimation {
   std::vector<Cell> shownCells_;
   std::vector<std::uint8_t> shownPixels_;
   const std::vector<Cell> blankRow_;
+  std::vector<Cell> rowCells_;
   BlinkPhase shownPhase_ = BlinkPhase::glyphShown;
   std::optional<Frame> pending_;
   // The canvas rows the screen has stood on since the last frame, and the most rows it had.

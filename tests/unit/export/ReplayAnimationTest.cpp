@@ -59,10 +59,12 @@ class Recording {
 
   // The canvas's rows drawn as a still picture, in RGB.
   std::vector<Rgb> still(const Canvas& canvas, BlinkPhase phase = BlinkPhase::glyphShown) const {
-    std::vector<std::span<const Cell>> cells;
+    std::vector<Canvas::Row> copies;
     for (int row = rows_.first; row < rows_.first + rows_.count; ++row)
-      cells.push_back(
-          std::span<const Cell>(canvas.row(row)).first(static_cast<std::size_t>(rows_.columns)));
+      copies.push_back(canvas.row(row));
+    std::vector<std::span<const Cell>> cells;
+    for (const Canvas::Row& copy : copies)
+      cells.push_back(std::span<const Cell>(copy).first(static_cast<std::size_t>(rows_.columns)));
     const CellPicture picture(CellGrid(rows_.columns, std::move(cells)), tinyGlyphs(),
                               style_.spacing, phase);
     const ScaledPicture scaled(picture, style_.scale);

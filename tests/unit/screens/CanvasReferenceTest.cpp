@@ -211,8 +211,7 @@ TEST(CanvasAgainstCellGrid, BsAloveEqualsAnsilovesGridCellForCell) {
   int wrongCells = 0;
   for (int row = 1; row <= gridRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell =
-          canvas.row(kFirstCanvasRow + row - 1)[static_cast<std::size_t>(column - 1)];
+      const Cell cell = canvas.row(kFirstCanvasRow + row - 1)[static_cast<std::size_t>(column - 1)];
       const std::size_t at = static_cast<std::size_t>((row - 1) * kRowBytes + (column - 1) * 2);
       const auto glyph = static_cast<std::uint8_t>(grid[at]);
       const auto attribute = static_cast<std::uint8_t>(grid[at + 1]);
