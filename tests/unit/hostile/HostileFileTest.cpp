@@ -13,9 +13,12 @@
 #include <functional>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "art/ArtLoader.hpp"
 #include "art/RecordTable.hpp"
+#include "console/Canvas.hpp"
+#include "console/ConsoleDevice.hpp"
 #include "playlist/Playlist.hpp"
 #include "tests/pty/ProcessStats.hpp"
 #include "tests/support/PackBuilder.hpp"
@@ -204,6 +207,44 @@ TEST(HostileFiles, APictureInAZipIsReadStraightIntoItsCells) {
   // the member held whole beside the cells took 10.9 MiB in all.
   EXPECT_LT(result.peakGrowthKb, cellsKb + 4096);
 #endif
+}
+
+// The canvas of art as tall as it keeps (10000 rows of 80 columns) holds the rows above its
+// screen in two bytes a cell, and hands their memory back to the system when they are
+// dropped for the next load, which would otherwise come on top of it.
+TEST(HostileFiles, ATallCanvasTakesTwoBytesACellAndGivesThemBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator keeps its own books and its own memory";
+#endif
+  const ChildResult result = runInChild(
+      []() -> std::string {
+        const auto heapInUse = [] { return static_cast<long>(::mallinfo2().uordblks); };
+        const auto residentKb = [] {
+          return procField(kThisProcess, "status", "VmRSS").value_or(-1);
+        };
+        const long heapBefore = heapInUse();
+        ScreenCells screen;
+        Canvas canvas;
+        ConsoleDevice device(screen, &canvas);
+        // Blinking cells and bright colours both, in rows of their own.
+        for (int row = 0; row < Canvas::kMaxRows; ++row)
+          device.write(row % 2 == 0 ? "\x1b[0;5;31;44m" + std::string(80, '\xdb')
+                                    : "\x1b[0;1;33;104m" + std::string(80, '\xb0'));
+        if (canvas.rows() != Canvas::kMaxRows) return "not full";
+        // 1.6 MB in two bytes a cell and the newest rows as they were drawn; 3.2 MB and
+        // more at four bytes a cell.
+        const long heapKb = (heapInUse() - heapBefore) / 1024;
+        const long filledKb = residentKb();
+        canvas.dropScrolledOff();
+        const long givenBackKb = filledKb - residentKb();
+        std::string report;
+        if (heapKb > 2200) report += "the canvas takes " + std::to_string(heapKb) + " kB; ";
+        if (givenBackKb < 1200) report += "only " + std::to_string(givenBackKb) + " kB given back";
+        return report;
+      },
+      20s);
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.report, "");
 }
 
 // A picture file larger than any picture is refused from its size: not a byte of it is read.
