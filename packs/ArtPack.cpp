@@ -204,17 +204,16 @@ struct Reader {
   }
 };
 
-// Everything a reader of a member's data gives, at most `maxBytes` of it.
+// What a reader of a member's data gives, at most `maxBytes` of it, a block at a time.
 template <typename MemberData>
-std::string readWhole(MemberData& reader, std::size_t maxBytes) {
-  std::string data;
+void readEach(MemberData& reader, std::size_t maxBytes, const ArtPack::BlockSink& sink) {
   std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kReadBlock);
-  while (data.size() < maxBytes) {
-    const std::size_t got = reader.read(block.get(), std::min(kReadBlock, maxBytes - data.size()));
+  for (std::size_t given = 0; given < maxBytes;) {
+    const std::size_t got = reader.read(block.get(), std::min(kReadBlock, maxBytes - given));
     if (got == 0) break;
-    data.append(block.get(), got);
+    sink(std::string_view(block.get(), got));
+    given += got;
   }
-  return data;
 }
 
 void supportPackKinds(archive* handle) {
@@ -380,10 +379,12 @@ struct ArtPack::State {
     return std::make_unique<ZipMemberReader>(opened(), *entry, interrupted);
   }
 
-  std::string readZip(const PackMember& member, std::size_t maxBytes) {
-    if (const std::unique_ptr<ZipMemberReader> own = ownZipReader(member))
-      return readWhole(*own, maxBytes);
-    return readWhole(*openZipMember(member), maxBytes);
+  void readZip(const PackMember& member, std::size_t maxBytes, const BlockSink& sink) {
+    if (const std::unique_ptr<ZipMemberReader> own = ownZipReader(member)) {
+      readEach(*own, maxBytes, sink);
+    } else {
+      readEach(*openZipMember(member), maxBytes, sink);
+    }
   }
 
   // Reads the headers on to the member's; PackFailure when it is gone or encrypted, or its
@@ -406,7 +407,7 @@ struct ArtPack::State {
     }
   }
 
-  std::string readOther(const PackMember& member, std::size_t maxBytes) {
+  void readOther(const PackMember& member, std::size_t maxBytes, const BlockSink& sink) {
     if (!cursor || !cursor->at || *cursor->at >= member.index) {
       cursor.reset();
       cursor = openReader(0, opened().size(), false);
@@ -416,9 +417,8 @@ struct ArtPack::State {
       }
     }
     moveTo(*cursor, member);
-    std::string data = readWhole(*cursor, maxBytes);
+    readEach(*cursor, maxBytes, sink);
     if (!cursor->kept) cursor.reset();
-    return data;
   }
 };
 
@@ -455,12 +455,24 @@ const std::vector<PackMember>& ArtPack::members() const {
 }
 
 std::string ArtPack::read(const PackMember& member, std::size_t maxBytes) const {
+  std::string data;
+  readEachBlock(member, maxBytes, [&data](std::string_view block) { data += block; });
+  return data;
+}
+
+void ArtPack::readEachBlock(const PackMember& member, std::size_t maxBytes,
+                            const BlockSink& sink) const {
   state_->list();
   if (state_->failure) throw PackFailure(*state_->failure);
   const Utf8Names names;
   try {
-    return state_->zip ? state_->readZip(member, maxBytes) : state_->readOther(member, maxBytes);
+    if (state_->zip) {
+      state_->readZip(member, maxBytes, sink);
+    } else {
+      state_->readOther(member, maxBytes, sink);
+    }
   } catch (...) {
+    // A reader left part way through a member, by damage, a stop or the sink, is not kept.
     state_->cursor.reset();
     throw;
   }

@@ -1,11 +1,11 @@
 #pragma once
 // An artpack: an archive (zip, lzh/lha, rar, 7z, tar, tar.gz and the like, told by its
-// content) read through libarchive. Nothing is ever unpacked to disk: the members are
+// content) read through libarchive. Nothing is unpacked to disk here: the members are
 // listed once from their headers and the listing kept, and only the member asked for is
-// decompressed, into memory and no further than a bound. A zip's member is read by
-// seeking straight to it through the directory; in the other kinds, members read in the
-// archive's order are read in one pass front to back. Member names are data to show,
-// never paths.
+// decompressed, into memory or a block at a time to the caller, and no further than a
+// bound. A zip's member is read by seeking straight to it through the directory; in the
+// other kinds, members read in the archive's order are read in one pass front to back.
+// Member names are data to show, never paths.
 
 #include <cstddef>
 #include <cstdint>
@@ -70,13 +70,21 @@ class ArtPack {
   // encrypted, or its method would need more memory than kDecoderMemoryBudget.
   std::string read(const PackMember& member, std::size_t maxBytes) const;
 
+  // Called with each block of a member's data as it is decompressed.
+  using BlockSink = std::function<void(std::string_view block)>;
+  // The data read() gives, handed to `sink` a block at a time in one pass, so that a large
+  // member of any kind is never held whole: in the other kinds than zip, members taken in
+  // order are reached in the one pass over the archive that read() makes. Throws as read()
+  // does, and what the sink throws comes out as it is.
+  void readEachBlock(const PackMember& member, std::size_t maxBytes, const BlockSink& sink) const;
+
   // Up to `capacity` more of a member's data into `into`, 0 at its end; throws as read().
   using Blocks = std::function<std::size_t(char* into, std::size_t capacity)>;
   // The data read() gives, handed out a block at a time as it is decompressed, so a large
   // member is never held whole; each call reads it again from its start. Only a zip's
   // members, which are read straight from where they lie, come so: for the other kinds,
   // nothing, since each call would decompress the archive again up to the member, where
-  // read() takes members in order in one pass.
+  // readEachBlock() takes members in order in one pass.
   Blocks readInBlocks(const PackMember& member, std::size_t maxBytes) const;
 
  private:

@@ -1,27 +1,23 @@
 #include "playlist/MemberEnds.hpp"
 
-#include <memory>
-#include <string_view>
+#include <algorithm>
 
 #include "art/ArtSummary.hpp"
 #include "art/Sauce.hpp"
 
 namespace meriskad {
 
-std::optional<MemberEnds> readMemberEnds(const ArtPack& pack, const PackMember& member,
-                                         std::size_t maxBytes) {
-  const ArtPack::Blocks blocks = pack.readInBlocks(member, maxBytes);
-  if (!blocks) return std::nullopt;
-  constexpr std::size_t kBlock = 64 * 1024;
+void MemberEnds::add(std::string_view block) {
+  head += block.substr(0, kSummaryHeadSize - head.size());
+  // Only the last kSauceTailSize bytes of a large block are worth copying.
+  tail += block.substr(block.size() - std::min(block.size(), kSauceTailSize));
+  if (tail.size() > kSauceTailSize) tail.erase(0, tail.size() - kSauceTailSize);
+  size += block.size();
+}
+
+MemberEnds readMemberEnds(const ArtPack& pack, const PackMember& member, std::size_t maxBytes) {
   MemberEnds ends;
-  const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kBlock);
-  while (const std::size_t got = blocks(block.get(), kBlock)) {
-    const std::string_view bytes(block.get(), got);
-    ends.head += bytes.substr(0, kSummaryHeadSize - ends.head.size());
-    ends.tail += bytes;
-    if (ends.tail.size() > kSauceTailSize) ends.tail.erase(0, ends.tail.size() - kSauceTailSize);
-    ends.size += got;
-  }
+  pack.readEachBlock(member, maxBytes, [&ends](std::string_view block) { ends.add(block); });
   return ends;
 }
 

@@ -23,12 +23,11 @@ ArtSummary summaryOfBytes(const PlaylistEntry& entry, std::string_view bytes) {
                       bytes.size());
 }
 
-// A zip's member is read through for its ends without being held whole; the other kinds
-// hand a member out only whole, in one pass over the archive for a list of them all.
+// A member is read through for its ends without being held whole; in the kinds other than
+// zip, in one pass over the archive for a list of them all.
 ArtSummary summaryOfMember(const PlaylistEntry& entry, const ArtPack& pack) {
-  if (const std::optional<MemberEnds> ends = readMemberEnds(pack, *entry.member, kMaxMemberBytes))
-    return summarizeArt(entry.name, ends->head, ends->tail, ends->size);
-  return summaryOfBytes(entry, pack.read(*entry.member, kMaxMemberBytes));
+  const MemberEnds ends = readMemberEnds(pack, *entry.member, kMaxMemberBytes);
+  return summarizeArt(entry.name, ends.head, ends.tail, ends.size);
 }
 
 // `size` bytes from `offset`, or as many as there are.

@@ -13,6 +13,7 @@
 #include "art/LoadFailure.hpp"
 #include "playlist/FolderWalk.hpp"
 #include "playlist/MemberEnds.hpp"
+#include "playlist/SpilledMember.hpp"
 #include "playlist/StandardInput.hpp"
 
 namespace meriskad {
@@ -215,13 +216,14 @@ std::vector<PlaylistEntry> entriesFromWords(std::string_view joined,
 
 namespace {
 
-// A large member's load, once it has been read through for its ends; nothing for a small one.
+// A large zip member's load, once it has been read through for its ends; nothing for a
+// small member or another kind's.
 std::optional<StreamedArt> streamedMember(const ArtPack& pack, const PackMember& member) {
   if (member.size < kStreamedMemberBytes) return std::nullopt;
-  std::optional<MemberEnds> ends = readMemberEnds(pack, member, kMaxMemberBytes);
-  if (!ends) return std::nullopt;
-  return StreamedArt{ends->size, std::move(ends->head), std::move(ends->tail),
-                     pack.readInBlocks(member, kMaxMemberBytes)};
+  ArtPack::Blocks content = pack.readInBlocks(member, kMaxMemberBytes);
+  if (!content) return std::nullopt;
+  MemberEnds ends = readMemberEnds(pack, member, kMaxMemberBytes);
+  return StreamedArt{ends.size, std::move(ends.head), std::move(ends.tail), std::move(content)};
 }
 
 // Standard input's copy, loaded as a file is but named as the entry is ("-").
@@ -246,6 +248,8 @@ ArtDetails loadEntry(RecordTable& table, const PlaylistEntry& entry,
         entry.pack ? entry.pack : openPack(entry.path, interrupted);
     if (std::optional<StreamedArt> streamed = streamedMember(*pack, *entry.member))
       return loadArtStream(table, entry.name, std::move(*streamed), request);
+    if (entry.member->size >= kStreamedMemberBytes)
+      return loadSpilledMember(table, entry.name, *pack, *entry.member, kMaxMemberBytes, request);
     const std::string data = pack->read(*entry.member, kMaxMemberBytes);
     return loadArtData(table, entry.name, data, request);
   } catch (const PackFailure& failure) {

@@ -21,9 +21,10 @@ namespace meriskad {
 // A pack's member is read at most this far: art is far smaller, and a member that
 // inflates to gigabytes (a zip bomb) costs no more than this.
 inline constexpr std::size_t kMaxMemberBytes = 8 * 1024 * 1024;
-// A zip's member of this size or more (as its header says) is read twice a block at a time
-// instead of held whole beside what it loads into: once for its first bytes and its last,
-// where its SAUCE record lies, and then into its load.
+// A pack's member of this size or more (as its header says) is never held whole beside what
+// it loads into. A zip's is read twice a block at a time: once for its first bytes and its
+// last, where its SAUCE record lies, and then into its load; another kind's is decompressed
+// once into a temporary file and loaded from there (SpilledMember).
 inline constexpr std::int64_t kStreamedMemberBytes = 1 << 20;
 
 struct PlaylistEntry {

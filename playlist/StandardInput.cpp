@@ -91,35 +91,44 @@ UniqueFd unnamedTemporaryFile() {
   return file;
 }
 
-StreamCopy copyStream(int fd, std::size_t most, UniqueFd spill) {
+void StreamCopier::add(std::string_view bytes) {
+  if (spill_) {
+    if (writeAll(spill_.get(), bytes.data(), bytes.size())) {
+      written_ += bytes.size();
+      return;
+    }
+    // The disk is full: what was spilled and the rest go on in memory.
+    std::optional<std::string> held = readBack(spill_.get(), written_);
+    if (!held) throw LoadFailure{"the copy could not be read back"};
+    bytes_ = std::move(*held);
+    spill_.reset();
+  }
+  bytes_ += bytes;
+}
+
+StreamCopy StreamCopier::finish() {
   StreamCopy copy;
+  copy.file = std::move(spill_);
+  copy.bytes = std::move(bytes_);
+  return copy;
+}
+
+StreamCopy copyStream(int fd, std::size_t most, UniqueFd spill) {
   if (!spill || !reopens(spill.get())) {
+    StreamCopy copy;
     copy.bytes = readWholeStream(fd, most);
     return copy;
   }
+  StreamCopier copier(std::move(spill));
   std::array<char, kChunk> chunk{};
-  std::size_t written = 0;
-  while (written < most) {
-    const ssize_t got = readSome(fd, chunk.data(), std::min(chunk.size(), most - written));
+  for (std::size_t taken = 0; taken < most;) {
+    const ssize_t got = readSome(fd, chunk.data(), std::min(chunk.size(), most - taken));
     if (got < 0) throw systemFailure(errno);
-    if (got == 0) {
-      copy.file = std::move(spill);
-      return copy;
-    }
-    const auto size = static_cast<std::size_t>(got);
-    if (!writeAll(spill.get(), chunk.data(), size)) {
-      // The disk is full: what was spilled and the rest go on in memory.
-      std::optional<std::string> held = readBack(spill.get(), written);
-      if (!held) throw LoadFailure{"the copy of standard input could not be read back"};
-      copy.bytes = std::move(*held);
-      copy.bytes.append(chunk.data(), size);
-      copy.bytes += readWholeStream(fd, most - copy.bytes.size());
-      return copy;
-    }
-    written += size;
+    if (got == 0) break;
+    copier.add(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+    taken += static_cast<std::size_t>(got);
   }
-  copy.file = std::move(spill);
-  return copy;
+  return copier.finish();
 }
 
 std::shared_ptr<const StreamCopy> standardInputArt() {

@@ -5,9 +5,11 @@
 // as any file is, or held in memory where no such file can be made.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/UniqueFd.hpp"
 
@@ -31,6 +33,22 @@ struct StreamCopy {
 // An unlinked file open for reading and writing in $TMPDIR (or /tmp), that leaves nothing
 // on disk when it is closed; none when no such file can be made.
 [[nodiscard]] UniqueFd unnamedTemporaryFile();
+
+// A StreamCopy taken in a block at a time: written into `spill` while it takes them, held in
+// memory without one (a spill that fails part way moves what it held into memory).
+class StreamCopier {
+ public:
+  explicit StreamCopier(UniqueFd spill) : spill_(std::move(spill)) {}
+  // Throws LoadFailure when a spill that failed cannot be read back.
+  void add(std::string_view bytes);
+  // What was taken in; the copier holds nothing after.
+  [[nodiscard]] StreamCopy finish();
+
+ private:
+  UniqueFd spill_;
+  std::uint64_t written_ = 0;
+  std::string bytes_;
+};
 
 // Reads as readWholeStream does, into `spill` when it is given and can be reopened by its
 // path, otherwise into memory (a spill that fails part way moves what it held into memory).

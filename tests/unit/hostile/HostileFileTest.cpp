@@ -181,32 +181,43 @@ TEST(HostileFiles, APictureIsReadStraightIntoItsCells) {
 #endif
 }
 
-// A large zip member is read into its load a block at a time as it is decompressed: the
-// largest BIN as a zip's member grows the process by its cells and the reader's buffers, as
-// the file does, where the member held whole beside them was 4 MiB more.
-TEST(HostileFiles, APictureInAZipIsReadStraightIntoItsCells) {
-  TempDirectory dir;
-  const std::string pack = dir.write(
-      "large.zip",
-      buildPack(PackKind::zip, {{"SMALL.ANS", "small\r\n"}, {"LARGE.BIN", largestBin(8)}}));
-  std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
-  ASSERT_EQ(entries.size(), 2u);
-  // The pack listed and a member read before the child starts, as in a playlist.
-  RecordTable small;
-  loadEntry(small, entries[0]);
-  // The pack's bytes, made and freed here, would otherwise stay resident for the child to
-  // fill unseen.
-  ::malloc_trim(0);
-  const ChildResult result = loadTheLargestPictureInChild(
-      [&](RecordTable& table) { return loadEntry(table, entries[1]); });
-  ASSERT_TRUE(result.finished);
-  EXPECT_EQ(result.report, "");
-#if !defined(__SANITIZE_ADDRESS__)
+// A large member is read into its load a block at a time as it is decompressed, never held
+// whole: a zip's straight from the pack, a tar.gz's or a 7z's through a temporary file it is
+// spilled into in one pass. The largest BIN as a member grows the process by its cells and
+// the readers' buffers, as the file does, where the member held whole beside them was 4 MiB
+// more. A 7z's LZMA decoder keeps what it decoded in its dictionary (8 MiB as libarchive
+// writes it), which fills to the member's 4 MiB: that is libarchive's, not held by us.
+TEST(HostileFiles, APictureInAPackIsReadStraightIntoItsCells) {
   const long cellsKb = static_cast<long>(kMaxImageCells * 2 / 1024);
-  // The reader's buffers and the allocator's share: 2.7 to 2.9 MiB seen in the debug build;
-  // the member held whole beside the cells took 10.9 MiB in all.
-  EXPECT_LT(result.peakGrowthKb, cellsKb + 4096);
+  const long memberKb = static_cast<long>(kMostImageBytes / 1024);
+  struct Case {
+    PackKind kind;
+    long boundKb;  // the growth seen in the debug build, and what holding the member whole took
+  };
+  // zip 4.9 to 5.0 MiB, tar.gz 5.3 MiB, 7z 9.2 MiB; held whole, 10.9 MiB for the zip.
+  for (const Case c : {Case{PackKind::zip, cellsKb + 4096}, Case{PackKind::tarGz, cellsKb + 4096},
+                       Case{PackKind::sevenZip, cellsKb + 4096 + memberKb}}) {
+    SCOPED_TRACE(describe(c.kind));
+    TempDirectory dir;
+    const std::string pack =
+        dir.write("large.pack",
+                  buildPack(c.kind, {{"SMALL.ANS", "small\r\n"}, {"LARGE.BIN", largestBin(8)}}));
+    std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
+    ASSERT_EQ(entries.size(), 2u);
+    // The pack listed and a member read before the child starts, as in a playlist.
+    RecordTable small;
+    loadEntry(small, entries[0]);
+    // The pack's bytes, made and freed here, would otherwise stay resident for the child to
+    // fill unseen.
+    ::malloc_trim(0);
+    const ChildResult result = loadTheLargestPictureInChild(
+        [&](RecordTable& table) { return loadEntry(table, entries[1]); });
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.report, "");
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(result.peakGrowthKb, c.boundKb);
 #endif
+  }
 }
 
 // The canvas of art as tall as it keeps (10000 rows of 80 columns) holds the rows above its

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,41 @@ TEST_P(EveryKind, ReadsNoFurtherThanItIsAsked) {
   const std::string bytes = buildPack(GetParam(), kFiles);
   const ArtPack pack = ArtPack::inMemory(bytes);
   EXPECT_EQ(pack.read(pack.members()[2], 100), std::string(100, 'x'));
+}
+
+// One pass a block at a time gives what read() gives, within the same bound; a sink that
+// throws part way leaves no reader standing inside the member, so it reads whole after.
+TEST_P(EveryKind, ReadsEachBlockAsReadGivesTheWhole) {
+  const std::vector<PackFile> files = {{"FIRST.ANS", "first\r\n"},
+                                       {"LARGE.BIN", std::string(300'000, 'l') + "end"},
+                                       {"LAST.ANS", "last\r\n"}};
+  const std::string bytes = buildPack(GetParam(), files);
+  const ArtPack pack = ArtPack::inMemory(bytes);
+  const std::vector<PackMember> members = pack.members();
+  ASSERT_EQ(members.size(), 3u);
+  const auto blocksOf = [&](const PackMember& member, std::size_t maxBytes) {
+    std::vector<std::string> blocks;
+    pack.readEachBlock(member, maxBytes,
+                       [&](std::string_view block) { blocks.emplace_back(block); });
+    return blocks;
+  };
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const std::vector<std::string> blocks = blocksOf(members[i], 1 << 20);
+    const std::string whole = std::accumulate(blocks.begin(), blocks.end(), std::string());
+    EXPECT_TRUE(whole == files[i].bytes) << members[i].name;
+    if (i == 1) {
+      EXPECT_GT(blocks.size(), 1u);
+    }
+  }
+  const std::vector<std::string> bounded = blocksOf(members[1], 100'001);
+  EXPECT_EQ(std::accumulate(bounded.begin(), bounded.end(), std::string()),
+            std::string(100'001, 'l'));
+
+  struct Full {};
+  EXPECT_THROW(pack.readEachBlock(members[1], 1 << 20, [](std::string_view) { throw Full{}; }),
+               Full);
+  EXPECT_TRUE(pack.read(members[1], 1 << 20) == files[1].bytes);
+  EXPECT_EQ(pack.read(members[2], 1 << 20), files[2].bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryKind,

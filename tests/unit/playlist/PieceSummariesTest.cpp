@@ -56,27 +56,31 @@ TEST(PieceSummaries, AMembersRowIsItsFilesRow) {
   }
 }
 
-// 8 MiB of a zip's member are read for their ends, not into memory: the list of such a pack
-// grows the process by the reader's buffers, not by the member.
-TEST(PieceSummaries, ALargeZipMemberIsNeverHeldWhole) {
-  TempDirectory dir;
-  const std::string pack = dir.write(
-      "large.zip", testing::buildPack(PackKind::zip, {{"LARGE.ANS", std::string(8 << 20, 'x')},
-                                                      {"SMALL.ANS", "small\r\n"}}));
-  const std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
-  ASSERT_EQ(entries.size(), 2u);
-  (void)summaryOf(entries[1]);  // the reader's code and tables in place before the child
-  const testing::ChildResult result = testing::runInChild(
-      [&]() -> std::string {
-        return summaryOf(entries[0]).fileSize == 8u << 20 ? "" : "not the member's size";
-      },
-      20s);
-  ASSERT_TRUE(result.finished);
-  EXPECT_EQ(result.report, "");
+// 8 MiB of a member are read for their ends, not into memory, a zip's as a tar.gz's: the
+// list of such a pack grows the process by the readers' buffers, not by the member.
+TEST(PieceSummaries, ALargeMemberIsNeverHeldWhole) {
+  for (const PackKind kind : {PackKind::zip, PackKind::tarGz}) {
+    SCOPED_TRACE(testing::describe(kind));
+    TempDirectory dir;
+    const std::string pack =
+        dir.write("large.pack", testing::buildPack(kind, {{"LARGE.ANS", std::string(8 << 20, 'x')},
+                                                          {"SMALL.ANS", "small\r\n"}}));
+    const std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
+    ASSERT_EQ(entries.size(), 2u);
+    (void)summaryOf(entries[1]);  // the reader's code and tables in place before the child
+    const testing::ChildResult result = testing::runInChild(
+        [&]() -> std::string {
+          return summaryOf(entries[0]).fileSize == 8u << 20 ? "" : "not the member's size";
+        },
+        20s);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.report, "");
 #if !defined(__SANITIZE_ADDRESS__)
-  // 2.0 to 2.3 MiB seen in the debug build; the member read whole took 18 MiB.
-  EXPECT_LT(result.peakGrowthKb, 4096);
+    // 2.0 to 2.4 MiB seen for the zip in the debug build, 2.7 to 2.9 MiB for the tar.gz;
+    // the member read whole took 18 MiB.
+    EXPECT_LT(result.peakGrowthKb, 4096);
 #endif
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "tests/support/PackBuilder.hpp"
 #include "tests/support/RandomBytes.hpp"
 #include "tests/support/SauceBuilder.hpp"
+#include "tests/support/ScopedVariable.hpp"
 #include "tests/support/TempFiles.hpp"
 
 namespace meriskad {
@@ -332,9 +334,10 @@ TEST(PackPlaylist, AZipBombLoadsWithinTheLimits) {
   }
 }
 
-// A large member is read a block at a time, twice, instead of held whole: it must load as
-// its file does all the same, its SAUCE record from its last bytes deciding its format, its
-// width and its colours, and its records stopping where the record begins.
+// A large member is never held whole: a zip's is read a block at a time, twice, another
+// kind's spilled into a temporary file in one pass, or held whole where no such file can be
+// made. Each way it must load as its file does, its SAUCE record from its last bytes deciding
+// its format, its width and its colours, and its records stopping where the record begins.
 TEST(PackPlaylist, ALargeMemberLoadsAsItsFileDoes) {
   testing::SauceFields bin;
   bin.dataType = 5;  // binary text, 2 * fileType columns
@@ -362,9 +365,19 @@ TEST(PackPlaylist, ALargeMemberLoadsAsItsFileDoes) {
     const std::string file = dir.write("art.bin", c.bytes);
     RecordTable fromFile;
     const ArtDetails alone = loadArtFile(fromFile, file);
-    for (const PackKind kind : {PackKind::zip, PackKind::zip64, PackKind::tarGz}) {
-      SCOPED_TRACE(std::string(c.what) + " in a " + testing::describe(kind));
-      const std::string pack = dir.write("pack", buildPack(kind, {{"ART.BIN", c.bytes}}));
+    struct Way {
+      PackKind kind;
+      const char* temporaryFolder;
+    };
+    for (const Way way : {Way{PackKind::zip, nullptr}, Way{PackKind::zip64, nullptr},
+                          Way{PackKind::tarGz, nullptr}, Way{PackKind::sevenZip, nullptr},
+                          Way{PackKind::tar, nullptr}, Way{PackKind::tarGz, "/nonexistent"}}) {
+      SCOPED_TRACE(std::string(c.what) + " in a " + testing::describe(way.kind) +
+                   (way.temporaryFolder ? std::string(" with TMPDIR=") + way.temporaryFolder
+                                        : std::string()));
+      std::optional<testing::ScopedVariable> temporaryFolder;
+      if (way.temporaryFolder) temporaryFolder.emplace("TMPDIR", way.temporaryFolder);
+      const std::string pack = dir.write("pack", buildPack(way.kind, {{"ART.BIN", c.bytes}}));
       const std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
       ASSERT_EQ(entries.size(), 1u);
       RecordTable fromPack;
@@ -403,6 +416,67 @@ TEST(PackPlaylist, ADamagedMemberIsALoadFailureThatLeavesTheTable) {
     EXPECT_THROW(loadEntry(table, entries[1]), LoadFailure);
     EXPECT_EQ(table.text(), "good\r\n");
   }
+}
+
+std::size_t openDescriptors() {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// A tar.gz cut off inside its large member's data: the member is listed from its header, and
+// its load fails part way through the spill, leaving the table and no descriptor behind;
+// without a temporary file it fails as well.
+TEST(PackPlaylist, ALargeMemberCutShortIsALoadFailureThatLeavesTheTable) {
+  TempDirectory dir;
+  const std::string whole =
+      buildPack(PackKind::tarGz, {{"good.ans", "good\r\n"}, {"cut.bin", randomBytes(3 << 20, 4)}});
+  const std::vector<PlaylistEntry> entries =
+      entriesNamed(dir.write("cut.tgz", whole.substr(0, whole.size() * 2 / 3)), false);
+  ASSERT_EQ(entries.size(), 2u);
+  for (const char* temporaryFolder : {"", "/nonexistent"}) {
+    SCOPED_TRACE(temporaryFolder);
+    std::optional<testing::ScopedVariable> noFolder;
+    if (*temporaryFolder != '\0') noFolder.emplace("TMPDIR", temporaryFolder);
+    RecordTable table;
+    loadEntry(table, entries[0]);
+    const std::size_t descriptors = openDescriptors();
+    EXPECT_THROW(loadEntry(table, entries[1]), LoadFailure);
+    EXPECT_EQ(table.text(), "good\r\n");
+    EXPECT_EQ(openDescriptors(), descriptors);
+  }
+}
+
+// A stop asked for while a large member is spilled ends its load as "interrupted", with
+// nothing left open; the next load of it, unstopped, is whole.
+TEST(PackPlaylist, AStopEndsTheSpillOfALargeMember) {
+  TempDirectory dir;
+  const std::string art = randomBytes(3 << 20, 5);
+  std::size_t checks = 0;
+  std::size_t stopAt = 0;  // none while 0
+  const Interrupted interrupted = [&] { return ++checks == stopAt; };
+  const std::vector<PlaylistEntry> entries = entriesNamed(
+      dir.write("art.tgz", buildPack(PackKind::tarGz, {{"ART.BIN", art}})), false, interrupted);
+  ASSERT_EQ(entries.size(), 1u);
+  RecordTable table = splitIntoRecords("kept\r\n");
+  const std::size_t descriptors = openDescriptors();
+  checks = 0;
+  stopAt = 30;  // a quarter of the way in: 64 KiB read, or 8 KiB fed, a check
+  try {
+    loadEntry(table, entries[0]);
+    ADD_FAILURE() << "loaded through the stop";
+  } catch (const LoadFailure& failure) {
+    EXPECT_EQ(failure.cause, kInterrupted);
+  }
+  EXPECT_EQ(checks, 30u);
+  EXPECT_EQ(table.text(), "kept\r\n");
+  EXPECT_EQ(openDescriptors(), descriptors);
+
+  stopAt = 0;
+  RecordTable fromFile;
+  const ArtDetails alone = loadArtFile(fromFile, dir.write("ART.BIN", art));
+  const ArtDetails packed = loadEntry(table, entries[0]);
+  ASSERT_TRUE(packed.picture && alone.picture);
+  EXPECT_TRUE(packed.picture->cells == alone.picture->cells);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "playlist/StandardInput.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -107,6 +109,33 @@ TEST(StandardInput, WithoutATemporaryFileThePipeIsHeldInMemory) {
   const StreamCopy copy = copyOfPipe("art\r\n", 1 << 20, unnamedTemporaryFile());
   EXPECT_FALSE(copy.file);
   EXPECT_EQ(copy.bytes, "art\r\n");
+}
+
+// A disk that fills part way through the spill, as a file size limit makes it: what was
+// spilled is read back and the rest taken in memory, every byte in its place.
+TEST(StandardInput, ASpillThatFillsTheDiskGoesOnInMemory) {
+  TempDirectory dir;
+  const testing::ScopedVariable tmpdir("TMPDIR", dir.path().c_str());
+  StreamCopier copier(unnamedTemporaryFile());
+  std::string taken;
+  {
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit saved = limit;
+    limit.rlim_cur = 100'000;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    for (char c = 'a'; c < 'e'; ++c) {
+      const std::string block(64 * 1024, c);
+      copier.add(block);
+      taken += block;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+  }
+  const StreamCopy copy = copier.finish();
+  EXPECT_FALSE(copy.file);
+  EXPECT_TRUE(copy.bytes == taken);
 }
 
 }  // namespace
