@@ -133,6 +133,10 @@ long exportPeakKb(const std::string& viewer, const std::vector<std::string>& arg
     }
     ::ptrace(PTRACE_CONT, child, nullptr, handOn);
   }
+  // A figure of a run that failed is no figure of the work: said beside the table.
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::fprintf(stderr, "(%s %s ended with status %d)\n", arguments.front().c_str(),
+                 arguments.back().c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return peak;
 }
 
@@ -227,10 +231,19 @@ int main(int argc, char** argv) {
   if (!largest.empty()) {
     std::printf("\n%-34s %10s %10s %10s\n", "the largest pictures, peak kB", "viewer", "--dump",
                 "--png");
-    // A folder: a pack's member is one piece of a collection, whose pictures go into one.
-    std::filesystem::create_directories(pictures / "png");
-    const std::string png = "--png=" + (pictures / "png").string() + "/";
-    for (const Picture& picture : largest) {
+    for (std::size_t i = 0; i < largest.size(); ++i) {
+      const Picture& picture = largest[i];
+      // A file's picture goes to a file of its own, a pack's member (one piece of a
+      // collection) into a folder of its own: a folder for a file is refused, and a picture
+      // already in the folder from an earlier run is taken as up to date and not drawn.
+      const std::filesystem::path out = pictures / ("png-" + std::to_string(i));
+      std::string png = "--png=" + out.string();
+      if (std::filesystem::is_regular_file(picture.name)) {
+        png += ".png";
+      } else {
+        std::filesystem::create_directories(out);
+        png += "/";
+      }
       const long viewed = picture.refused ? -1 : peaksOf(viewer, picture.name).loaded;
       std::printf("%-34s %10ld %10ld %10ld\n", picture.label.c_str(), viewed,
                   exportPeakKb(viewer, {"--dump", picture.name}),
