@@ -23,7 +23,9 @@
 #include "tests/e2e/ViewerSession.hpp"
 #include "tests/support/GifImage.hpp"
 #include "tests/support/Json.hpp"
+#include "tests/support/PackBuilder.hpp"
 #include "tests/support/PngImage.hpp"
+#include "tests/support/ScopedVariable.hpp"
 #include "tests/support/TempFiles.hpp"
 #include "tests/vterm/DumpScreen.hpp"
 
@@ -265,6 +267,32 @@ TEST(ExportE2E, AFolderGivesOneOutputForEachPiece) {
   EXPECT_TRUE(testing::PngImage::read(out + "one.ans.png"));
   EXPECT_TRUE(testing::PngImage::read(out + "two.nfo.png"));
   EXPECT_FALSE(fs::exists(out + "file_id.doc.png"));
+}
+
+// A large member of a tar.gz is decompressed into a temporary file that leaves nothing on
+// disk, or held in memory where no such file can be made: either way --dump gives the
+// picture its file gives, under the member's own line.
+TEST(ExportE2E, ALargeMemberOfATarGzDumpsAsItsFile) {
+  MERISKAD_REQUIRE_VIEWER();
+  testing::TempDirectory dir;
+  std::string bin;
+  for (std::uint32_t seed = 1; bin.size() < (1u << 20) + 4096; seed = seed * 1103515245u + 12345u)
+    bin += static_cast<char>(seed >> 24);
+  const std::string file = dir.write("BIG.BIN", bin);
+  const std::string pack =
+      dir.write("PACK.TGZ", testing::buildPack(testing::PackKind::tarGz, {{"BIG.BIN", bin}}));
+  const Finished alone = runWithoutTerminal(dir, {"--dump", "--plain", file});
+  ASSERT_EQ(alone.status, 0) << alone.errors;
+  const fs::path spills = dir.path() / "spills";
+  fs::create_directory(spills);
+  for (const std::string& folder : {spills.string(), std::string("/nonexistent")}) {
+    SCOPED_TRACE(folder);
+    const testing::ScopedVariable temporaryFolder("TMPDIR", folder.c_str());
+    const Finished packed = runWithoutTerminal(dir, {"--dump", "--plain", pack + "/BIG.BIN"});
+    ASSERT_EQ(packed.status, 0) << packed.errors;
+    EXPECT_TRUE(packed.out == "==> BIG.BIN <==\n" + alone.out);
+    EXPECT_TRUE(fs::is_empty(spills));
+  }
 }
 
 TEST(ExportE2E, CastWithATerminalRecordsWhatTheTerminalShowed) {
