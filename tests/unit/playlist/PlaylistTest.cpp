@@ -334,6 +334,18 @@ TEST(PackPlaylist, AZipBombLoadsWithinTheLimits) {
   }
 }
 
+// An lzh of one member made by lha in a folder of its own inside `dir`; its path.
+std::string lzhOf(const TempDirectory& dir, const std::string& name, const std::string& bytes) {
+  const fs::path folder = dir.path() / "lzh";
+  fs::remove_all(folder);
+  fs::create_directory(folder);
+  std::ofstream(folder / name, std::ios::binary) << bytes;
+  const std::string command =
+      "cd '" + folder.string() + "' && lha aq pack.lzh " + name + " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return (folder / "pack.lzh").string();
+}
+
 // A large member is never held whole: a zip's is read a block at a time, twice, another
 // kind's spilled into a temporary file in one pass, or held whole where no such file can be
 // made. Each way it must load as its file does, its SAUCE record from its last bytes deciding
@@ -360,24 +372,31 @@ TEST(PackPlaylist, ALargeMemberLoadsAsItsFileDoes) {
       {"text with a record and no byte 26", lines + testing::sauceBlock(text)},
       {"a BIN with no record", randomBytes((1 << 20) + 4096, 2)},
   };
+  // libarchive writes no lzh; the DOS scene's LHarc packs come from lha (jlha-utils).
+  const bool haveLha = std::system("command -v lha >/dev/null 2>&1") == 0;
   TempDirectory dir;
   for (const Case& c : cases) {
     const std::string file = dir.write("art.bin", c.bytes);
     RecordTable fromFile;
     const ArtDetails alone = loadArtFile(fromFile, file);
     struct Way {
-      PackKind kind;
+      std::optional<PackKind> kind;  // none: an lzh made by lha
       const char* temporaryFolder;
     };
-    for (const Way way : {Way{PackKind::zip, nullptr}, Way{PackKind::zip64, nullptr},
-                          Way{PackKind::tarGz, nullptr}, Way{PackKind::sevenZip, nullptr},
-                          Way{PackKind::tar, nullptr}, Way{PackKind::tarGz, "/nonexistent"}}) {
-      SCOPED_TRACE(std::string(c.what) + " in a " + testing::describe(way.kind) +
+    for (const Way way :
+         {Way{PackKind::zip, nullptr}, Way{PackKind::zip64, nullptr}, Way{PackKind::tarGz, nullptr},
+          Way{PackKind::sevenZip, nullptr}, Way{PackKind::tar, nullptr}, Way{std::nullopt, nullptr},
+          Way{PackKind::tarGz, "/nonexistent"}}) {
+      if (!way.kind && !haveLha) continue;
+      SCOPED_TRACE(std::string(c.what) + " in a " +
+                   (way.kind ? testing::describe(*way.kind) : "lzh") +
                    (way.temporaryFolder ? std::string(" with TMPDIR=") + way.temporaryFolder
                                         : std::string()));
       std::optional<testing::ScopedVariable> temporaryFolder;
       if (way.temporaryFolder) temporaryFolder.emplace("TMPDIR", way.temporaryFolder);
-      const std::string pack = dir.write("pack", buildPack(way.kind, {{"ART.BIN", c.bytes}}));
+      const std::string pack = way.kind
+                                   ? dir.write("pack", buildPack(*way.kind, {{"ART.BIN", c.bytes}}))
+                                   : lzhOf(dir, "ART.BIN", c.bytes);
       const std::vector<PlaylistEntry> entries = entriesNamed(pack, false);
       ASSERT_EQ(entries.size(), 1u);
       RecordTable fromPack;
