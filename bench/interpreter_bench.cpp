@@ -15,6 +15,15 @@
 #include "console/ConsoleDevice.hpp"
 #include "console/ScreenCells.hpp"
 
+#ifdef MERISKAD_BENCH_CODE_SHIFT
+// The code from here on, and the library's after it, starts this many bytes past a 64-byte
+// boundary: a build at each of 16, 32, 48 and 64 shows how far the times move with nothing
+// but where the code lands, which on this machine is as far as a change to a loop moves them.
+#define MERISKAD_BENCH_TEXT(x) #x
+#define MERISKAD_BENCH_SKIP(x) MERISKAD_BENCH_TEXT(x)
+asm(".text\n.balign 64\n.skip " MERISKAD_BENCH_SKIP(MERISKAD_BENCH_CODE_SHIFT) ", 0xcc\n");
+#endif
+
 namespace {
 
 using meriskad::Canvas;
@@ -52,6 +61,24 @@ void interpretVterm(benchmark::State& state, const std::string& art, const std::
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(art.size()));
 }
 
+// Not a corpus file, so left out of the spreads over the corpus.
+constexpr const char* kGlyphRows = "(glyph rows)";
+
+// Twenty screens of 25 rows of 79 glyphs, each row ended by CR LF but the last, each screen
+// begun by a cursor home: no scroll, no wrap, no colour.
+std::string glyphRows() {
+  std::string art;
+  for (int screen = 0; screen < 20; ++screen) {
+    art += "\x1b[H";
+    for (int row = 1; row <= meriskad::kScreenRows; ++row) {
+      for (int column = 1; column < meriskad::kScreenColumns; ++column)
+        art += static_cast<char>(0xB0 + (row + column + screen) % 4);
+      if (row < meriskad::kScreenRows) art += "\r\n";
+    }
+  }
+  return art;
+}
+
 using Ratios = std::vector<std::pair<double, std::string>>;
 
 void printSpread(const char* feed, Ratios ratios) {
@@ -84,6 +111,7 @@ class RatioReporter : public mb::SideBySideReporter {
       const double byteRatio = vterm > 0 ? oneByte / vterm : 0.0;
       std::printf("%-44s %10.1f %10.1f %10.1f %7.2f %7.2f\n", file.c_str(), ours / 1e6,
                   oneByte / 1e6, vterm / 1e6, ratio, byteRatio);
+      if (file == kGlyphRows) continue;
       if (ours > 0) whole.emplace_back(ratio, file);
       if (oneByte > 0) bytewise.emplace_back(byteRatio, file);
     }
@@ -110,13 +138,21 @@ int main(int argc, char** argv) {
     const std::string art(mb::artBytes(file.bytes));
     inputs.emplace_back(art, mb::passthroughUtf8(art));
   }
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  std::vector<std::string> names;
+  for (const mb::CorpusFile& file : files)
+    names.push_back(file.name);
+  // Nothing but glyphs, a screen at a time: what a glyph costs on each feed, apart from the
+  // clearing and scrolling that every pass over real art pays as well.
+  const std::string rows = glyphRows();
+  inputs.emplace_back(rows, mb::passthroughUtf8(rows));
+  names.push_back(kGlyphRows);
+  for (std::size_t i = 0; i < names.size(); ++i) {
     const auto& [art, utf8] = inputs[i];
-    benchmark::RegisterBenchmark(("interpreter/" + files[i].name).c_str(), interpretOurs, art,
+    benchmark::RegisterBenchmark(("interpreter/" + names[i]).c_str(), interpretOurs, art,
                                  Feed::wholeFile);
-    benchmark::RegisterBenchmark(("interpreter_bytewise/" + files[i].name).c_str(), interpretOurs,
-                                 art, Feed::byteAtATime);
-    benchmark::RegisterBenchmark(("libvterm/" + files[i].name).c_str(), interpretVterm, art, utf8);
+    benchmark::RegisterBenchmark(("interpreter_bytewise/" + names[i]).c_str(), interpretOurs, art,
+                                 Feed::byteAtATime);
+    benchmark::RegisterBenchmark(("libvterm/" + names[i]).c_str(), interpretVterm, art, utf8);
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
