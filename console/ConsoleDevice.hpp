@@ -158,15 +158,17 @@ inline void ConsoleDevice::print(std::string_view run) {
 
 inline void ConsoleDevice::printGlyph(std::uint8_t glyph) {
   // Short of the last column: the replay's every glyph, and most runs in art that is
-  // mostly escape sequences. The cursor is read once and moved before the cells are
-  // stored, since a cell's bytes may alias anything and would make it be read again.
+  // mostly escape sequences. The cursor is read once, before the cells are stored, since a
+  // cell's bytes may alias anything and would make it be read again; it is moved after
+  // them, the last store of the glyph, which measured a tenth faster a byte a write on
+  // rows of glyphs than moving it first, for the same instructions.
   const Position at = cursor_;
   if (at.column >= columns()) [[unlikely]] {
     printAtLastColumn(glyph);
     return;
   }
-  cursor_.column = at.column + 1;
   surface_.putGlyph(at, drawn_, glyph);
+  cursor_.column = at.column + 1;
 }
 
 }  // namespace meriskad
