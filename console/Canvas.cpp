@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/FreedMemory.hpp"
+
 namespace meriskad {
 
 Canvas::Canvas() {
@@ -82,6 +84,10 @@ void Canvas::dropScrolledOff() {
   lastWritten_ = std::max(lastWritten_ - scrolledOff(), 0);
   above_.clear();
   findScreenRows();
+  // The rows' blocks lie among what was allocated while the art was drawn, so the allocator
+  // cannot hand them back to the system by itself, and what is loaded next would come on
+  // top of them. An erase within the art leaves them to be drawn on again.
+  giveFreedMemoryBack();
 }
 
 void Canvas::reset(int columns, Cell blank) {

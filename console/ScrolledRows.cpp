@@ -4,8 +4,6 @@
 #include <bit>
 #include <cassert>
 
-#include "console/FreedMemory.hpp"
-
 namespace meriskad {
 namespace {
 
@@ -109,7 +107,6 @@ void ScrolledRows::popFront() {
 
 void ScrolledRows::clear() {
   if (size() == 0) return;
-  const bool packed = !rows_.empty();
   recent_.clear();
   recent_.shrink_to_fit();
   rows_.clear();
@@ -117,10 +114,6 @@ void ScrolledRows::clear() {
   words_.clear();
   words_.shrink_to_fit();
   dropped_ = 0;
-  // The blocks of a tall picture's rows lie among what was allocated as it was drawn, so
-  // the allocator cannot hand them back to the system by itself: a table loaded next
-  // would then come on top of them.
-  if (packed) giveFreedMemoryBack();
 }
 
 void ScrolledRows::copy(std::size_t index, std::size_t first, std::span<Cell> into) const {
