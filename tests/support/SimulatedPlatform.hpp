@@ -50,6 +50,11 @@ class SimulatedPlatform : public Platform {
   const std::vector<int>& speakerStarts() const { return speakerStarts_; }
   bool speakerSounding() const { return speakerOn_; }
   void setTerminalSize(TerminalSize size) { size_ = size; }
+  // The terminal takes `size` now and the program is told, as a window's resize does.
+  void resizeNow(TerminalSize size) {
+    setTerminalSize(size);
+    signalAt(elapsed(), Signal::resize);
+  }
   void setSpeakerAvailable(bool available) { speakerAvailable_ = available; }
   void setTerminalProfile(const TerminalProfile& profile) { profile_ = profile; }
   // What the terminal sends back when asked questions, all of it at once (by default the

@@ -180,8 +180,7 @@ TEST_F(ListFlowTest, TheListFollowsAResizedTerminal) {
   platform.lookThenTypeWhenIdle(
       [this] {
         seen.push_back(console.shownScreen().rowText(1));
-        platform.setTerminalSize({12, 40});
-        platform.signalAt(platform.elapsed(), SimulatedPlatform::Signal::resize);
+        platform.resizeNow({12, 40});
       },
       "");
   look(1, "\x1b");

@@ -170,12 +170,7 @@ TEST(TerminalView, TheWindowMovesByScrollingNotByRedrawing) {
 TEST(TerminalView, OnATooSmallTerminalTheRunWaitsForItToGrowOrForEscape) {
   SimulatedPlatform platform;
   platform.setTerminalSize({9, 40});
-  platform.lookThenTypeWhenIdle(
-      [&] {
-        platform.setTerminalSize({20, 60});
-        platform.signalAt(platform.elapsed(), SimulatedPlatform::Signal::resize);
-      },
-      "");
+  platform.lookThenTypeWhenIdle([&] { platform.resizeNow({20, 60}); }, "");
   Console console(platform);
   console.clearScreen();  // waits until the terminal has grown
   EXPECT_NE(platform.output().find(TerminalView::kTooSmallText), std::string::npos);

@@ -392,8 +392,7 @@ TEST(EndMenuWideTerminalTest, ATerminalResizedAtTheMenuShowsAsMuchOfTheArtAsItHo
   const auto resizeTo = [&](int columns) {
     platform.lookThenTypeWhenIdle(
         [&platform, columns] {
-          platform.setTerminalSize({25, columns});
-          platform.signalAt(platform.elapsed(), SimulatedPlatform::Signal::resize);
+          platform.resizeNow({25, columns});
         },
         "x");  // no key of the menu's
   };

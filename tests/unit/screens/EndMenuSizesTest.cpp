@@ -129,8 +129,7 @@ TEST(EndMenuSizes, AResizeWhileTheMenuWaitsRefitsTheWindowAndTheLine) {
   EndMenu menu(console);
   const Console::WindowKeysOn windowKeys(console);
   const auto resizeTo = [&](TerminalSize size) {
-    platform.setTerminalSize(size);
-    platform.signalAt(platform.elapsed(), SimulatedPlatform::Signal::resize);
+    platform.resizeNow(size);
     ASSERT_EQ(menu.take(console.waitForKey()), std::nullopt);  // the resize, told as a key
     art.terminal.resize(size.rows, size.columns);
   };

@@ -141,12 +141,7 @@ TEST(InfoBoxSizes, AResizeUnderTheBoxRefitsTheWindowAndTheBox) {
     console.streamWrite("row " + std::to_string(n) + "\r\n");
   std::string lastRow, boxTop;
   platform.typeWhenIdle("i");
-  platform.lookThenTypeWhenIdle(
-      [&] {
-        platform.setTerminalSize({12, 40});
-        platform.signalAt(platform.elapsed(), SimulatedPlatform::Signal::resize);
-      },
-      "");
+  platform.lookThenTypeWhenIdle([&] { platform.resizeNow({12, 40}); }, "");
   platform.lookThenTypeWhenIdle(
       [&] {
         // What a terminal of 40x12 shows from the repaint that followed the resize on.

@@ -173,12 +173,7 @@ TEST(KeyHelpWidth, AResizeDuringTheReplayRefitsTheKeyHelpButNotArtOverIt) {
     if (c.pause) {
       // Paused at 200 ms; the terminal narrows while the pause waits, and Space goes on.
       platform.typeAt(200ms, " ");
-      platform.lookThenTypeWhenIdle(
-          [&] {
-            platform.setTerminalSize({20, 60});
-            platform.signalAt(platform.elapsed(), SimulatedPlatform::Signal::resize);
-          },
-          "");
+      platform.lookThenTypeWhenIdle([&] { platform.resizeNow({20, 60}); }, "");
       platform.lookThenTypeWhenIdle(
           [&] { shownWhilePaused = console.shownScreen().rowText(25).substr(1, 58); }, " ");
     } else {
